@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/io/File.h"
+
+#include <cstdio>
+#include <string>
+
+// A file on disk. The stream opens on first use (every operation opens it
+// when it is not open yet); the size is taken when it opens. The path may
+// use either separator and any letter case of the names on disk.
+class CFileStd : public IFile
+{
+public:
+    // mode: a C stream mode such as "rb", "wb" or "r+b".
+    CFileStd(const std::wstring& path, const std::wstring& mode);
+    ~CFileStd() override;
+
+    irr::s32 read(void* buffer, irr::u32 sizeToRead) override;
+    irr::s32 write(const void* buffer, irr::u32 sizeToWrite) override;
+    bool seek(long finalPos, bool relativeMovement = false) override;
+    long getSize() const override;
+    long getPos() const override;
+    const irr::io::path& getFileName() const override { return m_narrowPath; }
+    const wchar_t* GetFileNameW() const override { return m_path.c_str(); }
+    const std::wstring& GetPath() const override { return m_path; }
+    bool IsOk() const override;
+
+private:
+    bool Open() const;
+
+    std::wstring m_path;
+    std::wstring m_mode;
+    irr::io::path m_narrowPath;
+    mutable long m_size = 0;
+    mutable std::FILE* m_stream = nullptr;
+};
