@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Proves the layer check on a small tree: every kind of offence is reported
+# with its file and line and fails the check; a clean tree passes.
+set -euo pipefail
+checker="$(cd "$(dirname "$0")" && pwd)/check_layers.sh"
+tree="$(mktemp -d)"
+trap 'rm -rf "$tree"' EXIT
+
+put() { mkdir -p "$(dirname "$tree/$1")"; printf '%b' "$2" >"$tree/$1"; }
+
+# Clean: allowed directions, OS headers in the OS layers, local includes.
+put platform/Clock.cpp '#include "platform/Clock.h"\n#include <unistd.h>\n'
+put core/script/lua/State.cpp '#include <dlfcn.h>\n#include "core/foundation/Text.h"\n'
+put core/foundation/Text.cpp '#include "Text.h"\n#include "platform/Clock.h"\n#include <string>\n'
+put app/main.cpp '#include "graphics/engine/Engine.h"\n#include "core/app/App.h"\n'
+put core/io/DiskPath.cpp '#include <sys/stat.h>\n' # a temporary exception
+if ! out="$(bash "$checker" "$tree" 2>&1)"; then
+    echo "a clean tree failed:"
+    echo "$out"
+    exit 1
+fi
+
+# Offences, each on a known line.
+put platform/Console.cpp '// text\n#include "core/foundation/Text.h"\n'
+put core/app/Manager.cpp '#include <vector>\n\n#include "graphics/engine/Engine.h"\n'
+put core/foundation/Color.cpp '#include "core/io/Archive.h"\n'
+put core/events/Wait.cpp '#include <cstdint>\n  #  include <pthread.h>\n'
+put graphics/Window.cpp '#include <X11/Xlib.h>\n'
+put physics/newton/Body.cpp '#include "physics/Engine.h"\n'
+if out="$(bash "$checker" "$tree" 2>&1)"; then
+    echo "a tree with offences passed:"
+    echo "$out"
+    exit 1
+fi
+status=0
+for expected in \
+    'platform/Console.cpp:2: platform may not include core/foundation' \
+    'core/app/Manager.cpp:3: core/app may not include graphics' \
+    'core/foundation/Color.cpp:1: core/foundation may not include core/io' \
+    'core/events/Wait.cpp:2: <pthread.h> belongs under platform/' \
+    'graphics/Window.cpp:1: <X11/Xlib.h> belongs under platform/' \
+    'physics/newton/Body.cpp:1: physics/newton may not include physics' \
+    'check_layers: 6 include(s) break the layers'; do
+    if ! grep -qF -- "$expected" <<<"$out"; then
+        echo "missing: $expected"
+        status=1
+    fi
+done
+if [ "$status" -ne 0 ]; then
+    echo "output was:"
+    echo "$out"
+    exit 1
+fi
+echo "check_layers_test: passed"
