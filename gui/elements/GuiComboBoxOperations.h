@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/foundation/Rect.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Graphics::GUI
+{
+
+class CGuiManager;
+class CGUIComboBoxEx;
+
+// What the manager does with extended combo boxes beyond one call of the
+// combo box itself: building them with their parts' names and the selection
+// with its event. Operations take a combo box the manager has checked
+// already.
+class CGuiComboBoxOperations
+{
+public:
+    // The manager names the GUI, its parent element and the events' source.
+    explicit CGuiComboBoxOperations(CGuiManager& manager) : m_manager(manager) {}
+
+    // A combo box (through the element factory) under the GUI parent; a
+    // non-empty button name is registered with the id one after the combo
+    // box's, a non-empty list name with the id two after it. Null without a
+    // GUI environment.
+    CGUIComboBoxEx* Add(const std::wstring& name, const CRect& rect, const std::wstring& buttonName,
+                        const std::wstring& listName);
+
+    // Each selects (no match: nothing), then publishes the combo box event.
+    void Select(CGUIComboBoxEx& combo, int32_t index);
+    void SelectByText(CGUIComboBoxEx& combo, const std::wstring& text);
+    void SelectByData(CGUIComboBoxEx& combo, const std::wstring& data);
+
+private:
+    CGuiManager& m_manager;
+};
+
+} // namespace Graphics::GUI
