@@ -45,7 +45,8 @@ public:
     static void ClearUnreadablePositions(irr::scene::IAnimatedMesh* mesh);
 
     // The description of the mesh; false (with the reason) when it cannot
-    // be described within kMaxBytes.
+    // be described within kMaxBytes. The description is written into bytes,
+    // whose memory is used again.
     static bool Describe(irr::scene::IAnimatedMesh* mesh, std::string& bytes, std::string& reason);
 
     // The mesh the description gives, built through the scene manager (the

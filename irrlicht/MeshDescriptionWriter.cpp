@@ -260,7 +260,9 @@ void CMeshDescription::ClearUnreadablePositions(scene::IAnimatedMesh* mesh)
 
 bool CMeshDescription::Describe(scene::IAnimatedMesh* mesh, std::string& bytes, std::string& reason)
 {
-    CWireWriter out;
+    // Written into the caller's buffer, whose memory a reader keeps from
+    // one model to the next.
+    CWireWriter out(std::move(bytes));
     out.U32(kMagic);
     out.U32(kVersion);
     const bool skinned = mesh->getMeshType() == scene::EAMT_SKINNED;

@@ -2,12 +2,17 @@
 
 // What the engine and its model reader process (halvane-meshreader) say to
 // each other over the reader's two pipes. Every message is a 32-bit tag, a
-// 32-bit payload length and the payload (in the form of MeshWire.h).
+// 32-bit payload length and the payload (in the form of MeshWire.h). The
+// model file and the description, the two large things, lie in two blocks
+// of shared memory (the reader's descriptors 5 and 6); the messages give
+// their lengths.
 //
 //   engine -> reader  kLoad    the model's name, the scene's loader
 //                              parameters, answers told ahead (names the
 //                              loader may open, each kImage or kAbsent, as
-//                              a kAnswer would give them), the file's bytes
+//                              a kAnswer would give them), the file's
+//                              length (the file is in the first block,
+//                              which the reader cannot write)
 //   reader -> engine  kQuery   a file that Irrlicht's loader opens while it
 //                              reads the model (a material library, a
 //                              texture): its name
@@ -16,7 +21,8 @@
 //                              any other name kAbsent, or kBytes and the
 //                              file's bytes (none when the engine cannot
 //                              read it)
-//   reader -> engine  kResult  the mesh's description (MeshDescription.h)
+//   reader -> engine  kResult  the length of the mesh's description
+//                              (MeshDescription.h), in the second block
 //   reader -> engine  kFailure the reason Irrlicht made no mesh
 //
 // The reader handles one model at a time and then waits for the next; it

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Graphics
 {
@@ -19,6 +20,10 @@ namespace Graphics
 class CWireWriter
 {
 public:
+    CWireWriter() = default;
+    // Writes into the storage given, emptied first: its memory is kept.
+    explicit CWireWriter(std::string storage) : m_bytes(std::move(storage)) { m_bytes.clear(); }
+
     void U8(uint8_t value) { m_bytes.push_back(static_cast<char>(value)); }
     void U16(uint16_t value)
     {

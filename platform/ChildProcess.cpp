@@ -26,9 +26,10 @@ namespace Platform
 namespace
 {
 
-// The descriptors the child talks on.
+// The descriptors the child talks on, and the first it shares.
 constexpr int kChildReads = 3;
 constexpr int kChildWrites = 4;
+constexpr int kChildShares = 5;
 // The capacity asked for each pipe.
 constexpr int kPipeBytes = 1024 * 1024;
 
@@ -118,7 +119,7 @@ CChildProcess::~CChildProcess()
 }
 
 bool CChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
-                          const SLimits& limits)
+                          const SLimits& limits, const std::vector<int>& shared)
 {
     Stop();
     int toChild[2] = {-1, -1};
@@ -130,6 +131,26 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
         CloseDescriptor(toChild[0]);
         CloseDescriptor(toChild[1]);
         return false;
+    }
+    // Copies above the child's numbers, for the same reason as the pipes'.
+    std::vector<int> shares;
+    const auto closeShares = [&shares]
+    {
+        for (int& share : shares)
+            CloseDescriptor(share);
+    };
+    for (const int descriptor : shared)
+    {
+        shares.push_back(::fcntl(descriptor, F_DUPFD_CLOEXEC, 10));
+        if (shares.back() < 0)
+        {
+            closeShares();
+            CloseDescriptor(toChild[0]);
+            CloseDescriptor(toChild[1]);
+            CloseDescriptor(fromChild[0]);
+            CloseDescriptor(fromChild[1]);
+            return false;
+        }
     }
 
     std::vector<std::string> strings{program};
@@ -146,7 +167,9 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], kChildReads);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], kChildWrites);
-    posix_spawn_file_actions_addclosefrom_np(&actions, kChildWrites + 1);
+    for (size_t index = 0; index < shares.size(); ++index)
+        posix_spawn_file_actions_adddup2(&actions, shares[index], kChildShares + static_cast<int>(index));
+    posix_spawn_file_actions_addclosefrom_np(&actions, kChildShares + static_cast<int>(shares.size()));
     // The child starts with no signal blocked or ignored, whatever the
     // parent's threads do with them.
     posix_spawnattr_t attributes;
@@ -165,6 +188,7 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_destroy(&actions);
     CloseDescriptor(toChild[0]);
     CloseDescriptor(fromChild[1]);
+    closeShares();
     if (started != 0)
     {
         CloseDescriptor(toChild[1]);

@@ -42,10 +42,13 @@ public:
 
     // Starts the program (a path) with the arguments after its name. The
     // child reads what the parent writes on descriptor 3 and writes what the
-    // parent reads on descriptor 4; its standard input, output and error
-    // are the null device, and it inherits no other descriptor. False when
-    // the program cannot be started or limited (nothing is left running).
-    bool Start(const std::string& program, const std::vector<std::string>& arguments, const SLimits& limits);
+    // parent reads on descriptor 4; the shared descriptors (such as blocks
+    // of CSharedMemory) follow as 5, 6 and on, in their order; its standard
+    // input, output and error are the null device, and it inherits no
+    // other descriptor. False when the program cannot be started or limited
+    // (nothing is left running).
+    bool Start(const std::string& program, const std::vector<std::string>& arguments, const SLimits& limits,
+               const std::vector<int>& shared = {});
 
     bool IsStarted() const { return m_pid > 0; }
     int GetProcessId() const { return m_pid; }

@@ -10,9 +10,11 @@
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/MeshWire.h"
+#include "platform/SharedMemory.h"
 
 #include <irrlicht.h>
 
+#include <cstring>
 #include <malloc.h>
 #include <string>
 
@@ -22,8 +24,14 @@ namespace
 using namespace irr;
 namespace Protocol = Graphics::MeshReaderProtocol;
 
-// The largest model file the engine sends, with its name and parameters.
-constexpr size_t kMaxRequest = 300u * 1024 * 1024;
+// The largest request the engine sends: the model's name, the loader
+// parameters and the answers told ahead (the file itself lies in the
+// shared memory).
+constexpr size_t kMaxRequest = 16u * 1024 * 1024;
+// The descriptors of the memory shared with the engine: the model file
+// (read only) and the description.
+constexpr int kFileMemory = 5;
+constexpr int kDescriptionMemory = 6;
 
 // Meshes keep only the names of their textures: every image "loads" as one
 // pixel, without a byte of the file being read.
@@ -105,6 +113,10 @@ int main()
     io::IFileSystem* files = device->getFileSystem();
 
     MeshReader::CReaderChannel channel(3, 4);
+    Platform::CSharedMemory fileMemory;
+    fileMemory.Attach(kFileMemory, false);
+    Platform::CSharedMemory descriptionMemory;
+    descriptionMemory.Attach(kDescriptionMemory, true);
     auto* archive = new MeshReader::CReaderArchive(channel);
     files->addFileArchive(archive);
     // Asked before any other archive.
@@ -118,6 +130,7 @@ int main()
     uint32_t tag = 0;
     std::string storage;
     std::string_view payload;
+    std::string description;
     while (channel.Receive(tag, storage, payload, kMaxRequest))
     {
         if (tag != Protocol::kLoad)
@@ -130,30 +143,44 @@ int main()
         SetParameters(scene->getParameters(), request);
         archive->Forget();
         TellAnswers(*archive, request);
-        const uint32_t size = request.Count(1);
-        const std::string_view bytes = request.Raw(size);
-        if (request.Failed())
+        const uint32_t size = request.U32();
+        const char* file = size == 0 ? "" : fileMemory.Map(size);
+        if (request.Failed() || request.Left() != 0 || file == nullptr)
         {
             exitCode = 3;
             break;
         }
+        const std::string_view bytes(file, size);
         // Irrlicht's memory file only reads the bytes it is given.
-        io::IReadFile* file = files->createMemoryReadFile(
+        io::IReadFile* model = files->createMemoryReadFile(
             const_cast<char*>(bytes.data()), static_cast<s32>(bytes.size()), name.c_str(), false);
-        scene::IAnimatedMesh* mesh = scene->getMesh(file);
-        file->drop();
+        scene::IAnimatedMesh* mesh = scene->getMesh(model);
+        model->drop();
         if (archive->Broken())
             break;
-        std::string description;
         std::string reason = "Irrlicht's loader made no mesh of the file";
         if (mesh != nullptr)
             Graphics::CMeshDescription::ClearUnreadablePositions(mesh);
-        const bool described =
-            mesh != nullptr && Graphics::CMeshDescription::Describe(mesh, description, reason);
-        Graphics::CWireWriter failure;
-        failure.Text(reason);
-        const bool sent = described ? channel.Send(Protocol::kResult, description)
-                                    : channel.Send(Protocol::kFailure, failure.Bytes());
+        bool described = mesh != nullptr && Graphics::CMeshDescription::Describe(mesh, description, reason);
+        // The description goes into the shared memory; its length is the
+        // message.
+        char* shared = described ? descriptionMemory.Map(description.size()) : nullptr;
+        if (described && shared == nullptr)
+        {
+            described = false;
+            reason = "the mesh's description does not fit the memory shared with the engine";
+        }
+        Graphics::CWireWriter message;
+        if (described)
+        {
+            std::memcpy(shared, description.data(), description.size());
+            message.U32(static_cast<uint32_t>(description.size()));
+        }
+        else
+        {
+            message.Text(reason);
+        }
+        const bool sent = channel.Send(described ? Protocol::kResult : Protocol::kFailure, message.Bytes());
         scene->getMeshCache()->clear();
         driver->removeAllTextures();
         if (!sent)

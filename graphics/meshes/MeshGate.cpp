@@ -32,8 +32,6 @@ const char* const kShaderScripts[] = {"scripts/common.shader", "scripts/sfx.shad
 constexpr long kMaxShaderScriptBytes = 4L * 1024 * 1024;
 // The largest file a model opens while it is read (a material library).
 constexpr long kMaxServedFileBytes = 64L * 1024 * 1024;
-// The largest file buffer kept for the next model.
-constexpr size_t kMaxKeptFileBytes = 16u * 1024 * 1024;
 
 std::string& Refusal()
 {
@@ -41,16 +39,27 @@ std::string& Refusal()
     return refusal;
 }
 
+// The file's size, or -1 when it is larger than the limit.
+long SizeWithin(io::IReadFile* file, long limit)
+{
+    const long size = file->getSize();
+    return size < 0 || size > limit ? -1 : size;
+}
+
+// The whole file into size bytes at `into`.
+bool ReadInto(io::IReadFile* file, long size, char* into)
+{
+    return file->seek(0) && (size == 0 || file->read(into, static_cast<u32>(size)) == size);
+}
+
 // The whole file, or false when it is larger than the limit or unreadable.
 bool ReadAll(io::IReadFile* file, long limit, std::string& bytes)
 {
-    const long size = file->getSize();
-    if (size < 0 || size > limit)
+    const long size = SizeWithin(file, limit);
+    if (size < 0)
         return false;
-    // Every byte is read over: a buffer kept from an earlier file is not
-    // cleared first.
     bytes.resize(static_cast<size_t>(size));
-    return file->seek(0) && (size == 0 || file->read(bytes.data(), static_cast<u32>(size)) == size);
+    return ReadInto(file, size, bytes.data());
 }
 
 } // namespace
@@ -131,17 +140,32 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         io::path readAs;
         const ERoute route = RouteOf(file->getFileName(), readAs);
-        std::string bytes;
+        const std::string unreadable =
+            "the file is unreadable or larger than " + std::to_string(kMaxFileBytes) + " bytes";
         if (route == ERoute::Refused)
+        {
             refusal = "no model reader reads files of this kind";
-        else if (!ReadAll(file, kMaxFileBytes, route == ERoute::Reader ? m_fileBytes : bytes))
-            refusal = "the file is unreadable or larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        }
         else if (route == ERoute::Reader)
-            mesh = ReadInReader(readAs, m_fileBytes, refusal);
+        {
+            // Read straight into the memory the reader reads it from.
+            const long size = SizeWithin(file, kMaxFileBytes);
+            char* buffer = size < 0 ? nullptr : m_reader.FileBuffer(static_cast<size_t>(size));
+            if (size >= 0 && buffer == nullptr)
+                refusal = "the memory shared with the model reader could not be made";
+            else if (buffer == nullptr || !ReadInto(file, size, buffer))
+                refusal = unreadable;
+            else
+                mesh = ReadInReader(readAs, std::string_view(buffer, static_cast<size_t>(size)), refusal);
+        }
         else
-            mesh = ReadInProcess(route, readAs, std::move(bytes), refusal);
-        if (m_fileBytes.size() > kMaxKeptFileBytes)
-            std::string().swap(m_fileBytes);
+        {
+            std::string bytes;
+            if (!ReadAll(file, kMaxFileBytes, bytes))
+                refusal = unreadable;
+            else
+                mesh = ReadInProcess(route, readAs, std::move(bytes), refusal);
+        }
     }
     catch (const std::exception& error)
     {
@@ -237,7 +261,7 @@ uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes) const
     return Protocol::kBytes;
 }
 
-scene::IAnimatedMesh* CMeshGate::ReadInReader(const io::path& readAs, const std::string& bytes,
+scene::IAnimatedMesh* CMeshGate::ReadInReader(const io::path& readAs, std::string_view bytes,
                                               std::string& reason)
 {
     if (core::hasFileExtension(readAs, "obj") && !CModelChecks::CheckObj(bytes, reason))

@@ -6,6 +6,7 @@
 #include <path.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     CMeshReaderClient& GetReader() { return m_reader; }
 
     // The largest model file read.
-    static constexpr long kMaxFileBytes = 256L * 1024 * 1024;
+    static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
 
 private:
     enum class ERoute
@@ -79,7 +80,7 @@ private:
     irr::scene::IMeshLoader* IrrlichtLoaderFor(const irr::io::path& name) const;
     irr::scene::IAnimatedMesh* ReadInProcess(ERoute route, const irr::io::path& readAs, std::string bytes,
                                              std::string& reason);
-    irr::scene::IAnimatedMesh* ReadInReader(const irr::io::path& readAs, const std::string& bytes,
+    irr::scene::IAnimatedMesh* ReadInReader(const irr::io::path& readAs, std::string_view bytes,
                                             std::string& reason);
     // Answers a file the reader's loader opens.
     uint8_t Serve(const std::string& name, std::string& bytes) const;
@@ -88,9 +89,6 @@ private:
     CMeshReaderClient m_reader;
     // The last description read (its memory is kept for the next).
     std::string m_description;
-    // The bytes of the last file sent to the reader (kept likewise, up to
-    // a size).
-    std::string m_fileBytes;
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace Graphics
 {
@@ -25,6 +26,9 @@ constexpr size_t kMaxFailureBytes = 4 + 4096;
 // Files the engine answers with a model before the reader asks: those that
 // models opened last and that needed no bytes.
 constexpr size_t kMaxToldAnswers = 8;
+// The largest model file and description whose pages the shared memory
+// keeps for the next model.
+constexpr size_t kMaxKeptBytes = 16u * 1024 * 1024;
 
 using CClock = std::chrono::steady_clock;
 
@@ -48,6 +52,33 @@ std::string CMeshReaderClient::FindProgram()
     return self.substr(0, slash + 1) + Protocol::kProgramName;
 }
 
+bool CMeshReaderClient::MakeSharedMemory()
+{
+    using EChildAccess = Platform::CSharedMemory::EChildAccess;
+    if (m_fileMemory.Data() == nullptr &&
+        !m_fileMemory.Create("halvane-model-file", kMaxFileBytes, EChildAccess::ReadOnly))
+        return false;
+    return m_descriptionMemory.Data() != nullptr ||
+           m_descriptionMemory.Create("halvane-model-description", CMeshDescription::kMaxBytes,
+                                      EChildAccess::ReadWrite);
+}
+
+char* CMeshReaderClient::FileBuffer(size_t size)
+{
+    if (size > kMaxFileBytes || !MakeSharedMemory())
+        return nullptr;
+    return m_fileMemory.Data();
+}
+
+void CMeshReaderClient::LetGoOfLargeModel(size_t fileBytes, size_t descriptionBytes)
+{
+    if (fileBytes <= kMaxKeptBytes && descriptionBytes <= kMaxKeptBytes)
+        return;
+    m_process.Stop();
+    m_fileMemory.Release();
+    m_descriptionMemory.Release();
+}
+
 bool CMeshReaderClient::Start(std::string& reason)
 {
     // A reader that has used most of its processor time gives way to a new
@@ -57,12 +88,18 @@ bool CMeshReaderClient::Start(std::string& reason)
         m_process.Stop();
     if (m_process.IsStarted())
         return true;
+    if (!MakeSharedMemory())
+    {
+        reason = "the memory shared with the model reader could not be made";
+        return false;
+    }
     const std::string program = m_settings.program.empty() ? FindProgram() : m_settings.program;
     Platform::CChildProcess::SLimits limits;
     limits.addressSpaceBytes = m_settings.addressSpaceBytes;
     limits.cpuSeconds = m_settings.cpuSeconds;
     limits.openFiles = 64;
-    if (!m_process.Start(program, {}, limits))
+    if (!m_process.Start(program, {}, limits,
+                         {m_fileMemory.GetDescriptor(), m_descriptionMemory.GetDescriptor()}))
     {
         reason = "the model reader " + program + " could not be started";
         return false;
@@ -105,8 +142,24 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
                              std::string& reason)
 {
     reason.clear();
+    if (bytes.size() > kMaxFileBytes)
+    {
+        reason = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return false;
+    }
     if (!Start(reason))
         return false;
+    if (!bytes.empty() && bytes.data() != m_fileMemory.Data())
+        std::memmove(m_fileMemory.Data(), bytes.data(), bytes.size());
+    const bool read = Exchange(name, parameters, bytes.size(), server, description, reason);
+    LetGoOfLargeModel(bytes.size(), read ? description.size() : 0);
+    return read;
+}
+
+bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SParameter>& parameters,
+                                 size_t fileBytes, const FileServer& server, std::string& description,
+                                 std::string& reason)
+{
     const CClock::time_point deadline = CClock::now() + std::chrono::milliseconds(m_settings.timeoutMs);
 
     CWireWriter request;
@@ -146,15 +199,13 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
     }
     request.U32(static_cast<uint32_t>(m_toldNames.size()));
     request.Raw(answers.Bytes().data(), answers.Bytes().size());
-    request.U32(static_cast<uint32_t>(bytes.size()));
-    // The file's bytes follow the head as they are, without a copy, in the
-    // same write.
+    // The file's bytes are in the shared memory already.
+    request.U32(static_cast<uint32_t>(fileBytes));
     std::string& start = request.Bytes();
-    const uint32_t length = static_cast<uint32_t>(start.size() - 8 + bytes.size());
+    const uint32_t length = static_cast<uint32_t>(start.size() - 8);
     for (int at = 0; at < 4; ++at)
         start[4 + at] = static_cast<char>((length >> (8 * at)) & 0xff);
-    EResult result =
-        m_process.Write(start.data(), start.size(), bytes.data(), bytes.size(), MsLeft(deadline));
+    EResult result = m_process.Write(start.data(), start.size(), MsLeft(deadline));
     if (result != EResult::Done)
         return Lost(result, reason);
 
@@ -169,7 +220,7 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
         CWireReader head(std::string_view(header, sizeof header));
         const uint32_t tag = head.U32();
         const uint32_t size = head.U32();
-        const size_t limit = tag == Protocol::kResult    ? CMeshDescription::kMaxBytes
+        const size_t limit = tag == Protocol::kResult    ? 4
                              : tag == Protocol::kQuery   ? kMaxQueryBytes
                              : tag == Protocol::kFailure ? kMaxFailureBytes
                                                          : 0;
@@ -178,19 +229,25 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
             reason = "the model reader sent a message the engine does not read";
             return Lost(EResult::Failed, reason);
         }
-        if (tag == Protocol::kResult)
-        {
-            // Into the caller's buffer, which keeps its memory from one
-            // model to the next.
-            description.resize(size);
-            result = m_process.Read(description.data(), size, MsLeft(deadline));
-            return result == EResult::Done ? true : Lost(result, reason);
-        }
         std::string payload(size, '\0');
         result = m_process.Read(payload.data(), size, MsLeft(deadline));
         if (result != EResult::Done)
             return Lost(result, reason);
         CWireReader in(payload);
+        if (tag == Protocol::kResult)
+        {
+            // The description's length; the description lies in the shared
+            // memory and is copied into the caller's buffer (which keeps its
+            // memory from one model to the next) before anything reads it.
+            const uint32_t described = in.U32();
+            if (in.Failed() || size != 4 || described > m_descriptionMemory.GetMappedSize())
+            {
+                reason = "the model reader sent a message the engine does not read";
+                return Lost(EResult::Failed, reason);
+            }
+            description.assign(m_descriptionMemory.Data(), described);
+            return true;
+        }
         const std::string text = in.Text(4096);
         if (in.Failed() || in.Left() != 0)
         {

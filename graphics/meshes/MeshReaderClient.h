@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ChildProcess.h"
+#include "platform/SharedMemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,9 +47,19 @@ public:
         uint32_t number;
     };
 
+    // The largest model file the reader is sent.
+    static constexpr size_t kMaxFileBytes = 256u * 1024 * 1024;
+
     explicit CMeshReaderClient(SSettings settings) : m_settings(std::move(settings)) {}
 
-    // The model's description, or false with the reason.
+    // Room for a model file of size bytes where the reader reads it (the
+    // memory it shares with the reader), so that the file is read there
+    // and sent without a copy; null when there is no such memory or the
+    // size is over kMaxFileBytes. The reader cannot write it.
+    char* FileBuffer(size_t size);
+
+    // The model's description, or false with the reason. Bytes that lie in
+    // FileBuffer are sent as they are, others are copied there first.
     bool Read(const std::string& name, const std::vector<SParameter>& parameters, std::string_view bytes,
               const FileServer& server, std::string& description, std::string& reason);
 
@@ -66,7 +77,16 @@ public:
     static std::string FindProgram();
 
 private:
+    // The memory shared with the reader, made when first needed.
+    bool MakeSharedMemory();
     bool Start(std::string& reason);
+    // Sends the model (its file in the shared memory) and takes its
+    // description.
+    bool Exchange(const std::string& name, const std::vector<SParameter>& parameters, size_t fileBytes,
+                  const FileServer& server, std::string& description, std::string& reason);
+    // After a model larger than the memory kept between models, the reader
+    // (with its heap) and the shared memory are let go.
+    void LetGoOfLargeModel(size_t fileBytes, size_t descriptionBytes);
     // The reader is dropped and the reason given.
     bool Lost(Platform::CChildProcess::EResult result, std::string& reason);
 
@@ -79,6 +99,12 @@ private:
     // The files models asked for last whose answers need no bytes, told
     // with every model.
     std::vector<std::string> m_toldNames;
+
+    // The model file, written here and read by the reader; the
+    // description, written by the reader and copied out here before it is
+    // checked (the reader could change it while it is read).
+    Platform::CSharedMemory m_fileMemory;
+    Platform::CSharedMemory m_descriptionMemory;
 };
 
 } // namespace Graphics

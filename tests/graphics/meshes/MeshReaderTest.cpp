@@ -18,12 +18,14 @@
 #include <irrlicht.h>
 
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -51,9 +53,16 @@ TEST(MeshReaderClientTest, AReaderThatFailsIsARefusalAndLeavesNoProcess)
     };
     const SCase cases[] = {
         {"hung", "exec sleep 30\n", "took longer than 400 ms"},
-        // A result announced, three bytes of it sent, then killed.
-        {"killed", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\377\\0\\0\\0abc' >&4\nkill -9 $$\n",
+        // A result announced, two bytes of its four sent, then killed.
+        {"killed", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0ab' >&4\nkill -9 $$\n",
          "ended while reading the file (signal 9"},
+        // A description said to be longer than the memory it lies in.
+        {"overlong",
+         "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0\\377\\377\\377\\377' >&4\nexec sleep 30\n",
+         "sent a message the engine does not read"},
+        // A result whose length is not its one number.
+        {"long result", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\5\\0\\0\\0abcde' >&4\nexec sleep 30\n",
+         "sent a message the engine does not read"},
         {"garbage", "head -c 8 <&3 >/dev/null\nprintf 'garbage!garbage!' >&4\nexec sleep 30\n",
          "sent a message the engine does not read"},
         // A file asked for with a name longer than any the engine answers.
@@ -89,6 +98,40 @@ TEST(MeshReaderClientTest, AReaderThatFailsIsARefusalAndLeavesNoProcess)
         "model.x", {}, "x", [](const std::string&, std::string&) { return uint8_t{0}; }, description,
         reason));
     EXPECT_NE(reason.find("could not be started"), std::string::npos) << reason;
+}
+
+// The model file reaches the reader through memory shared with it, from
+// the caller's memory (copied over) or from the shared memory itself. This
+// stand-in answers with the file as its reason for failing.
+TEST(MeshReaderClientTest, TheReaderFindsTheFileInSharedMemory)
+{
+    CTestFolder folder;
+    CMeshReaderClient::SSettings settings;
+    settings.program = FakeReader(folder, "echo",
+                                  "while head -c 8 <&3 >/dev/null; do\n"
+                                  "printf 'FAIL\\54\\0\\0\\0\\50\\0\\0\\0' >&4\n"
+                                  "head -c 40 /dev/fd/5 >&4\n"
+                                  "done\n");
+    settings.timeoutMs = 2000;
+    CMeshReaderClient client(settings);
+    const std::string bytes = "a model file of exactly forty bytes long";
+    ASSERT_EQ(bytes.size(), 40u);
+    char* shared = client.FileBuffer(bytes.size());
+    ASSERT_NE(shared, nullptr);
+    for (const std::string_view sent : {std::string_view(bytes), std::string_view(shared, bytes.size())})
+    {
+        std::memset(shared, '-', bytes.size());
+        if (sent.data() == shared)
+            std::memcpy(shared, bytes.data(), bytes.size());
+        std::string description;
+        std::string reason;
+        EXPECT_FALSE(client.Read(
+            "model.x", {}, sent, [](const std::string&, std::string&) { return uint8_t{0}; }, description,
+            reason));
+        EXPECT_EQ(reason, bytes);
+        client.Stop();
+    }
+    EXPECT_EQ(client.FileBuffer(CMeshReaderClient::kMaxFileBytes + 1), nullptr);
 }
 
 TEST(MeshReaderClientTest, TheEngineReplacesAReaderThatWasKilled)

@@ -1,0 +1,61 @@
+#pragma once
+
+// A block of memory that a process shares with a child it does not trust:
+// an anonymous memory file of a size fixed when it is made. The child
+// inherits its descriptor (CChildProcess::Start) and maps it itself.
+//
+// Neither side can shrink or grow the block, so a mapping of it never loses
+// its pages under the reader (which would fault); a block made for the child
+// to read only cannot be written by the child at all, not even by mapping it
+// again, while the maker's own mapping stays writable. Pages are taken from
+// the system as they are first written and kept with the block.
+
+#include <cstddef>
+
+namespace Platform
+{
+
+class CSharedMemory
+{
+public:
+    enum class EChildAccess
+    {
+        ReadOnly,
+        ReadWrite,
+    };
+
+    CSharedMemory() = default;
+    ~CSharedMemory();
+    CSharedMemory(const CSharedMemory&) = delete;
+    CSharedMemory& operator=(const CSharedMemory&) = delete;
+
+    // Makes a block of size bytes and maps all of it here (writable where
+    // the child only reads it; read-only where the child writes it). False
+    // when the system cannot make or seal one (nothing is left made).
+    bool Create(const char* name, size_t size, EChildAccess child);
+
+    // Takes a block made by the parent, by the descriptor inherited;
+    // nothing is mapped until Map asks for it.
+    void Attach(int descriptor, bool writable);
+
+    // Makes the first size bytes of an attached block reachable (the
+    // mapping only grows); null when the block is smaller or cannot be
+    // mapped.
+    char* Map(size_t size);
+
+    // The mapped bytes (null before anything is mapped) and their count.
+    char* Data() const { return m_data; }
+    size_t GetMappedSize() const { return m_mapped; }
+    int GetDescriptor() const { return m_descriptor; }
+
+    // Unmaps and closes the block.
+    void Release();
+
+private:
+    int m_descriptor = -1;
+    bool m_writable = false;
+    char* m_data = nullptr;
+    size_t m_mapped = 0;
+};
+
+} // namespace Platform
