@@ -118,19 +118,31 @@ TEST(MeshReaderClientTest, TheReaderFindsTheFileInSharedMemory)
     ASSERT_EQ(bytes.size(), 40u);
     char* shared = client.FileBuffer(bytes.size());
     ASSERT_NE(shared, nullptr);
-    for (const std::string_view sent : {std::string_view(bytes), std::string_view(shared, bytes.size())})
+    const auto read = [&client](std::string_view sent)
     {
-        std::memset(shared, '-', bytes.size());
-        if (sent.data() == shared)
-            std::memcpy(shared, bytes.data(), bytes.size());
         std::string description;
         std::string reason;
         EXPECT_FALSE(client.Read(
             "model.x", {}, sent, [](const std::string&, std::string&) { return uint8_t{0}; }, description,
             reason));
-        EXPECT_EQ(reason, bytes);
-        client.Stop();
+        return reason;
+    };
+    for (const std::string_view sent : {std::string_view(bytes), std::string_view(shared, bytes.size())})
+    {
+        std::memset(shared, '-', bytes.size());
+        if (sent.data() == shared)
+            std::memcpy(shared, bytes.data(), bytes.size());
+        EXPECT_EQ(read(sent), bytes);
     }
+    // One reader served both; a model larger than the memory kept between
+    // models lets go of the reader (and its heap) after it.
+    const int reader = client.GetProcessId();
+    EXPECT_GT(reader, 0);
+    const std::string large = bytes + std::string(17 * 1024 * 1024, 'l');
+    EXPECT_EQ(read(large), bytes);
+    EXPECT_EQ(client.GetProcessId(), -1);
+    EXPECT_FALSE(Platform::CChildProcess::ProcessExists(reader));
+    EXPECT_EQ(read(bytes), bytes);
     EXPECT_EQ(client.FileBuffer(CMeshReaderClient::kMaxFileBytes + 1), nullptr);
 }
 
