@@ -37,8 +37,12 @@ constexpr size_t kSlotHeader = alignof(std::max_align_t);
 
 CEntityNodePool::~CEntityNodePool()
 {
-    if (m_spare != nullptr)
+    while (m_spare != nullptr)
+    {
+        SBlock* next = m_spare->next;
         std::free(m_spare);
+        m_spare = next;
+    }
     // Blocks still in use belong to nodes nobody gave back; they are left
     // as they are rather than freed under them.
 }
@@ -57,10 +61,14 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
     SBlock* block = m_open;
     if (block == nullptr)
     {
-        block = m_spare != nullptr ? m_spare : NewBlock();
-        if (block == nullptr)
+        if (m_spare != nullptr)
+        {
+            block = m_spare;
+            m_spare = block->next;
+            m_keptBytes -= BytesOf(block);
+        }
+        else if ((block = NewBlock()) == nullptr)
             throw std::bad_alloc();
-        m_spare = nullptr;
         Open(block);
     }
     unsigned char* slot;
@@ -96,13 +104,23 @@ void CEntityNodePool::Release(void* pointer)
         // An empty block starts afresh: its slots are carved in order again.
         block->freed = nullptr;
         block->carved = 0;
-        if (m_spare == nullptr)
+        const size_t bytes = BytesOf(block);
+        if (m_spare == nullptr || m_keptBytes + bytes <= m_keptBound)
+        {
+            block->next = m_spare;
             m_spare = block;
+            m_keptBytes += bytes;
+        }
         else
             Free(block);
     }
     else if (!block->open)
         Open(block);
+}
+
+size_t CEntityNodePool::BytesOf(const SBlock* block) const
+{
+    return SBlock::HeaderSize() + block->capacity * m_stride;
 }
 
 CEntityNodePool::SBlock* CEntityNodePool::NewBlock()
