@@ -33,6 +33,7 @@ constexpr size_t kFirstSlots = 4;
 constexpr size_t kMostSlots = 128;
 // In front of each node, so that a slot finds its block.
 constexpr size_t kSlotHeader = alignof(std::max_align_t);
+constexpr size_t kCacheLine = 64;
 } // namespace
 
 CEntityNodePool::~CEntityNodePool()
@@ -86,7 +87,20 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
     ++block->used;
     if (block->used == block->capacity)
         Close(block);
+    else
+        PrefetchNext(block);
     return slot + kSlotHeader;
+}
+
+void CEntityNodePool::PrefetchNext(SBlock* block) const
+{
+    // The slot the next request takes, for writing: a node is built over
+    // a kilobyte or more of memory that a large world has long pushed out
+    // of the cache, and its constructors would wait for every line.
+    const unsigned char* next = block->freed != nullptr ? static_cast<const unsigned char*>(block->freed)
+                                                        : block->Slots() + block->carved * m_stride;
+    for (size_t line = 0; line < m_stride; line += kCacheLine)
+        __builtin_prefetch(next + line, 1, 3);
 }
 
 void CEntityNodePool::Release(void* pointer)

@@ -58,6 +58,7 @@ private:
     void Open(SBlock* block);
     void Close(SBlock* block);
     void Free(SBlock* block);
+    void PrefetchNext(SBlock* block) const;
     size_t BytesOf(const SBlock* block) const;
 
     // The slot size served (0 before the first request) and the stride of
