@@ -33,12 +33,17 @@ constexpr size_t kFirstSlots = 4;
 constexpr size_t kMostSlots = 128;
 // In front of each node, so that a slot finds its block.
 constexpr size_t kSlotHeader = alignof(std::max_align_t);
+constexpr size_t kCacheLine = 64;
 } // namespace
 
 CEntityNodePool::~CEntityNodePool()
 {
-    if (m_spare != nullptr)
+    while (m_spare != nullptr)
+    {
+        SBlock* next = m_spare->next;
         std::free(m_spare);
+        m_spare = next;
+    }
     // Blocks still in use belong to nodes nobody gave back; they are left
     // as they are rather than freed under them.
 }
@@ -57,10 +62,14 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
     SBlock* block = m_open;
     if (block == nullptr)
     {
-        block = m_spare != nullptr ? m_spare : NewBlock();
-        if (block == nullptr)
+        if (m_spare != nullptr)
+        {
+            block = m_spare;
+            m_spare = block->next;
+            m_keptBytes -= BytesOf(block);
+        }
+        else if ((block = NewBlock()) == nullptr)
             throw std::bad_alloc();
-        m_spare = nullptr;
         Open(block);
     }
     unsigned char* slot;
@@ -78,7 +87,20 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
     ++block->used;
     if (block->used == block->capacity)
         Close(block);
+    else
+        PrefetchNext(block);
     return slot + kSlotHeader;
+}
+
+void CEntityNodePool::PrefetchNext(SBlock* block) const
+{
+    // The slot the next request takes, for writing: a node is built over
+    // a kilobyte or more of memory that a large world has long pushed out
+    // of the cache, and its constructors would wait for every line.
+    const unsigned char* next = block->freed != nullptr ? static_cast<const unsigned char*>(block->freed)
+                                                        : block->Slots() + block->carved * m_stride;
+    for (size_t line = 0; line < m_stride; line += kCacheLine)
+        __builtin_prefetch(next + line, 1, 3);
 }
 
 void CEntityNodePool::Release(void* pointer)
@@ -96,13 +118,23 @@ void CEntityNodePool::Release(void* pointer)
         // An empty block starts afresh: its slots are carved in order again.
         block->freed = nullptr;
         block->carved = 0;
-        if (m_spare == nullptr)
+        const size_t bytes = BytesOf(block);
+        if (m_spare == nullptr || m_keptBytes + bytes <= m_keptBound)
+        {
+            block->next = m_spare;
             m_spare = block;
+            m_keptBytes += bytes;
+        }
         else
             Free(block);
     }
     else if (!block->open)
         Open(block);
+}
+
+size_t CEntityNodePool::BytesOf(const SBlock* block) const
+{
+    return SBlock::HeaderSize() + block->capacity * m_stride;
 }
 
 CEntityNodePool::SBlock* CEntityNodePool::NewBlock()

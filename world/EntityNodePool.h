@@ -10,6 +10,12 @@
 // destroys one entity at a time does not take and return a block each
 // time).
 //
+// A pool may be told to keep more of its emptied blocks, up to a number of
+// bytes: a world that is cleared and built again then takes its nodes from
+// the blocks the last one left, instead of giving them back to the heap and
+// faulting in fresh memory for the next. Blocks past that bound go back as
+// they empty.
+//
 // CEntityNodeAllocator hands the table's nodes to the pool; anything else
 // the table asks for (an allocation of another size or of several objects)
 // goes to the general heap. A pool serves one table and one thread.
@@ -21,7 +27,9 @@
 class CEntityNodePool
 {
 public:
-    CEntityNodePool() = default;
+    // Emptied blocks are kept while the kept ones hold at most `keptBytes`
+    // (one is kept whatever its size).
+    explicit CEntityNodePool(size_t keptBytes = 0) : m_keptBound(keptBytes) {}
     // Every slot has been given back by then.
     ~CEntityNodePool();
     CEntityNodePool(const CEntityNodePool&) = delete;
@@ -36,8 +44,10 @@ public:
     // Gives back a slot Allocate gave.
     void Release(void* slot);
 
-    // The blocks held now, the empty one kept included (for tests).
+    // The blocks held now, the empty ones kept included, and the bytes of
+    // the empty ones (for tests).
     size_t GetBlockCount() const { return m_blocks; }
+    size_t GetKeptBytes() const { return m_keptBytes; }
 
 private:
     struct SBlock;
@@ -48,6 +58,8 @@ private:
     void Open(SBlock* block);
     void Close(SBlock* block);
     void Free(SBlock* block);
+    void PrefetchNext(SBlock* block) const;
+    size_t BytesOf(const SBlock* block) const;
 
     // The slot size served (0 before the first request) and the stride of
     // the slots, their block's address in front of each.
@@ -55,8 +67,11 @@ private:
     size_t m_stride = 0;
     // Blocks with a free or uncarved slot, most recently opened first.
     SBlock* m_open = nullptr;
-    // An empty block kept for the next slot.
+    // Empty blocks kept for the next slots, linked by `next`, most recently
+    // emptied first, and the bytes they hold.
     SBlock* m_spare = nullptr;
+    size_t m_keptBytes = 0;
+    size_t m_keptBound = 0;
     size_t m_blocks = 0;
 };
 

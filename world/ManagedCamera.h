@@ -19,6 +19,7 @@ public:
     static const CColor kGuideColor;
 
     CManagedEntity() = default;
+    explicit CManagedEntity(CUuid&& id) : CManagedEntityBase(std::move(id)) {}
     // A copy draws no guide until its flags are set again.
     CManagedEntity(const CManagedEntity&) = default;
     // Also copies the drawing subscriber's own flags word.

@@ -72,6 +72,8 @@ public:
 
     // The defaults (Clear), then the kind's solidity.
     CManagedEntityBase();
+    // The same with an id drawn beforehand.
+    explicit CManagedEntityBase(CUuid&& id);
     // The settings and the same id; the copy belongs to no engine (NewId
     // makes it an entity of its own).
     CManagedEntityBase(const CManagedEntityBase& other);
@@ -178,6 +180,8 @@ private:
 
     // The engines' removal steps, while the entity can still say who it is.
     void LeaveEngines();
+    // What both constructors do once the members are made.
+    void Init();
 
     CUuid m_id;
     CTextValue m_name{L"-Name"};
@@ -195,6 +199,7 @@ template <class Kind> class CManagedEntity : public CManagedEntityBase<Kind>
 {
 public:
     CManagedEntity() = default;
+    explicit CManagedEntity(CUuid&& id) : CManagedEntityBase<Kind>(std::move(id)) {}
     CManagedEntity(const CManagedEntity&) = default;
     CManagedEntity& operator=(const CManagedEntity&) = default;
     ~CManagedEntity() override = default;
@@ -205,6 +210,16 @@ template <> class CManagedEntity<Graphics::Scene::CGraphicalWaypoint>;
 // ---- the shared operations --------------------------------------------------
 
 template <class Kind> CManagedEntityBase<Kind>::CManagedEntityBase()
+{
+    Init();
+}
+
+template <class Kind> CManagedEntityBase<Kind>::CManagedEntityBase(CUuid&& id) : m_id(std::move(id))
+{
+    Init();
+}
+
+template <class Kind> void CManagedEntityBase<Kind>::Init()
 {
     Clear();
     using Misc::World::EKindSolidity;

@@ -28,6 +28,7 @@ public:
     // Every change of a waypoint or of its connections is a change of the
     // waypoint revision (WaypointGraph.h).
     CManagedEntity() = default;
+    explicit CManagedEntity(CUuid&& id) : CManagedEntityBase(std::move(id)) {}
     // A copy draws nothing until its flags are set again.
     CManagedEntity(const CManagedEntity&) = default;
     // The managed assignment, then the type and the connections.

@@ -1,39 +1,168 @@
 #include "world/WorldIdIndex.h"
 
-void CWorldIdIndex::Remove(std::string_view id, const IWorldMap* holder)
+#include <algorithm>
+#include <functional>
+
+namespace
 {
-    auto [at, end] = m_entries.equal_range(id);
-    for (; at != end; ++at)
+// The table is at most half full: a walk that finds nothing then reads
+// two or three slots on average, mostly in one cache line.
+constexpr size_t kFewestSlots = 16;
+
+size_t SlotsFor(size_t count)
+{
+    size_t slots = kFewestSlots;
+    while (slots / 2 < count)
+        slots *= 2;
+    return slots;
+}
+} // namespace
+
+bool CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool ifAbsent)
+{
+    if (m_slots.size() / 2 < m_count + 1)
+        Rehash(SlotsFor(m_count + 1));
+    const uint64_t hash = Hash(id);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = Home(hash);
+    for (; m_slots[at] != 0; at = (at + 1) & mask)
     {
-        if (at->second.holder == holder)
-        {
-            m_entries.erase(at);
-            ++m_changes;
-            return;
-        }
+        if (!ifAbsent || !SameHash(m_slots[at], hash))
+            continue;
+        const SStored& stored = m_stored[PlaceOf(m_slots[at])];
+        if (stored.entry.holder == entry.holder && Holds(stored, hash, id))
+            return false;
     }
+    const uint32_t place = NewPlace();
+    m_stored[place] = SStored{entry, hash, id.data(), static_cast<uint32_t>(id.size()), kNone};
+    m_slots[at] = Slot(hash, place);
+    ++m_count;
+    ++m_changes;
+    return true;
 }
 
-const CWorldIdIndex::SEntry* CWorldIdIndex::FindShared(std::string_view id, const IWorldMap* holder) const
+uint32_t CWorldIdIndex::NewPlace()
 {
-    auto [at, end] = m_entries.equal_range(id);
-    for (; at != end; ++at)
+    if (m_free != kNone)
     {
-        if (at->second.holder == holder)
-            return &at->second;
+        const uint32_t place = m_free;
+        m_free = m_stored[place].next;
+        return place;
+    }
+    m_stored.emplace_back();
+    return static_cast<uint32_t>(m_stored.size() - 1);
+}
+
+void CWorldIdIndex::Remove(std::string_view id, const IWorldMap* holder)
+{
+    if (m_count == 0)
+        return;
+    const uint64_t hash = Hash(id);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = Home(hash);
+    for (;; at = (at + 1) & mask)
+    {
+        if (m_slots[at] == 0)
+            return;
+        if (!SameHash(m_slots[at], hash))
+            continue;
+        const SStored& stored = m_stored[PlaceOf(m_slots[at])];
+        if (stored.entry.holder == holder && Holds(stored, hash, id))
+            break;
+    }
+    const uint32_t place = PlaceOf(m_slots[at]);
+    m_stored[place].size = kFreed;
+    m_stored[place].next = m_free;
+    m_free = place;
+    // The rest of the run moves back over the hole, each slot as far as its
+    // home allows, so that every walk still reaches its id before a gap.
+    size_t hole = at;
+    for (size_t next = (hole + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask)
+    {
+        const size_t home = Home(m_slots[next]);
+        // The slot may fill the hole when its home is not between the hole
+        // and the slot (cyclically).
+        if (((next - home) & mask) >= ((next - hole) & mask))
+        {
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+    }
+    m_slots[hole] = 0;
+    --m_count;
+    ++m_changes;
+}
+
+const CWorldIdIndex::SEntry* CWorldIdIndex::Find(std::string_view id, const IWorldMap* holder) const
+{
+    if (m_count == 0)
+        return nullptr;
+    const uint64_t hash = Hash(id);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = Home(hash); m_slots[at] != 0; at = (at + 1) & mask)
+    {
+        if (!SameHash(m_slots[at], hash))
+            continue;
+        const SStored& stored = m_stored[PlaceOf(m_slots[at])];
+        if (stored.entry.holder == holder && Holds(stored, hash, id))
+            return &stored.entry;
     }
     return nullptr;
 }
 
 const CWorldIdIndex::SEntry* CWorldIdIndex::Find(std::string_view id) const
 {
-    // Entries of one id are neighbours: the walk stops at the first other.
-    auto at = m_entries.find(id);
+    if (m_count == 0)
+        return nullptr;
+    const uint64_t hash = Hash(id);
+    const size_t mask = m_slots.size() - 1;
     const SEntry* first = nullptr;
-    for (; at != m_entries.end() && at->first == id; ++at)
+    for (size_t at = Home(hash); m_slots[at] != 0; at = (at + 1) & mask)
     {
-        if (first == nullptr || at->second.rank < first->rank)
-            first = &at->second;
+        if (!SameHash(m_slots[at], hash))
+            continue;
+        const SStored& stored = m_stored[PlaceOf(m_slots[at])];
+        if ((first == nullptr || stored.entry.rank < first->rank) && Holds(stored, hash, id))
+            first = &stored.entry;
     }
     return first;
+}
+
+void CWorldIdIndex::Clear()
+{
+    ++m_changes;
+    // Every slot is empty already when every entry was removed.
+    if (m_count != 0)
+        std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_stored.clear();
+    m_free = kNone;
+    m_count = 0;
+}
+
+void CWorldIdIndex::Reserve(size_t count)
+{
+    if (count > m_stored.capacity())
+    {
+        // The entries move.
+        m_stored.reserve(count);
+        ++m_changes;
+    }
+    if (m_slots.size() / 2 < count)
+        Rehash(SlotsFor(count));
+}
+
+void CWorldIdIndex::Rehash(size_t slotCount)
+{
+    m_slots.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t place = 0; place < m_stored.size(); ++place)
+    {
+        const SStored& stored = m_stored[place];
+        if (stored.size == kFreed)
+            continue;
+        size_t at = Home(stored.hash);
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = Slot(stored.hash, static_cast<uint32_t>(place));
+    }
 }

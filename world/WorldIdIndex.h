@@ -6,11 +6,19 @@
 // keys view the collections' own keys. Worlds read from files may hold one
 // id in several collections: the index keeps every holder, and a lookup
 // across the collections answers the holder first in the search order.
+//
+// The table is open addressing with linear probing over slots of eight
+// bytes: 32 bits of the id's hash and the place of the entry in a separate
+// array of entries. A probe reads the slots only, mostly one cache line of
+// them; an entry, and the id's text, are read only where the 32 bits match.
+// The slots of one id lie in one run between empty slots, so "is it held"
+// and "file it" are one walk. A removed slot is filled again by shifting
+// the rest of its run back, so no marks of removed slots pile up.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class IWorldMap;
 
@@ -38,41 +46,82 @@ public:
     CWorldIdIndex& operator=(const CWorldIdIndex&) = delete;
 
     // The id must stay valid until it is removed again.
-    void Add(std::string_view id, const SEntry& entry)
+    void Add(std::string_view id, const SEntry& entry) { Insert(id, entry, false); }
+    // Adds the entry unless its holder holds the id already, in one walk of
+    // the table; whether it added.
+    bool AddIfAbsent(std::string_view id, const SEntry& entry) { return Insert(id, entry, true); }
+    // Starts reading the slot where a walk for the id begins, for a caller
+    // that has other work to do before it files or finds the id: a large
+    // table's slots are mostly out of the cache.
+    void Prefetch(std::string_view id) const
     {
-        m_entries.emplace(id, entry);
-        ++m_changes;
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(Hash(id))]);
     }
     // The holder's entry of the id; nothing when it has none.
     void Remove(std::string_view id, const IWorldMap* holder);
     // The holder's entry of the id; null when it has none.
-    const SEntry* Find(std::string_view id, const IWorldMap* holder) const
-    {
-        const auto found = m_entries.find(id);
-        if (found == m_entries.end())
-            return nullptr;
-        if (found->second.holder == holder)
-            return &found->second;
-        return FindShared(id, holder);
-    }
+    const SEntry* Find(std::string_view id, const IWorldMap* holder) const;
     // The entry of the first holder in the search order; null when none
     // holds the id.
     const SEntry* Find(std::string_view id) const;
-    size_t GetCount() const { return m_entries.size(); }
-    void Clear()
-    {
-        m_entries.clear();
-        ++m_changes;
-    }
-    void Reserve(size_t count) { m_entries.reserve(count); }
+    size_t GetCount() const { return m_count; }
+    // The table keeps its size for the next entries.
+    void Clear();
+    // Room for the count of entries without growing.
+    void Reserve(size_t count);
     // A count of the entries added and removed, so that what was found can
-    // be kept until it changes (entries never move while they stay).
+    // be kept until it changes. Entries never move while no entry is added
+    // or removed: an entry moves only when the array of entries grows, and
+    // that happens as one is added.
     uint64_t GetChanges() const { return m_changes; }
 
-private:
-    // The holder's entry among several holders of the id.
-    const SEntry* FindShared(std::string_view id, const IWorldMap* holder) const;
+    // The slots the table has now (for tests: growth and the clear).
+    size_t GetSlotCount() const { return m_slots.size(); }
 
-    std::unordered_multimap<std::string_view, SEntry> m_entries;
+private:
+    // An entry and what finds it again. A freed entry has the size kFreed
+    // and holds the place of the next freed one in `next`.
+    struct SStored
+    {
+        SEntry entry;
+        uint64_t hash;
+        const char* text;
+        uint32_t size;
+        uint32_t next;
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint32_t kFreed = UINT32_MAX;
+
+    static uint64_t Hash(std::string_view id) { return std::hash<std::string_view>()(id); }
+    // The slot: the high 32 bits of the hash, and the entry's place plus
+    // one in the low ones; 0 is an empty slot. The home slot comes from the
+    // same 32 bits, so that moving a slot back never reads its entry.
+    static uint64_t Slot(uint64_t hash, uint32_t place)
+    {
+        return (hash & 0xFFFFFFFF00000000ull) | (static_cast<uint64_t>(place) + 1);
+    }
+    static uint32_t PlaceOf(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
+    static bool SameHash(uint64_t slot, uint64_t hash) { return (slot ^ hash) >> 32 == 0; }
+    size_t Home(uint64_t hashOrSlot) const
+    {
+        return static_cast<size_t>(hashOrSlot >> 32) & (m_slots.size() - 1);
+    }
+    bool Holds(const SStored& stored, uint64_t hash, std::string_view id) const
+    {
+        return stored.hash == hash && stored.size == id.size() &&
+               std::string_view(stored.text, stored.size) == id;
+    }
+
+    bool Insert(std::string_view id, const SEntry& entry, bool ifAbsent);
+    // A place in the array of entries, a freed one first.
+    uint32_t NewPlace();
+    // Sizes the slots for the count and files every entry again.
+    void Rehash(size_t slotCount);
+
+    std::vector<uint64_t> m_slots;
+    std::vector<SStored> m_stored;
+    uint32_t m_free = kNone;
+    size_t m_count = 0;
     uint64_t m_changes = 0;
 };

@@ -65,6 +65,11 @@ template <class Kind> void CWorldMap<Kind>::File(const std::string& id, ManagedE
     m_ids->Add(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank});
 }
 
+template <class Kind> bool CWorldMap<Kind>::FileIfAbsent(const std::string& id, ManagedEntity& entity)
+{
+    return m_ids->AddIfAbsent(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank});
+}
+
 template <class Kind> void CWorldMap<Kind>::Order()
 {
     if (m_unordered.empty())
@@ -248,31 +253,39 @@ template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode()
     return maker.extract(maker.try_emplace(std::string()).first);
 }
 
+template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode(CUuid&& id)
+{
+    Table maker(m_entities.get_allocator());
+    return maker.extract(maker.try_emplace(std::string(), std::move(id)).first);
+}
+
 template <class Kind> typename CWorldMap<Kind>::ManagedEntity* CWorldMap<Kind>::Store(Node& node)
 {
     node.key() = node.mapped().GetId();
-    if (Exists(node.key()))
-        return nullptr;
     ManagedEntity& entity = node.mapped();
-    File(node.key(), entity);
+    if (!FileIfAbsent(node.key(), entity))
+        return nullptr;
     Insert(node);
     return &entity;
 }
 
 template <class Kind> void CWorldMap<Kind>::CreateUnit(Entity*& created)
 {
-    Node node = NewNode();
+    // The id is drawn first, so that its slot in the index is on its way
+    // into the cache while the entity is made.
+    CUuid id;
+    m_ids->Prefetch(id.GetId());
+    Node node = NewNode(std::move(id));
     node.key() = node.mapped().GetId();
+    ManagedEntity& entity = node.mapped();
     // A new id that is taken already is drawn again.
-    while (Exists(node.key()))
+    while (!FileIfAbsent(node.key(), entity))
     {
-        node.mapped().NewId();
-        node.key() = node.mapped().GetId();
+        entity.NewId();
+        node.key() = entity.GetId();
     }
     // The table takes it in order when it is next walked: scripts make
     // many entities in a row, and random ids would each search the tree.
-    ManagedEntity& entity = node.mapped();
-    File(node.key(), entity);
     m_unordered.push_back(std::move(node));
     created = &entity;
 }

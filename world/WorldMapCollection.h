@@ -123,17 +123,27 @@ private:
     // A new entity with the kind's defaults in a node of its own, not yet
     // in the table.
     Node NewNode();
+    // The same with the id drawn beforehand.
+    Node NewNode(CUuid&& id);
     // Puts the node's entity in the table under its id; null, with the node
     // given back, when the id is present.
     ManagedEntity* Store(Node& node);
     void File(const std::string& id, ManagedEntity& entity);
+    // Files the entity unless the collection holds its id; whether it did.
+    bool FileIfAbsent(const std::string& id, ManagedEntity& entity);
     // The table takes the entities made since it was last in order.
     void Order();
     // Puts the node in the table; its id is not there.
     void Insert(Node& node);
 
+    // The pool keeps the blocks of entities destroyed up to this many bytes
+    // (a node of a unit takes some 1.6 KB: 160,000 units), so that a world
+    // cleared or unloaded and built again reuses its memory; past it, blocks
+    // go back to the heap.
+    static constexpr size_t kKeptNodeBytes = size_t(256) << 20;
+
     // Declared before everything that holds nodes, so that it goes last.
-    CEntityNodePool m_nodes;
+    CEntityNodePool m_nodes{kKeptNodeBytes};
     Table m_entities;
     // Entities made but not yet in the table, in the order they were made.
     std::vector<Node> m_unordered;

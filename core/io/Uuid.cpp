@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <uuid/uuid.h>
 
 namespace
@@ -69,6 +70,12 @@ CUuid::CUuid(const CUuid& other) : Misc::Serialization::ISerializable(other)
 {
     std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
     RefreshText();
+}
+
+CUuid::CUuid(CUuid&& other) noexcept
+    : Misc::Serialization::ISerializable(other), m_text(std::move(other.m_text))
+{
+    std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
 }
 
 CUuid& CUuid::operator=(const CUuid& other)

@@ -12,6 +12,9 @@ public:
     // A new, random id.
     CUuid();
     CUuid(const CUuid& other);
+    // Takes the other's text; the other is left with its bytes and no text,
+    // fit only to be destroyed or assigned.
+    CUuid(CUuid&& other) noexcept;
     CUuid& operator=(const CUuid& other);
     virtual ~CUuid() = default;
 

@@ -86,17 +86,30 @@ void CSceneTree::Remove(scene::ISceneNode* node)
 void CSceneTree::Sweep(scene::ISceneNode* parent, size_t left)
 {
     core::list<scene::ISceneNode*>& children = CNodeInternals::ListOf(*parent);
-    // The walk ends at the last left node.
-    for (auto at = children.begin(); at != children.end() && left > 0;)
+    // The walk ends at the last left node. The list's links and the set's
+    // slots are fetched ahead: the slot of the next node's pointer, and the
+    // link after it.
+    auto at = children.begin();
+    if (at != children.end())
+        m_left.prefetch(*at);
+    while (at != children.end() && left > 0)
     {
-        scene::ISceneNode* child = *at;
-        const auto found = m_left.find(child);
-        if (found == m_left.end())
+        auto next = at;
+        ++next;
+        if (next != children.end())
         {
-            ++at;
+            m_left.prefetch(*next);
+            auto after = next;
+            ++after;
+            if (after != children.end())
+                __builtin_prefetch(&*after);
+        }
+        scene::ISceneNode* child = *at;
+        if (!m_left.erase(child))
+        {
+            at = next;
             continue;
         }
-        m_left.erase(found);
         --left;
         // What ISceneNode::removeChild does with one child, and the hold
         // taken when it was left.
@@ -118,8 +131,7 @@ void CSceneTree::Sweep()
 void CSceneTree::Release()
 {
     Changed();
-    for (scene::ISceneNode* node : m_left)
-        node->drop();
+    m_left.for_each([](scene::ISceneNode* node) { node->drop(); });
     for (auto& [parent, left] : m_byParent)
         parent->drop();
     m_byParent.clear();

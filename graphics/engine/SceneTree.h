@@ -18,6 +18,8 @@
 // what a walk learns is kept until the tree may have lost a node
 // (Changed), so that building a long chain of entities is not quadratic.
 
+#include "graphics/engine/PointerSet.h"
+
 #include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,8 +68,9 @@ private:
 
     // How many nodes are left in each parent's list; the parents are held.
     std::unordered_map<irr::scene::ISceneNode*, size_t> m_byParent;
-    // The nodes left in lists, each held.
-    std::unordered_set<irr::scene::ISceneNode*> m_left;
+    // The nodes left in lists, each held. A sweep asks it about every node
+    // of a list: a large scene's lists and this set are out of the cache.
+    CPointerSet<irr::scene::ISceneNode> m_left;
     // Nodes known to hang below the root since the last change.
     std::unordered_set<const irr::scene::ISceneNode*> m_reached;
 };

@@ -54,6 +54,70 @@ TEST(EntityNodePoolTest, SlotsAreDistinctAlignedAndGoBackWithTheirBlocks)
     pool.Release(second);
 }
 
+TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
+{
+    // 1000 nodes of 1200 bytes fill some 1.2 MB of blocks. Whatever the
+    // bound, the blocks kept hold no more than it (one block is always
+    // kept), the rest go back, and the next nodes come from the kept blocks
+    // before any new one is taken.
+    struct SCase
+    {
+        const char* name;
+        size_t bound;
+    };
+    const SCase cases[] = {
+        {"nothing beyond one block", 0},
+        {"a part of them", 400 << 10},
+        {"all of them", 64 << 20},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CEntityNodePool pool(c.bound);
+        std::vector<void*> slots;
+        for (int i = 0; i < 1000; ++i)
+            slots.push_back(pool.Allocate(sizeof(SNode), alignof(SNode)));
+        const size_t blocks = pool.GetBlockCount();
+        EXPECT_EQ(pool.GetKeptBytes(), 0u);
+        // Given back in an order unlike the one they were taken in.
+        for (size_t i = 0; i < slots.size(); i += 3)
+            pool.Release(slots[i]);
+        for (size_t i = slots.size(); i-- > 0;)
+        {
+            if (i % 3 != 0)
+                pool.Release(slots[i]);
+        }
+        const size_t kept = pool.GetBlockCount();
+        EXPECT_GE(kept, 1u);
+        if (kept > 1)
+        {
+            EXPECT_LE(pool.GetKeptBytes(), c.bound);
+        }
+        if (c.bound >= (size_t(64) << 20))
+        {
+            EXPECT_EQ(kept, blocks);
+        }
+        if (c.bound == 0)
+        {
+            EXPECT_EQ(kept, 1u);
+        }
+
+        // Built again: the kept blocks serve first, then new ones as before.
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            slots[i] = pool.Allocate(sizeof(SNode), alignof(SNode));
+            std::memset(slots[i], static_cast<int>(i & 0xFF), sizeof(SNode));
+        }
+        EXPECT_EQ(pool.GetKeptBytes(), 0u);
+        EXPECT_LE(pool.GetBlockCount(), blocks);
+        for (size_t i = 0; i < slots.size(); ++i)
+            ASSERT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(SNode) - 1],
+                      static_cast<unsigned char>(i & 0xFF));
+        for (void* slot : slots)
+            pool.Release(slot);
+    }
+}
+
 TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
 {
     struct SCase

@@ -133,6 +133,29 @@ TEST(EntityIdCacheTest, GrowsWithTheIndexAndTakesLongIds)
         ASSERT_EQ(cache.Find(index, id), index.Find(id)) << id;
 }
 
+TEST(EntityIdCacheTest, EntriesMovedByTheIndexAreNotAnsweredFromTheirOldPlace)
+{
+    // The index moves its entries as it grows or reserves room: a kept
+    // answer must be found again at the new place.
+    std::deque<std::string> keys;
+    CWorldIdIndex index;
+    CEntityIdCache cache;
+    const std::string_view first = keys.emplace_back("00000000-0000-4000-8000-000000000001");
+    index.Add(first, Entry(1, 1, 0));
+    const CWorldIdIndex::SEntry* start = cache.Find(index, first);
+    ASSERT_EQ(start, index.Find(first));
+    for (int n = 0; n < 4000; ++n)
+    {
+        if (n % 500 == 499)
+            index.Reserve(index.GetCount() * 2);
+        else
+            index.Add(keys.emplace_back("id-" + std::to_string(n)), Entry(1, n + 2, 0));
+        ASSERT_EQ(cache.Find(index, first), index.Find(first)) << n;
+    }
+    EXPECT_NE(index.Find(first), start) << "the entry never moved: the case tests nothing";
+    EXPECT_EQ(FaceOf(cache.Find(index, first)), Face(1));
+}
+
 TEST(EntityIdCacheTest, AnotherIndexStartsAfresh)
 {
     const std::string id = "00000000-0000-4000-8000-000000000001";
