@@ -9,6 +9,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -305,6 +306,32 @@ CChildProcess::EResult CChildProcess::Read(void* data, size_t size, uint32_t tim
             return EResult::Failed;
     }
     return EResult::Done;
+}
+
+void CChildProcess::Pin()
+{
+    static_assert(sizeof(cpu_set_t) <= sizeof m_callerProcessors, "a processor set fits");
+    if (m_pid <= 0 || m_pinned)
+        return;
+    const int processor = ::sched_getcpu();
+    auto* callers = reinterpret_cast<cpu_set_t*>(m_callerProcessors);
+    if (processor < 0 || ::sched_getaffinity(0, sizeof(cpu_set_t), callers) != 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+        return;
+    m_pinned = true;
+    ::sched_setaffinity(m_pid, sizeof one, &one);
+}
+
+void CChildProcess::Unpin()
+{
+    if (!m_pinned)
+        return;
+    ::sched_setaffinity(0, sizeof(cpu_set_t), reinterpret_cast<const cpu_set_t*>(m_callerProcessors));
+    m_pinned = false;
 }
 
 double CChildProcess::GetCpuSeconds() const

@@ -61,6 +61,17 @@ public:
     // Reads exactly size bytes, or fails.
     EResult Read(void* data, size_t size, uint32_t timeoutMs);
 
+    // Runs the child and the calling thread on the processor the thread
+    // runs on now, until Unpin. For a child that works while its parent
+    // waits and the other way round: on one processor neither of the two
+    // waits for another processor to wake from idle to run it (tens of
+    // microseconds on virtual machines, at each turn), and the work is done
+    // in turns anyway. Nothing changes when the system refuses.
+    void Pin();
+    // Gives the calling thread back the processors it had before Pin; the
+    // child stays where it is until the next Pin.
+    void Unpin();
+
     // Processor time the child has used so far, in seconds (0 when unknown).
     double GetCpuSeconds() const;
 
@@ -78,6 +89,9 @@ private:
     int m_pid = -1;
     int m_toChild = -1;
     int m_fromChild = -1;
+    // The calling thread's processors while it is pinned (a cpu_set_t).
+    bool m_pinned = false;
+    alignas(8) unsigned char m_callerProcessors[128] = {};
 };
 
 } // namespace Platform

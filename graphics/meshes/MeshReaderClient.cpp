@@ -151,6 +151,16 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
         return false;
     if (!bytes.empty() && bytes.data() != m_fileMemory.Data())
         std::memmove(m_fileMemory.Data(), bytes.data(), bytes.size());
+    // The engine and the reader take turns: they run on one processor while
+    // they do.
+    struct SPinned
+    {
+        explicit SPinned(Platform::CChildProcess& process) : pinned(process) { pinned.Pin(); }
+        ~SPinned() { pinned.Unpin(); }
+        SPinned(const SPinned&) = delete;
+        SPinned& operator=(const SPinned&) = delete;
+        Platform::CChildProcess& pinned;
+    } turns(m_process);
     const bool read = Exchange(name, parameters, bytes.size(), server, description, reason);
     LetGoOfLargeModel(bytes.size(), read ? description.size() : 0);
     return read;
