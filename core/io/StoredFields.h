@@ -312,6 +312,92 @@ template <auto Member> constexpr SStoredField<OwnerOf<Member>> RequiredText(uint
             }};
 }
 
+// "-Key text" where the element of a list is the narrow text itself (a
+// list of names).
+constexpr SStoredField<std::string> ElementText(const char* key)
+{
+    return {key, 0,
+            [](IArchive& archive, std::string& text, const char* name)
+            { return archive.WriteKeyString(name, text); },
+            [](IArchive& archive, std::string& text, const char* name)
+            { return archive.ReadKeyString(name, text); }};
+}
+
+} // namespace StoredField
+
+// How each element of a list is stored (StoredField::RecordList): a block
+// of its own, opened by `block` and closed by "}", holding the element's
+// fields. An element's fields are as old as the list: they have no
+// versions of their own.
+template <class Element, size_t Count> struct SElementRecord
+{
+    const char* block;
+    SStoredField<Element> fields[Count];
+
+    constexpr bool FieldsHaveNoVersions() const
+    {
+        for (const SStoredField<Element>& field : fields)
+        {
+            if (field.since != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+namespace StoredField
+{
+
+// A list stored as a block ("Sounds{") holding one record per element
+// ("Sound{" ... "}"), in order; the element's record is `Record`, an
+// SElementRecord. Writing answers whether every element's fields were
+// written. Reading replaces the list with the records that follow the
+// block's opening, up to its "}"; a value that does not read leaves the
+// element's field as a new element has it, and the read goes on.
+template <auto Member, const auto& Record>
+constexpr SStoredField<OwnerOf<Member>> RecordList(const char* key, uint32_t since = 0)
+{
+    static_assert(Record.FieldsHaveNoVersions(), "an element's fields are as old as the list");
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                archive.WriteString(name);
+                archive.EndLine(+1);
+                bool written = true;
+                for (auto& element : owner.*Member)
+                {
+                    archive.WriteString(Record.block);
+                    archive.EndLine(+1);
+                    written = WriteFields(archive, element, Record.fields) && written;
+                    archive.EndLine(-1);
+                    archive.WriteString("}");
+                    archive.EndLine(0);
+                }
+                archive.EndLine(-1);
+                archive.WriteString("}");
+                archive.EndLine(0);
+                return written;
+            },
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                auto& list = owner.*Member;
+                list.clear();
+                archive.ExpectToken(name);
+                while (archive.TestToken(Record.block))
+                {
+                    typename std::remove_reference_t<decltype(list)>::value_type element{};
+                    // No versions to ask: each row is read as it comes.
+                    for (const auto& field : Record.fields)
+                        field.read(archive, element, field.key);
+                    archive.ExpectToken("}");
+                    list.push_back(std::move(element));
+                }
+                archive.ExpectToken("}");
+                return true;
+            }};
+}
+
 // The row with its step for files older than it.
 template <class Owner>
 constexpr SStoredField<Owner> WithOlder(SStoredField<Owner> field,
