@@ -69,13 +69,16 @@ bool WriteFieldsOfArchiveVersion(IArchive& archive, Owner& owner, const SStoredF
 // archive (through a handle, two virtual calls) for every field costs the
 // load measurably.
 template <class Owner, size_t Count>
-size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count],
-                       bool stopAtUnreadable)
+inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count],
+                              bool stopAtUnreadable)
 {
     const uint32_t version = archive.GetVersion();
     size_t unreadable = Count;
-    // One step per row, false to stop.
-    auto step = [&](size_t index)
+    // One step per row, false to stop. The steps are forced inline and the
+    // function is marked inline: where the table is seen, each row's read is
+    // then a direct call. Left to the compiler, the steps of a long table, or
+    // of a class template's table, called each row through the table.
+    auto step = [&](size_t index) __attribute__((always_inline))
     {
         const SStoredField<Owner>& field = fields[index];
         if (IArchive::VersionHolds(version, field.since))
@@ -90,8 +93,8 @@ size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner
             field.older(archive, owner);
         return true;
     };
-    // Unrolled: where the table is seen, each row's read is called directly.
-    [&]<size_t... Index>(std::index_sequence<Index...>)
+    // Unrolled, in the caller's body.
+    [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
     {
         static_cast<void>((step(Index) && ...));
     }
