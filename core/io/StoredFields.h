@@ -46,6 +46,20 @@ bool WriteFields(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fi
     return written;
 }
 
+// Writes the fields in order up to the first write that fails; false
+// then, with the fields after it left out. For records whose reader
+// requires every field: what follows a failed line means nothing to it.
+template <class Owner, size_t Count>
+bool WriteFieldsWhileWritten(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count])
+{
+    for (const SStoredField<Owner>& field : fields)
+    {
+        if (!field.write(archive, owner, field.key))
+            return false;
+    }
+    return true;
+}
+
 // The same for an archive that may be of an older version: the fields
 // that version does not hold are left out, so that the archive gets that
 // version's layout.
@@ -312,6 +326,47 @@ template <auto Member> constexpr SStoredField<OwnerOf<Member>> RequiredText(uint
                 const bool read = archive.ReadWString(value);
                 (owner.*Member).SetValue(value);
                 return read;
+            }};
+}
+
+// A keyed text (CTextValue) whose key must be next, or the archive's
+// reading error is thrown. When the value after the key does not read, the
+// key is expected again (the archive's error, unless the key follows once
+// more) and the row answers false.
+template <auto Member> constexpr SStoredField<OwnerOf<Member>> KeyedText(const char* key, uint32_t since = 0)
+{
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Write(archive); },
+            [](IArchive& archive, Owner& owner, const char*)
+            {
+                if ((owner.*Member).Read(archive))
+                    return true;
+                archive.ExpectWToken((owner.*Member).GetKeyText());
+                return false;
+            }};
+}
+
+// "-Key id" with an id (CUuid) read as text: false when the text does not
+// read; text that is no UUID leaves the id and calls `Invalid` with it,
+// which throws the record's error.
+template <auto Member, void (*Invalid)(const std::string& text)>
+constexpr SStoredField<OwnerOf<Member>> Id(const char* key, uint32_t since = 0)
+{
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Write(archive); },
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                std::string text;
+                if (!archive.ReadKeyString(name, text))
+                    return false;
+                if (!(owner.*Member).SetId(text))
+                {
+                    Invalid(text);
+                    return false;
+                }
+                return true;
             }};
 }
 
