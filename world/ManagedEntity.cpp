@@ -16,17 +16,6 @@ void ThrowInvalidId(const std::string& text)
     throw Misc::Error::CKVOError::Format(L"[CManagedEntity::Read] Invalid id:%S", text.c_str());
 }
 
-void ReadText(Misc::Serialization::IArchive& archive, CTextValue& value)
-{
-    if (value.Read(archive))
-        return;
-    // Another key throws the archive's own reading error; the key with a
-    // value that does not read is this reader's.
-    archive.ExpectWToken(value.GetKeyText());
-    const std::wstring key(value.GetKey());
-    ThrowUnreadable(std::string(key.begin(), key.end()).c_str());
-}
-
 } // namespace ManagedEntityReading
 
 #define HALVANE_BUILD_MANAGED_KIND(Class) template class CManagedEntityBase<Graphics::Scene::Class>;

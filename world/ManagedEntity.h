@@ -375,9 +375,6 @@ namespace ManagedEntityReading
 [[noreturn]] void ThrowUnreadable(const char* key);
 // Throws the error of an "-Id" whose text is no UUID.
 [[noreturn]] void ThrowInvalidId(const std::string& text);
-// A keyed text: the archive's error when the key is not next, the value
-// error when its value does not read.
-void ReadText(Misc::Serialization::IArchive& archive, CTextValue& value);
 } // namespace ManagedEntityReading
 
 // Every field is required. The data bag and the parts answer for their
