@@ -86,7 +86,17 @@ template <class Owner, size_t Count>
 inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count],
                               bool stopAtUnreadable)
 {
-    const uint32_t version = archive.GetVersion();
+    // A table whose rows all came with the format asks no version: where
+    // the table is seen, the test folds away with the call.
+    uint32_t version = 0;
+    for (const SStoredField<Owner>& field : fields)
+    {
+        if (field.since != 0)
+        {
+            version = archive.GetVersion();
+            break;
+        }
+    }
     size_t unreadable = Count;
     // One step per row, false to stop. The steps are forced inline and the
     // function is marked inline: where the table is seen, each row's read is
