@@ -49,15 +49,18 @@ bool WriteFields(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fi
 // Writes the fields in order up to the first write that fails; false
 // then, with the fields after it left out. For records whose reader
 // requires every field: what follows a failed line means nothing to it.
+// Unrolled in the caller as reads are, so that where the table is seen
+// each row's write is a direct call (an entity's record is written once
+// per entity of a world).
 template <class Owner, size_t Count>
-bool WriteFieldsWhileWritten(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count])
+inline bool WriteFieldsWhileWritten(IArchive& archive, Owner& owner,
+                                    const SStoredField<Owner> (&fields)[Count])
 {
-    for (const SStoredField<Owner>& field : fields)
+    return [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
     {
-        if (!field.write(archive, owner, field.key))
-            return false;
+        return (fields[Index].write(archive, owner, fields[Index].key) && ...);
     }
-    return true;
+    (std::make_index_sequence<Count>());
 }
 
 // The same for an archive that may be of an older version: the fields
