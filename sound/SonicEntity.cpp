@@ -127,45 +127,39 @@ void CSonicEntity::Clear()
     m_link.Detach();
 }
 
+namespace Field = Misc::Serialization::StoredField;
+
+namespace
+{
+
+// A name's record in the list: "Sound{" with the name under "-Id".
+constexpr Misc::Serialization::SElementRecord<std::string, 1> kSoundName{"Sound{",
+                                                                         {Field::ElementText("-Id")}};
+
+} // namespace
+
+// Since 1010 the block names the sounds, and the sound engine's own block
+// loads them; files from 1000 on list the sounds' files instead, which the
+// part loads itself; older files have no block.
+const Misc::Serialization::SStoredField<CSonicEntity> CSonicEntity::kStoredFields[] = {
+    Field::WithOlder(
+        Field::RecordList<&CSonicEntity::m_sounds, kSoundName>("Sounds{", FileVersion::kSonicSoundNames),
+        [](IArchive& archive, CSonicEntity& entity)
+        {
+            entity.m_sounds.clear();
+            if (archive.IsVersionAtLeast(FileVersion::kSonicSoundFiles))
+                entity.ReadOlderForm(archive);
+        }),
+};
+
 bool CSonicEntity::Write(IArchive& archive)
 {
-    archive.WriteString("Sounds{");
-    archive.EndLine(+1);
-    bool written = true;
-    for (const std::string& name : m_sounds)
-    {
-        archive.WriteString("Sound{");
-        archive.EndLine(+1);
-        written = archive.WriteKeyString("-Id", name) && written;
-        archive.EndLine(-1);
-        archive.WriteString("}");
-        archive.EndLine(0);
-    }
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return written;
+    return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CSonicEntity::Read(IArchive& archive)
 {
-    m_sounds.clear();
-    if (archive.IsVersionAtLeast(FileVersion::kSonicSoundNames))
-    {
-        // Names only: the sound engine's own block loads the sounds.
-        archive.ExpectToken("Sounds{");
-        while (archive.TestToken("Sound{"))
-        {
-            std::string name;
-            archive.ReadKeyString("-Id", name);
-            archive.ExpectToken("}");
-            m_sounds.push_back(name);
-        }
-        archive.ExpectToken("}");
-        return true;
-    }
-    if (archive.IsVersionAtLeast(FileVersion::kSonicSoundFiles))
-        return ReadOlderForm(archive);
+    Misc::Serialization::ReadFields(archive, *this, kStoredFields);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/StoredFields.h"
 #include "core/world/EntityInterface.h"
 #include "sound/SoundEngine.h"
 
@@ -77,10 +78,15 @@ private:
     template <class Action> void ForEachSound(bool dropMissing, Action action);
     // The sounds to the entity's placement.
     bool MoveSounds(bool dropMissing);
+    // The block of files from 1000 to 1009: settings for all its sounds,
+    // then each sound's file.
     bool ReadOlderForm(Misc::Serialization::IArchive& archive);
     // The engine went down: the part keeps its names (they name sounds, not
     // the engine's objects) and has nothing else of it.
     void ReleaseEngine() {}
+
+    // The part's stored fields; Write and Read run over them.
+    static const Misc::Serialization::SStoredField<CSonicEntity> kStoredFields[];
 
     bool m_queued = false;
     std::vector<std::string> m_sounds;

@@ -20,6 +20,7 @@
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
 #include "core/io/KeyedField.h"
+#include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
 #include "graphics/engine/GraphicsPorts.h"
@@ -146,11 +147,13 @@ public:
     const char* GetTypeName() const override { return Kind::GetTypeName(); }
 
 protected:
-    // The entity record, without the block around it.
+    // The entity record, without the block around it: the rows of
+    // kRecordFields, up to the first that fails.
     bool WriteRecord(Archive& archive);
-    // A value that does not read throws "[CManagedEntity::Read] Value of %s
-    // unreadable"; an "-Id" that is no UUID "[CManagedEntity::Read] Invalid
-    // id:%s".
+    // The rows of kRecordFields, then the script read goes through
+    // SetScript. A value that does not read throws "[CManagedEntity::Read]
+    // Value of %s unreadable"; an "-Id" that is no UUID
+    // "[CManagedEntity::Read] Invalid id:%s".
     void ReadRecord(Archive& archive);
     // The block's opening token: true when it is the kind's.
     static bool ReadOpening(Archive& archive) { return archive.GetString() == KindRowOf<Kind>().block; }
@@ -182,6 +185,12 @@ private:
     void LeaveEngines();
     // What both constructors do once the members are made.
     void Init();
+
+    // The entity record's stored fields, in file order: "-Id", "-Name",
+    // "-Position", "-Rotation", "-Scale", "-Script", the "Data{" block, then
+    // each part's record in the record order.
+    using RecordField = Misc::Serialization::SStoredField<CManagedEntityBase>;
+    static const RecordField kRecordFields[];
 
     CUuid m_id;
     CTextValue m_name{L"-Name"};
@@ -375,45 +384,66 @@ void CManagedEntityBase<Kind>::OnBodyMoved(const CVector& position, const CVecto
     Kind::RegisterWithEngine();
 }
 
-template <class Kind> bool CManagedEntityBase<Kind>::WriteRecord(Archive& archive)
-{
-    return m_id.Write(archive) && m_name.Write(archive) && m_position.Write(archive) &&
-           m_rotation.Write(archive) && m_scale.Write(archive) && m_script.Write(archive) &&
-           m_data.Write(archive) &&
-           ForEachPart<EPartOrder::Record>(
-               [&archive](auto& part)
-               {
-                   using Part = std::remove_reference_t<decltype(part)>;
-                   return part.Part::Write(archive);
-               });
-}
-
 namespace ManagedEntityReading
 {
 // Throws the reading error of the value under the key.
-[[noreturn]] void ThrowUnreadable(const std::wstring& key);
-// A keyed text: the archive's error when the key is not next, the value
-// error when its value does not read.
-void ReadText(Misc::Serialization::IArchive& archive, CTextValue& value);
-// The "-Id" line; text that is no UUID throws.
-void ReadId(Misc::Serialization::IArchive& archive, CUuid& id);
+[[noreturn]] void ThrowUnreadable(const char* key);
+// Throws the error of an "-Id" whose text is no UUID.
+[[noreturn]] void ThrowInvalidId(const std::string& text);
 } // namespace ManagedEntityReading
+
+// Every field is required. The data bag and the parts answer for their
+// own damage, so that their rows read on whatever they answer.
+template <class Kind>
+const typename CManagedEntityBase<Kind>::RecordField CManagedEntityBase<Kind>::kRecordFields[] = {
+    Misc::Serialization::StoredField::Id<&CManagedEntityBase::m_id, &ManagedEntityReading::ThrowInvalidId>(
+        "-Id"),
+    Misc::Serialization::StoredField::KeyedText<&CManagedEntityBase::m_name>("-Name"),
+    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_position>("-Position"),
+    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_rotation>("-Rotation"),
+    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_scale>("-Scale"),
+    Misc::Serialization::StoredField::KeyedText<&CManagedEntityBase::m_script>("-Script"),
+    // A damaged block leaves the bag as it was.
+    {"Data{", 0,
+     [](Archive& archive, CManagedEntityBase& entity, const char*) { return entity.m_data.Write(archive); },
+     [](Archive& archive, CManagedEntityBase& entity, const char*)
+     {
+         entity.m_data.Read(archive);
+         return true;
+     }},
+    // Each part's record, in the record order: the graphical kind's, the
+    // "Physics{" block and the "Sounds{" block.
+    {nullptr, 0,
+     [](Archive& archive, CManagedEntityBase& entity, const char*)
+     {
+         return entity.template ForEachPart<EPartOrder::Record>(
+             [&archive](auto& part)
+             {
+                 using Part = std::remove_reference_t<decltype(part)>;
+                 return part.Part::Write(archive);
+             });
+     },
+     [](Archive& archive, CManagedEntityBase& entity, const char*)
+     {
+         entity.template ForEachPart<EPartOrder::Record>(
+             [&archive](auto& part)
+             {
+                 using Part = std::remove_reference_t<decltype(part)>;
+                 part.Part::Read(archive);
+             });
+         return true;
+     }},
+};
+
+template <class Kind> bool CManagedEntityBase<Kind>::WriteRecord(Archive& archive)
+{
+    return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kRecordFields);
+}
 
 template <class Kind> void CManagedEntityBase<Kind>::ReadRecord(Archive& archive)
 {
-    using namespace ManagedEntityReading;
-    ReadId(archive, m_id);
-    ReadText(archive, m_name);
-    for (CVectorField* field : {&m_position, &m_rotation, &m_scale})
-    {
-        if (!field->Read(archive))
-            ThrowUnreadable(std::wstring(field->GetKey().begin(), field->GetKey().end()));
-    }
-    ReadText(archive, m_script);
-    m_data.Read(archive);
-    Kind::Read(archive);
-    CPhysicalEntity::Read(archive);
-    CSonicEntity::Read(archive);
+    Misc::Serialization::ReadRequiredFields(archive, *this, kRecordFields,
+                                            &ManagedEntityReading::ThrowUnreadable);
     // What the script was read into goes through the setter, as a script
     // set from outside would.
     const std::wstring script = m_script.GetValue();

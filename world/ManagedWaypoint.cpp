@@ -110,15 +110,50 @@ void CManagedEntity<CGraphicalWaypoint>::Clear()
     NoteWaypointChange();
 }
 
+// Every field is required. The connections write and read their own
+// blocks: the read of one takes the token after the last, the list's "}".
+const Misc::Serialization::SStoredField<CManagedEntity<CGraphicalWaypoint>>
+    CManagedEntity<CGraphicalWaypoint>::kStoredFields[] = {
+        // The entity record every kind starts with.
+        {nullptr, 0,
+         [](Archive& archive, CManagedEntity& waypoint, const char*)
+         { return waypoint.WriteRecord(archive); },
+         [](Archive& archive, CManagedEntity& waypoint, const char*)
+         {
+             waypoint.ReadRecord(archive);
+             return true;
+         }},
+        Misc::Serialization::StoredField::KeyedText<&CManagedEntity::m_waypointType>("-WaypointType"),
+        // The list's "}" is left on an open line, which the block's end
+        // closes.
+        {"Connections{", 0,
+         [](Archive& archive, CManagedEntity& waypoint, const char* key)
+         {
+             bool written = archive.WriteString(key) && archive.EndLine(+1);
+             for (CWaypointConnection& connection : waypoint.m_connections)
+                 written = written && connection.Write(archive);
+             return written && archive.EndLine(-1) && archive.WriteString("}");
+         },
+         // Appended as they come, duplicates included.
+         [](Archive& archive, CManagedEntity& waypoint, const char* key)
+         {
+             archive.ExpectToken(key);
+             CWaypointConnection scratch;
+             while (scratch.Read(archive))
+             {
+                 waypoint.m_connections.push_back(scratch);
+                 scratch.SetWaypoint(std::string());
+                 scratch.SetCost(0.0f);
+             }
+             return true;
+         }},
+};
+
 bool CManagedEntity<CGraphicalWaypoint>::Write(Archive& archive)
 {
-    bool written = archive.WriteString("Waypoint{") && archive.EndLine(+1) && WriteRecord(archive) &&
-                   m_waypointType.Write(archive) && archive.WriteString("Connections{") &&
-                   archive.EndLine(+1);
-    for (CWaypointConnection& connection : m_connections)
-        written = written && connection.Write(archive);
-    return written && archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(-1) &&
-           archive.WriteString("}") && archive.EndLine(0);
+    return archive.WriteString("Waypoint{") && archive.EndLine(+1) &&
+           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
+           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
 }
 
 bool CManagedEntity<CGraphicalWaypoint>::Read(Archive& archive)
@@ -126,17 +161,8 @@ bool CManagedEntity<CGraphicalWaypoint>::Read(Archive& archive)
     if (!ReadOpening(archive))
         return false;
     NoteWaypointChange();
-    ReadRecord(archive);
-    ManagedEntityReading::ReadText(archive, m_waypointType);
-    archive.ExpectToken("Connections{");
-    // The token that is no "Connection{" (the "}" of the list) ends it.
-    CWaypointConnection scratch;
-    while (scratch.Read(archive))
-    {
-        m_connections.push_back(scratch);
-        scratch.SetWaypoint(std::string());
-        scratch.SetCost(0.0f);
-    }
+    Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields,
+                                            &ManagedEntityReading::ThrowUnreadable);
     archive.ExpectToken("}");
     return true;
 }

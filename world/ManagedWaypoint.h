@@ -83,6 +83,11 @@ private:
         ~SChangeNote() { NoteWaypointChange(); }
     };
 
+    // The block's stored fields, in file order: the entity record,
+    // "-WaypointType" and the "Connections{" block; Write and Read run over
+    // them.
+    static const Misc::Serialization::SStoredField<CManagedEntity> kStoredFields[];
+
     std::vector<CWaypointConnection> m_connections;
     CTextValue m_waypointType{L"-WaypointType"};
     SChangeNote m_changeNote;

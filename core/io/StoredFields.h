@@ -46,6 +46,23 @@ bool WriteFields(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fi
     return written;
 }
 
+// Writes the fields in order up to the first write that fails; false
+// then, with the fields after it left out. For records whose reader
+// requires every field: what follows a failed line means nothing to it.
+// Unrolled in the caller as reads are, so that where the table is seen
+// each row's write is a direct call (an entity's record is written once
+// per entity of a world).
+template <class Owner, size_t Count>
+inline bool WriteFieldsWhileWritten(IArchive& archive, Owner& owner,
+                                    const SStoredField<Owner> (&fields)[Count])
+{
+    return [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
+    {
+        return (fields[Index].write(archive, owner, fields[Index].key) && ...);
+    }
+    (std::make_index_sequence<Count>());
+}
+
 // The same for an archive that may be of an older version: the fields
 // that version does not hold are left out, so that the archive gets that
 // version's layout.
@@ -69,13 +86,26 @@ bool WriteFieldsOfArchiveVersion(IArchive& archive, Owner& owner, const SStoredF
 // archive (through a handle, two virtual calls) for every field costs the
 // load measurably.
 template <class Owner, size_t Count>
-size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count],
-                       bool stopAtUnreadable)
+inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner> (&fields)[Count],
+                              bool stopAtUnreadable)
 {
-    const uint32_t version = archive.GetVersion();
+    // A table whose rows all came with the format asks no version: where
+    // the table is seen, the test folds away with the call.
+    uint32_t version = 0;
+    for (const SStoredField<Owner>& field : fields)
+    {
+        if (field.since != 0)
+        {
+            version = archive.GetVersion();
+            break;
+        }
+    }
     size_t unreadable = Count;
-    // One step per row, false to stop.
-    auto step = [&](size_t index)
+    // One step per row, false to stop. The steps are forced inline and the
+    // function is marked inline: where the table is seen, each row's read is
+    // then a direct call. Left to the compiler, the steps of a long table, or
+    // of a class template's table, called each row through the table.
+    auto step = [&](size_t index) __attribute__((always_inline))
     {
         const SStoredField<Owner>& field = fields[index];
         if (IArchive::VersionHolds(version, field.since))
@@ -90,8 +120,8 @@ size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredField<Owner
             field.older(archive, owner);
         return true;
     };
-    // Unrolled: where the table is seen, each row's read is called directly.
-    [&]<size_t... Index>(std::index_sequence<Index...>)
+    // Unrolled, in the caller's body.
+    [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
     {
         static_cast<void>((step(Index) && ...));
     }
@@ -309,6 +339,133 @@ template <auto Member> constexpr SStoredField<OwnerOf<Member>> RequiredText(uint
                 const bool read = archive.ReadWString(value);
                 (owner.*Member).SetValue(value);
                 return read;
+            }};
+}
+
+// A keyed text (CTextValue) whose key must be next, or the archive's
+// reading error is thrown. When the value after the key does not read, the
+// key is expected again (the archive's error, unless the key follows once
+// more) and the row answers false.
+template <auto Member> constexpr SStoredField<OwnerOf<Member>> KeyedText(const char* key, uint32_t since = 0)
+{
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Write(archive); },
+            [](IArchive& archive, Owner& owner, const char*)
+            {
+                if ((owner.*Member).Read(archive))
+                    return true;
+                archive.ExpectWToken((owner.*Member).GetKeyText());
+                return false;
+            }};
+}
+
+// "-Key id" with an id (CUuid) read as text: false when the text does not
+// read; text that is no UUID leaves the id and calls `Invalid` with it,
+// which throws the record's error.
+template <auto Member, void (*Invalid)(const std::string& text)>
+constexpr SStoredField<OwnerOf<Member>> Id(const char* key, uint32_t since = 0)
+{
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Write(archive); },
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                std::string text;
+                if (!archive.ReadKeyString(name, text))
+                    return false;
+                if (!(owner.*Member).SetId(text))
+                {
+                    Invalid(text);
+                    return false;
+                }
+                return true;
+            }};
+}
+
+// "-Key text" where the element of a list is the narrow text itself (a
+// list of names).
+constexpr SStoredField<std::string> ElementText(const char* key)
+{
+    return {key, 0,
+            [](IArchive& archive, std::string& text, const char* name)
+            { return archive.WriteKeyString(name, text); },
+            [](IArchive& archive, std::string& text, const char* name)
+            { return archive.ReadKeyString(name, text); }};
+}
+
+} // namespace StoredField
+
+// How each element of a list is stored (StoredField::RecordList): a block
+// of its own, opened by `block` and closed by "}", holding the element's
+// fields. An element's fields are as old as the list: they have no
+// versions of their own.
+template <class Element, size_t Count> struct SElementRecord
+{
+    const char* block;
+    SStoredField<Element> fields[Count];
+
+    constexpr bool FieldsHaveNoVersions() const
+    {
+        for (const SStoredField<Element>& field : fields)
+        {
+            if (field.since != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+namespace StoredField
+{
+
+// A list stored as a block ("Sounds{") holding one record per element
+// ("Sound{" ... "}"), in order; the element's record is `Record`, an
+// SElementRecord. Writing answers whether every element's fields were
+// written. Reading replaces the list with the records that follow the
+// block's opening, up to its "}"; a value that does not read leaves the
+// element's field as a new element has it, and the read goes on.
+template <auto Member, const auto& Record>
+constexpr SStoredField<OwnerOf<Member>> RecordList(const char* key, uint32_t since = 0)
+{
+    static_assert(Record.FieldsHaveNoVersions(), "an element's fields are as old as the list");
+    using Owner = OwnerOf<Member>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                archive.WriteString(name);
+                archive.EndLine(+1);
+                bool written = true;
+                for (auto& element : owner.*Member)
+                {
+                    archive.WriteString(Record.block);
+                    archive.EndLine(+1);
+                    written = WriteFields(archive, element, Record.fields) && written;
+                    archive.EndLine(-1);
+                    archive.WriteString("}");
+                    archive.EndLine(0);
+                }
+                archive.EndLine(-1);
+                archive.WriteString("}");
+                archive.EndLine(0);
+                return written;
+            },
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                auto& list = owner.*Member;
+                list.clear();
+                archive.ExpectToken(name);
+                while (archive.TestToken(Record.block))
+                {
+                    typename std::remove_reference_t<decltype(list)>::value_type element{};
+                    // No versions to ask: each row is read as it comes.
+                    for (const auto& field : Record.fields)
+                        field.read(archive, element, field.key);
+                    archive.ExpectToken("}");
+                    list.push_back(std::move(element));
+                }
+                archive.ExpectToken("}");
+                return true;
             }};
 }
 

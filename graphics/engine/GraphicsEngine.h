@@ -53,6 +53,11 @@ namespace scene
 class ISceneNode;
 }
 } // namespace irr
+namespace Misc::Serialization
+{
+template <class Owner> struct SStoredField;
+}
+
 class CApplication;
 
 namespace Graphics
@@ -322,7 +327,8 @@ public:
     // of the node, when one is given) and of everything below them.
     void WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* node,
                         irr::scene::ISceneNode* joint);
-    // One "Joint{" block; the joint name may be null.
+    // One "Joint{" block; the joint name may be null (a joint of no name
+    // is written, with its empty name).
     static void WriteJointLink(Misc::Serialization::IArchive& archive, const char* id, const char* parentId,
                                const char* joint);
     // The links of the entities on the joints below the node, for the
@@ -705,6 +711,9 @@ private:
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
+    // What "GraphicsTypes{" holds: from 1019 the links (the block of files
+    // from 1010 is empty). Write and Read run over it.
+    static const Misc::Serialization::SStoredField<CGraphicsEngine> kStoredFields[];
     // Last, so that it goes first: the entities' leaving reaches the lists
     // above.
     CGraphicsParts m_parts{*this, &CGraphicsEngine::ForgetPart};

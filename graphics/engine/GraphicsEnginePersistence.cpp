@@ -6,48 +6,106 @@
 #include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredFields.h"
 #include "core/world/EntityInterface.h"
 #include "graphics/scene/GraphicalEntity.h"
 
 #include <irrlicht.h>
 
 namespace FileVersion = Misc::Serialization::FileVersion;
+namespace Field = Misc::Serialization::StoredField;
+
+using Misc::Serialization::IArchive;
+using Misc::Serialization::SStoredField;
 
 namespace Graphics
 {
 
 using namespace irr;
 
-bool CGraphicsEngine::Write(Misc::Serialization::IArchive& archive)
+namespace
+{
+
+// One link as stored: the child's id, its parent's and, for a child on one
+// of the parent's joints, the joint's name.
+struct SStoredLink
+{
+    std::string id;
+    std::string parentId;
+    bool onJoint = false;
+    std::string joint;
+};
+
+constexpr const char* kLinkBlock = "Joint{";
+
+// The link's fields, in file order. "-Joint" is there only for a child on
+// a joint; it is read when it is next.
+const SStoredField<SStoredLink> kLinkFields[] = {
+    Field::Text<&SStoredLink::id>("-Id"),
+    Field::Text<&SStoredLink::parentId>("-ParentId"),
+    {"-Joint", 0,
+     [](IArchive& archive, SStoredLink& link, const char* key)
+     { return !link.onJoint || archive.WriteKeyString(key, link.joint); },
+     [](IArchive& archive, SStoredLink& link, const char* key)
+     {
+         link.onJoint = archive.TestToken(key);
+         return !link.onJoint || archive.ReadString(link.joint);
+     }},
+};
+
+} // namespace
+
+const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
+    // The scene's links, then those read but not resolved yet (no scene
+    // when the world loaded), unless the child hangs under a parent of its
+    // own now. A later link of an id replaces the earlier one.
+    {kLinkBlock, FileVersion::kGraphicsJointLinks,
+     [](IArchive& archive, CGraphicsEngine& engine, const char*)
+     {
+         scene::ISceneNode* root = nullptr;
+         if (engine.m_device != nullptr)
+         {
+             root = engine.m_device->getSceneManager()->getRootSceneNode();
+             engine.WriteJointTree(archive, root, nullptr);
+         }
+         for (const auto& [id, link] : engine.m_jointMap)
+         {
+             scene::ISceneNode* node =
+                 root != nullptr ? engine.m_device->getSceneManager()->getSceneNodeFromName(id.c_str())
+                                 : nullptr;
+             if (node != nullptr && node->getParent() != root)
+                 continue;
+             WriteJointLink(archive, id.c_str(), link.parentId.c_str(),
+                            link.joint.empty() ? nullptr : link.joint.c_str());
+         }
+         return true;
+     },
+     [](IArchive& archive, CGraphicsEngine& engine, const char* key)
+     {
+         while (archive.TestToken(key))
+         {
+             SStoredLink link;
+             Misc::Serialization::ReadFields(archive, link, kLinkFields);
+             engine.m_jointMap[link.id] = SJointLink{std::move(link.parentId), std::move(link.joint)};
+             archive.ExpectToken("}");
+         }
+         return true;
+     }},
+};
+
+bool CGraphicsEngine::Write(IArchive& archive)
 {
     archive.EndLine(0);
     archive.WriteString("GraphicsTypes{");
     archive.EndLine(+1);
-    scene::ISceneNode* root = nullptr;
-    if (m_device != nullptr)
-    {
-        root = m_device->getSceneManager()->getRootSceneNode();
-        WriteJointTree(archive, root, nullptr);
-    }
-    // Links read but not resolved yet (no scene when the world loaded) are
-    // written back, unless the child hangs under a parent of its own now.
-    for (const auto& [id, link] : m_jointMap)
-    {
-        scene::ISceneNode* node =
-            root != nullptr ? m_device->getSceneManager()->getSceneNodeFromName(id.c_str()) : nullptr;
-        if (node != nullptr && node->getParent() != root)
-            continue;
-        WriteJointLink(archive, id.c_str(), link.parentId.c_str(),
-                       link.joint.empty() ? nullptr : link.joint.c_str());
-    }
+    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
     archive.EndLine(-1);
     archive.WriteString("}");
     archive.EndLine(0);
     return true;
 }
 
-void CGraphicsEngine::WriteJointTree(Misc::Serialization::IArchive& archive, scene::ISceneNode* node,
-                                     scene::ISceneNode* joint)
+void CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* node, scene::ISceneNode* joint)
 {
     if (node == nullptr)
         return;
@@ -68,22 +126,19 @@ void CGraphicsEngine::WriteJointTree(Misc::Serialization::IArchive& archive, sce
     }
 }
 
-void CGraphicsEngine::WriteJointLink(Misc::Serialization::IArchive& archive, const char* id,
-                                     const char* parentId, const char* joint)
+void CGraphicsEngine::WriteJointLink(IArchive& archive, const char* id, const char* parentId,
+                                     const char* joint)
 {
-    archive.WriteString("Joint{");
+    SStoredLink link{id, parentId, joint != nullptr, joint != nullptr ? joint : ""};
+    archive.WriteString(kLinkBlock);
     archive.EndLine(+1);
-    archive.WriteKeyCString("-Id", id);
-    archive.WriteKeyCString("-ParentId", parentId);
-    if (joint != nullptr)
-        archive.WriteKeyCString("-Joint", joint);
+    Misc::Serialization::WriteFields(archive, link, kLinkFields);
     archive.EndLine(-1);
     archive.WriteString("}");
     archive.EndLine(0);
 }
 
-void CGraphicsEngine::WriteJointLinks(Misc::Serialization::IArchive& archive, scene::ISceneNode* owner,
-                                      scene::ISceneNode* node)
+void CGraphicsEngine::WriteJointLinks(IArchive& archive, scene::ISceneNode* owner, scene::ISceneNode* node)
 {
     // The joint nodes hang below the animated node, each below its parent
     // joint. They are found by walking, not by asking the node for its
@@ -98,25 +153,12 @@ void CGraphicsEngine::WriteJointLinks(Misc::Serialization::IArchive& archive, sc
     }
 }
 
-bool CGraphicsEngine::Read(Misc::Serialization::IArchive& archive)
+bool CGraphicsEngine::Read(IArchive& archive)
 {
     if (!archive.IsVersionAtLeast(FileVersion::kEngineRecords))
         return true;
     archive.ExpectToken("GraphicsTypes{");
-    if (archive.IsVersionAtLeast(FileVersion::kGraphicsJointLinks))
-    {
-        while (archive.TestToken("Joint{"))
-        {
-            std::string id;
-            SJointLink link;
-            archive.ReadKeyString("-Id", id);
-            archive.ReadKeyString("-ParentId", link.parentId);
-            if (archive.TestToken("-Joint"))
-                archive.ReadString(link.joint);
-            m_jointMap[id] = link;
-            archive.ExpectToken("}");
-        }
-    }
+    Misc::Serialization::ReadFields(archive, *this, kStoredFields);
     archive.ExpectToken("}");
     return true;
 }

@@ -1,12 +1,16 @@
 // The world file of every stored version: a fixture per version (the
 // newest one exactly as the writer writes it, the older ones built by hand
 // from it), each read with the fields its version holds and the older
-// rules for the others, and the newest written back byte for byte.
+// rules for the others, and the newest written back byte for byte. Two
+// families: "world-<version>" holds an entity of each kind whose record
+// gained a field; "references-<version>" holds the records that name
+// others: sounds, waypoint connections and entities hung under others.
 #include "WorldFixture.h"
 
 #include "core/io/ArchiveText.h"
 #include "core/io/FileVersions.h"
 #include "support/ErrorOf.h"
+#include "world/ManagedWaypoint.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,11 +28,32 @@ const char* const kUnit = "00000000-0000-4000-8000-000000000004";
 const char* const kTerrain = "00000000-0000-4000-8000-000000000005";
 const char* const kAgent = "00000000-0000-4000-8000-000000000006";
 
-std::string FixturePath(uint32_t version)
+std::string FixturePath(uint32_t version, const char* family = "world")
 {
-    return (fs::path(HALVANE_TEST_DATA_DIR) / "fixtures" / ("world-" + std::to_string(version) + ".kvoworld"))
+    return (fs::path(HALVANE_TEST_DATA_DIR) / "fixtures" /
+            (std::string(family) + "-" + std::to_string(version) + ".kvoworld"))
         .string();
 }
+
+// Every version a world file has been stored in, oldest first.
+const uint32_t kStoredVersions[] = {999,
+                                    FileVersion::kPhysicsBlock,
+                                    FileVersion::kFractionalParticleRates,
+                                    FileVersion::kUnitOctree,
+                                    FileVersion::kTerrainTextureScales,
+                                    FileVersion::kCollisionType,
+                                    FileVersion::kCameraOffset,
+                                    FileVersion::kMaterialParameter,
+                                    FileVersion::kEngineRecords,
+                                    FileVersion::kSkyDomes,
+                                    FileVersion::kTerrainSmoothFactor,
+                                    FileVersion::kShadowSwitches,
+                                    FileVersion::kAgentShadowMesh,
+                                    FileVersion::kCameraAspectRatio,
+                                    FileVersion::kDynamicProperties,
+                                    FileVersion::kRenderFlags,
+                                    FileVersion::kParticleSizeRange,
+                                    FileVersion::kCollisionPredictionVectors};
 
 // The world of the newest fixture: an entity of each kind whose record
 // gained a field, each field away from its default.
@@ -206,25 +231,7 @@ TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheFieldsItHolds)
 {
-    const uint32_t versions[] = {999,
-                                 FileVersion::kPhysicsBlock,
-                                 FileVersion::kFractionalParticleRates,
-                                 FileVersion::kUnitOctree,
-                                 FileVersion::kTerrainTextureScales,
-                                 FileVersion::kCollisionType,
-                                 FileVersion::kCameraOffset,
-                                 FileVersion::kMaterialParameter,
-                                 FileVersion::kEngineRecords,
-                                 FileVersion::kSkyDomes,
-                                 FileVersion::kTerrainSmoothFactor,
-                                 FileVersion::kShadowSwitches,
-                                 FileVersion::kAgentShadowMesh,
-                                 FileVersion::kCameraAspectRatio,
-                                 FileVersion::kDynamicProperties,
-                                 FileVersion::kRenderFlags,
-                                 FileVersion::kParticleSizeRange,
-                                 FileVersion::kCollisionPredictionVectors};
-    for (const uint32_t version : versions)
+    for (const uint32_t version : kStoredVersions)
     {
         SCOPED_TRACE("version " + std::to_string(version));
         CWorldFixture f;
@@ -258,4 +265,184 @@ TEST(WorldFileVersionsTest, ABodyWithoutEnginesThrowsForReadAndWriteAlike)
               "[CWorldData::Write] Engines not initialised");
     // The failed save put no file in place.
     EXPECT_FALSE(fs::exists(folder / "out/w.kvoworld"));
+}
+
+namespace
+{
+
+// The records of "references-<version>": a crate with a header away from
+// the defaults and its sounds, a lid hung under it and a handle on its
+// joint "hand", and two waypoints, the door connected to the hall and to a
+// waypoint that is gone.
+const char* const kCrate = "00000000-0000-4000-8000-00000000000a";
+const char* const kLid = "00000000-0000-4000-8000-00000000000b";
+const char* const kHandle = "00000000-0000-4000-8000-00000000000c";
+const char* const kDoor = "00000000-0000-4000-8000-00000000000d";
+const char* const kHall = "00000000-0000-4000-8000-00000000000e";
+const char* const kGone = "00000000-0000-4000-8000-0000000000ff";
+
+using CWaypoint = CManagedEntity<Graphics::Scene::CGraphicalWaypoint>;
+
+std::tuple<float, float, float> Components(const CVector& vector)
+{
+    return {vector.x, vector.y, vector.z};
+}
+
+// Loads the references fixture of the version. The world's engine object
+// is the process's while it loads: sounds listed by their files (before
+// 1010) are loaded through it, and without a device its sound engine keeps
+// their records.
+bool LoadReferences(CWorldFixture& f, uint32_t version)
+{
+    f.folder.Write("r/world.kvoworld", CWorldFixture::Bytes(FixturePath(version, "references")));
+    Simulation::CSimulationManager* const previous = Simulation::CSimulationManager::GetEngineObject();
+    Simulation::CSimulationManager::SetEngineObject(&f.manager);
+    const bool loaded = f.world->Load(f.folder.Wide("r"), L"world.kvoworld", L"", false, true);
+    Simulation::CSimulationManager::SetEngineObject(previous);
+    return loaded;
+}
+
+// What one record of the fixture holds in a file of the version.
+struct SReference
+{
+    const char* what;
+    std::function<void(CWorldFixture&, uint32_t version)> check;
+};
+
+const SReference kReferences[] = {
+    {"entity record",
+     [](CWorldFixture& f, uint32_t)
+     {
+         auto* crate = f.data.GetUnits().FindStored(kCrate);
+         ASSERT_NE(crate, nullptr);
+         EXPECT_EQ(crate->GetName(), L"crate");
+         EXPECT_EQ(Components(crate->GetPosition()), std::make_tuple(1.5f, -2.0f, 3.25f));
+         EXPECT_EQ(Components(crate->GetRotation()), std::make_tuple(10.0f, 20.0f, 30.0f));
+         EXPECT_EQ(Components(crate->GetScale()), std::make_tuple(2.0f, 3.0f, 4.0f));
+         EXPECT_EQ(crate->GetScript(), L"scripts/crate.lua");
+         std::wstring contents;
+         std::wstring count;
+         EXPECT_TRUE(crate->GetData().Get(L"contents", contents));
+         EXPECT_TRUE(crate->GetData().Get(L"count", count));
+         EXPECT_EQ(contents + L"," + count, L"apples,3");
+         EXPECT_EQ(f.data.GetUnits().FindStored(kLid)->GetName(), L"");
+     }},
+    {"waypoints",
+     [](CWorldFixture& f, uint32_t)
+     {
+         CWaypoint* door = f.data.GetWaypoints().FindStored(kDoor);
+         CWaypoint* hall = f.data.GetWaypoints().FindStored(kHall);
+         ASSERT_NE(door, nullptr);
+         ASSERT_NE(hall, nullptr);
+         EXPECT_EQ(door->GetName(), L"door");
+         EXPECT_EQ(Components(door->GetPosition()), std::make_tuple(4.0f, 0.0f, -1.0f));
+         EXPECT_EQ(door->GetWaypointType(), L"door");
+         ASSERT_EQ(door->GetConnections().size(), 2u);
+         const CWaypointConnection& toHall = door->GetConnections()[0];
+         const CWaypointConnection& toGone = door->GetConnections()[1];
+         EXPECT_EQ(toHall.GetId(), "00000000-0000-4000-8000-0000000000c1");
+         EXPECT_EQ(toHall.GetWaypoint(), kHall);
+         EXPECT_EQ(toHall.GetCost(), 7.25f);
+         EXPECT_EQ(toGone.GetId(), "00000000-0000-4000-8000-0000000000c2");
+         EXPECT_EQ(toGone.GetWaypoint(), kGone);
+         EXPECT_EQ(toGone.GetCost(), 0.5f);
+         EXPECT_EQ(hall->GetName(), L"hall");
+         EXPECT_EQ(hall->GetWaypointType(), L"");
+         EXPECT_TRUE(hall->GetConnections().empty());
+     }},
+    {"sound names",
+     [](CWorldFixture& f, uint32_t version)
+     {
+         // Names since 1010 (one may come twice); from 1000 the files'
+         // records, one name each; before, no sounds at all.
+         std::vector<std::string> names;
+         if (version >= FileVersion::kSonicSoundNames)
+             names = {"boom", "music", "boom"};
+         else if (version >= FileVersion::kSonicSoundFiles)
+             names = {"boom", "music"};
+         EXPECT_EQ(f.data.GetUnits().FindStored(kCrate)->GetSoundNames(), names);
+         EXPECT_EQ(f.data.GetUnits().FindStored(kHandle)->GetNumberOfSounds(), 0u);
+     }},
+    {"sound records",
+     [](CWorldFixture& f, uint32_t version)
+     {
+         // The sound engine's own block and the older entity-wide settings
+         // give the same records.
+         const auto& kept = f.sound->GetKeptRecords();
+         if (version < FileVersion::kSonicSoundFiles)
+         {
+             EXPECT_TRUE(kept.empty());
+             return;
+         }
+         ASSERT_EQ(kept.size(), 2u);
+         const CSoundRecord& boom = kept.at("boom");
+         const CSoundRecord& music = kept.at("music");
+         EXPECT_EQ(boom.fileName, L"sounds/boom.wav");
+         EXPECT_EQ(music.fileName, L"sounds/music.ogg");
+         EXPECT_EQ(std::make_pair(boom.streaming, boom.looping), std::make_pair(false, true));
+         EXPECT_EQ(std::make_pair(music.streaming, music.looping), std::make_pair(true, false));
+         for (const CSoundRecord* record : {&boom, &music})
+         {
+             EXPECT_EQ(record->volume, 0.5f);
+             EXPECT_EQ(record->minDistance, 2.0f);
+             EXPECT_EQ(record->maxDistance, 50.0f);
+         }
+     }},
+    {"graphics links",
+     [](CWorldFixture& f, uint32_t version)
+     {
+         // Without a scene the links wait in the engine's map.
+         const auto& links = f.graphics->GetJointMap();
+         if (version < FileVersion::kGraphicsJointLinks)
+         {
+             EXPECT_TRUE(links.empty());
+             return;
+         }
+         ASSERT_EQ(links.size(), 2u);
+         EXPECT_EQ(links.at(kLid).parentId, kCrate);
+         EXPECT_EQ(links.at(kLid).joint, "");
+         EXPECT_EQ(links.at(kHandle).parentId, kCrate);
+         EXPECT_EQ(links.at(kHandle).joint, "hand");
+     }},
+};
+
+} // namespace
+
+TEST(WorldFileVersionsTest, EachStoredVersionReadsTheReferencesItHolds)
+{
+    for (const uint32_t version : kStoredVersions)
+    {
+        SCOPED_TRACE("version " + std::to_string(version));
+        CWorldFixture f;
+        ASSERT_TRUE(LoadReferences(f, version));
+        ASSERT_EQ(f.data.GetGroup().GetCount(), 5u);
+        for (const SReference& reference : kReferences)
+        {
+            SCOPED_TRACE(reference.what);
+            reference.check(f, version);
+        }
+    }
+}
+
+TEST(WorldFileVersionsTest, TheNewestReferencesAreWrittenBackByteForByte)
+{
+    const std::string fixture = CWorldFixture::Bytes(FixturePath(FileVersion::kNewest, "references"));
+    ASSERT_FALSE(fixture.empty());
+    CWorldFixture f;
+    ASSERT_TRUE(LoadReferences(f, FileVersion::kNewest));
+    ASSERT_TRUE(f.world->Save(f.folder.Wide("text"), L"world.kvoworld", "UTF8", false));
+    EXPECT_EQ(CWorldFixture::Bytes(f.folder / "text/world.kvoworld"), fixture);
+    f.world->Unload();
+    // Through the binary and the compressed form and back to text.
+    for (const auto& [from, to, mode] :
+         {std::tuple<const char*, const char*, const char*>{"text", "bin", "BINARY"},
+          {"bin", "compressed", "COMPRESSED"},
+          {"compressed", "again", "UTF8"}})
+    {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(f.world->Load(f.folder.Wide(from), L"world.kvoworld", L"", false, true));
+        ASSERT_TRUE(f.world->Save(f.folder.Wide(to), L"world.kvoworld", mode, false));
+        f.world->Unload();
+    }
+    EXPECT_EQ(CWorldFixture::Bytes(f.folder / "again/world.kvoworld"), fixture);
 }

@@ -143,6 +143,44 @@ TEST(WorldRecordsTest, ReadingAppendsConnectionsWithoutTheDuplicateCheck)
     EXPECT_EQ(Load(folder, bad, badId, EForm::Text), "[CWaypointConnection::Read] Invalid id:bad");
 }
 
+// A value that does not read names its key in the error of the record that
+// holds it; a key that is missing is the archive's reading error.
+TEST(WorldRecordsTest, AnUnreadableValueNamesItsKeyAndRecord)
+{
+    CTestFolder folder;
+    CWaypoint saved;
+    saved.SetPosition(CVector(1.0f, 2.0f, 3.0f));
+    saved.SetWaypointType(L"door");
+    saved.AddConnection(Connection(kA, kB, 2.5f));
+    const std::string text = Save(folder, saved, EForm::Text);
+    struct SCase
+    {
+        const char* from;
+        const char* to;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"-Position 1.000000", "-Position x", "[CManagedEntity::Read] Value of -Position unreadable"},
+        {"-Rotation 0.000000", "-Rotation 0.0 x", "[CManagedEntity::Read] Value of -Rotation unreadable"},
+        {"-Scale 1.000000", "-Scale x", "[CManagedEntity::Read] Value of -Scale unreadable"},
+        {"-Cost 2.500000", "-Cost x", "[CWaypointConnection::Read] Value of -Cost unreadable"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        CWaypoint read;
+        EXPECT_EQ(Load(folder, read, ReplaceFirst(text, c.from, c.to), EForm::Text), c.error);
+    }
+    for (const char* key : {"-Name", "-Scale", "-Script", "-WaypointType", "-Waypoint"})
+    {
+        SCOPED_TRACE(key);
+        CWaypoint read;
+        EXPECT_NE(Load(folder, read, WithoutKeys(text, {key}), EForm::Text).find("Error reading:"),
+                  std::string::npos);
+    }
+}
+
 TEST(WorldRecordsTest, TheCameraGuideFollowsItsFlagOnce)
 {
     auto camera = std::make_unique<CCamera>();

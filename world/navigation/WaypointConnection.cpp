@@ -6,18 +6,33 @@
 namespace
 {
 
-void Require(bool read, const wchar_t* key)
+[[noreturn]] void ThrowUnreadable(const char* key)
 {
-    if (!read)
-        throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Value of %s unreadable", key);
+    const std::string narrow = key;
+    const std::wstring wide(narrow.begin(), narrow.end());
+    throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Value of %s unreadable", wide.c_str());
+}
+
+void ThrowInvalidId(const std::string& text)
+{
+    throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Invalid id:%S", text.c_str());
 }
 
 } // namespace
 
+namespace Field = Misc::Serialization::StoredField;
+
+// Every field is required.
+const Misc::Serialization::SStoredField<CWaypointConnection> CWaypointConnection::kStoredFields[] = {
+    Field::Id<&CWaypointConnection::m_id, &ThrowInvalidId>("-Id"),
+    Field::Text<&CWaypointConnection::m_waypoint>("-Waypoint"),
+    Field::Float<&CWaypointConnection::m_cost>("-Cost"),
+};
+
 bool CWaypointConnection::Write(Misc::Serialization::IArchive& archive)
 {
-    return archive.WriteString("Connection{") && archive.EndLine(+1) && m_id.Write(archive) &&
-           archive.WriteKeyString("-Waypoint", m_waypoint) && archive.WriteKeyFloat("-Cost", m_cost) &&
+    return archive.WriteString("Connection{") && archive.EndLine(+1) &&
+           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
            archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
 }
 
@@ -25,12 +40,7 @@ bool CWaypointConnection::Read(Misc::Serialization::IArchive& archive)
 {
     if (archive.GetString() != "Connection{")
         return false;
-    std::string id;
-    Require(archive.ReadKeyString("-Id", id), L"-Id");
-    if (!m_id.SetId(id))
-        throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Invalid id:%S", id.c_str());
-    Require(archive.ReadKeyString("-Waypoint", m_waypoint), L"-Waypoint");
-    Require(archive.ReadKeyFloat("-Cost", m_cost), L"-Cost");
+    Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable);
     archive.ExpectToken("}");
     return true;
 }

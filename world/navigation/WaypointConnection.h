@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/Serializable.h"
+#include "core/io/StoredFields.h"
 #include "core/io/Uuid.h"
 
 #include <string>
@@ -34,6 +35,10 @@ public:
     const char* GetTypeName() const override { return "KVOWAYPOINTCONNECTION"; }
 
 private:
+    // The record's stored fields, in file order; Write and Read run over
+    // them.
+    static const Misc::Serialization::SStoredField<CWaypointConnection> kStoredFields[];
+
     CUuid m_id;
     std::string m_waypoint;
     float m_cost = 0.0f;
