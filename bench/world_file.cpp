@@ -2,8 +2,10 @@
 // 40,000 entities) in each mode, through the world object, beside the bare
 // pass the world adds its work to: the same entity records written to and
 // read from an archive of the same mode, each read record stored by value
-// in a plain map. The engines do not run, so the figures are the world
-// file's own. Entities per second are reported as items_per_second. The
+// in a plain map. BM_BodiesSave and BM_BodiesLoad do the same with units
+// that have a mass, whose physics records hold the body's settings
+// ("DynamicProperties{"). The engines do not run, so the figures are the
+// world file's own. Entities per second are reported as items_per_second. The
 // machine is shared: compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N, pinned.
 #include "app/EngineComposition.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -61,10 +64,11 @@ std::wstring Wide(const std::string& text)
 }
 
 // One engine object with its world, filled with `count` entities (nine
-// units to one light) and saved in each mode, once per size.
+// units to one light, bodies with a mass when `bodies`) and saved in each
+// mode, once per size.
 struct SWorldBench
 {
-    explicit SWorldBench(unsigned entities) : count(entities)
+    SWorldBench(unsigned entities, bool withBodies) : count(entities), bodies(withBodies)
     {
         Fill();
         for (const char* mode : kModes)
@@ -92,6 +96,12 @@ struct SWorldBench
                 unit.SetId(Id(i).c_str());
                 unit.SetName(L"unit");
                 unit.SetPosition(CVector(float(i), 1.0f, 2.0f));
+                if (bodies)
+                {
+                    unit.SetMass(1.0f);
+                    unit.SetLinearDamping(0.25f);
+                    unit.SetVelocity(CVector(0.5f, float(i % 7), -1.0f));
+                }
                 data.GetUnits().AddUnit(unit);
             }
         }
@@ -99,7 +109,7 @@ struct SWorldBench
 
     std::string WorldFolder(const char* mode) const
     {
-        return Folder() + "/" + mode + "-" + std::to_string(count);
+        return Folder() + "/" + mode + "-" + std::to_string(count) + (bodies ? "-bodies" : "");
     }
     std::string BarePath(const char* mode) const { return WorldFolder(mode) + "/bare"; }
 
@@ -158,28 +168,39 @@ struct SWorldBench
     }
 
     unsigned count;
+    bool bodies;
     Simulation::CSimulationManager manager{Halvane::AddEngineParts};
     CWorld* world = manager.GetPart<CWorld>();
 };
 
-SWorldBench& Bench(unsigned count)
+SWorldBench& Bench(unsigned count, bool bodies = false)
 {
-    static std::map<unsigned, std::unique_ptr<SWorldBench>> benches;
-    auto& bench = benches[count];
+    static std::map<std::pair<unsigned, bool>, std::unique_ptr<SWorldBench>> benches;
+    auto& bench = benches[{count, bodies}];
     if (!bench)
-        bench = std::make_unique<SWorldBench>(count);
+        bench = std::make_unique<SWorldBench>(count, bodies);
     return *bench;
 }
 
-void BM_WorldSave(benchmark::State& state)
+void WorldSave(benchmark::State& state, bool bodies)
 {
-    SWorldBench& bench = Bench(static_cast<unsigned>(state.range(1)));
+    SWorldBench& bench = Bench(static_cast<unsigned>(state.range(1)), bodies);
     const char* mode = kModes[state.range(0)];
     for (auto _ : state)
         benchmark::DoNotOptimize(
             bench.world->Save(Wide(bench.WorldFolder(mode)), L"world.kvoworld", mode, false));
     state.SetItemsProcessed(state.iterations() * state.range(1));
     state.SetLabel(mode);
+}
+
+void BM_WorldSave(benchmark::State& state)
+{
+    WorldSave(state, false);
+}
+
+void BM_BodiesSave(benchmark::State& state)
+{
+    WorldSave(state, true);
 }
 
 void BM_BareSave(benchmark::State& state)
@@ -192,9 +213,9 @@ void BM_BareSave(benchmark::State& state)
     state.SetLabel(mode);
 }
 
-void BM_WorldLoad(benchmark::State& state)
+void WorldLoad(benchmark::State& state, bool bodies)
 {
-    SWorldBench& bench = Bench(static_cast<unsigned>(state.range(1)));
+    SWorldBench& bench = Bench(static_cast<unsigned>(state.range(1)), bodies);
     const char* mode = kModes[state.range(0)];
     CWorldData& data = bench.world->GetData();
     for (auto _ : state)
@@ -207,6 +228,16 @@ void BM_WorldLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(1));
     state.SetLabel(mode);
+}
+
+void BM_WorldLoad(benchmark::State& state)
+{
+    WorldLoad(state, false);
+}
+
+void BM_BodiesLoad(benchmark::State& state)
+{
+    WorldLoad(state, true);
 }
 
 void BM_BareLoad(benchmark::State& state)
@@ -241,3 +272,5 @@ BENCHMARK(BM_WorldSave)->Apply(Sizes);
 BENCHMARK(BM_BareSave)->Apply(Sizes);
 BENCHMARK(BM_WorldLoad)->Apply(Sizes);
 BENCHMARK(BM_BareLoad)->Apply(Sizes);
+BENCHMARK(BM_BodiesSave)->Apply(Sizes);
+BENCHMARK(BM_BodiesLoad)->Apply(Sizes);

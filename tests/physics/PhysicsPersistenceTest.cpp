@@ -8,6 +8,7 @@
 #include "graphics/scene/EntityArchive.h"
 #include "support/TestFolder.h"
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -59,7 +60,10 @@ void ExpectEqualVectors(const CVector& a, const CVector& b)
 class COldPhysicsBlock : public Misc::Serialization::ISerializable
 {
 public:
-    explicit COldPhysicsBlock(uint32_t version) : m_version(version) {}
+    explicit COldPhysicsBlock(uint32_t version, float predictionThreshold = 0.5f)
+        : m_version(version), m_predictionThreshold(predictionThreshold)
+    {
+    }
     virtual ~COldPhysicsBlock() = default;
     bool Write(Misc::Serialization::IArchive& a) override
     {
@@ -86,7 +90,7 @@ public:
             a.WriteKeyFloat("-ImpulseDamping", 0.25f);
             a.WriteKeyString("-Velocity", "1.000000 2.000000 3.000000");
             a.WriteKeyString("-Omega", "0.000000 0.000000 0.000000");
-            a.WriteKeyFloat("-CollisionPredictionThreshold", 0.5f);
+            a.WriteKeyFloat("-CollisionPredictionThreshold", m_predictionThreshold);
             a.WriteKeyString("-CollisionPredictionSkew", "1.000000 1.000000 1.000000");
             a.WriteKeyFloat("-CollisionPredictionSkewFactor", 2.0f);
             a.WriteKeyFloat("-CollisionPredictionSkewDampening", 0.8f);
@@ -102,6 +106,7 @@ public:
 
 private:
     uint32_t m_version;
+    float m_predictionThreshold;
 };
 
 } // namespace
@@ -251,4 +256,91 @@ TEST_F(PhysicsPersistenceTest, DamagedBlocksNeverCrash)
             Run(1);
         }
     }
+}
+
+namespace
+{
+
+// The keys of the "DynamicProperties{" block in file order; files before
+// 1030 lack the prediction switch.
+const char* const kDynamicKeys[] = {"-Collidable",
+                                    "-CentreOfMass",
+                                    "-MomentOfInertia",
+                                    "-LinearDamping",
+                                    "-AngularDamping",
+                                    "-ActivationThresholds",
+                                    "-AutoDeactivate",
+                                    "-ConstantVelocity",
+                                    "-ConstantOmega",
+                                    "-ConstantForce",
+                                    "-ConstantTorque",
+                                    "-BuoyancyParams",
+                                    "-ImpulseDamping",
+                                    "-Velocity",
+                                    "-Omega",
+                                    "-CollisionPredictionEnabled",
+                                    "-CollisionPredictionThreshold",
+                                    "-CollisionPredictionSkew",
+                                    "-CollisionPredictionSkewFactor",
+                                    "-CollisionPredictionSkewDampening",
+                                    "-MonitorCollisions"};
+
+} // namespace
+
+// A text file that ends after a key of the block, in the newest layout
+// and in the single-number one: the read stops with the key's message.
+// (Binary files hold no keys to cut after.)
+TEST_F(PhysicsPersistenceTest, AnUnreadableDynamicValueNamesItsKey)
+{
+    CTestFolder folder;
+    CPhysicalTestEntity newest;
+    Configure(newest);
+    COldPhysicsBlock older(1029);
+    struct SLayout
+    {
+        const char* what;
+        Misc::Serialization::ISerializable& block;
+        uint32_t version;
+    };
+    const SLayout layouts[] = {{"newest", newest, Misc::Serialization::kSerialVersion},
+                               {"single numbers", older, 1029}};
+    for (const SLayout& layout : layouts)
+    {
+        const std::string bytes = EntityArchive::Save(folder, layout.block, EForm::Text, layout.version);
+        for (const char* key : kDynamicKeys)
+        {
+            const bool held = layout.version >= 1030 || std::string(key) != "-CollisionPredictionEnabled";
+            const size_t at = bytes.find(key);
+            ASSERT_EQ(at != std::string::npos, held) << key;
+            if (!held)
+                continue;
+            SCOPED_TRACE(std::string(layout.what) + " " + key);
+            CPhysicalTestEntity loaded;
+            EXPECT_EQ(
+                EntityArchive::Load(folder, loaded, bytes.substr(0, at + std::strlen(key)), EForm::Text),
+                std::string("[CPhysicalEntity::Read] Value of ") + key + " unreadable");
+        }
+    }
+}
+
+// Before 1030 the one threshold also says whether prediction is on: only
+// a threshold above 0 switches it on.
+TEST(PhysicsPersistenceVersionTest, TheOlderThresholdSwitchesPrediction)
+{
+    CTestFolder folder;
+    const std::pair<float, bool> cases[] = {{0.5f, true}, {0.0f, false}, {-0.25f, false}};
+    for (const EForm form : kForms)
+        for (const auto& [threshold, enabled] : cases)
+        {
+            SCOPED_TRACE(std::string(EntityArchive::FormName(form)) + " " + std::to_string(threshold));
+            COldPhysicsBlock old(1029, threshold);
+            CPhysicalTestEntity loaded;
+            // Enabled before: the file decides.
+            loaded.EnableCollisionPrediction(!enabled, CVector(), CVector(), CVector());
+            ASSERT_EQ(EntityArchive::Load(folder, loaded, EntityArchive::Save(folder, old, form, 1029), form),
+                      "");
+            EXPECT_EQ(loaded.IsCollisionPredictionEnabled(), enabled);
+            ExpectEqualVectors(loaded.GetCollisionPredictionThreshold(),
+                               CVector(threshold, threshold, threshold));
+        }
 }

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace FileVersion = Misc::Serialization::FileVersion;
@@ -438,6 +440,199 @@ TEST(WorldFileVersionsTest, TheNewestReferencesAreWrittenBackByteForByte)
          {std::tuple<const char*, const char*, const char*>{"text", "bin", "BINARY"},
           {"bin", "compressed", "COMPRESSED"},
           {"compressed", "again", "UTF8"}})
+    {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(f.world->Load(f.folder.Wide(from), L"world.kvoworld", L"", false, true));
+        ASSERT_TRUE(f.world->Save(f.folder.Wide(to), L"world.kvoworld", mode, false));
+        f.world->Unload();
+    }
+    EXPECT_EQ(CWorldFixture::Bytes(f.folder / "again/world.kvoworld"), fixture);
+}
+
+namespace
+{
+
+// "bodies-<version>": one crate whose body settings (the physics record's
+// "DynamicProperties{" block, from 1025) are all away from their defaults,
+// each with a value of its own. Files before 1030 keep single numbers for
+// three of the collision prediction settings.
+const char* const kBody = "00000000-0000-4000-8000-000000000020";
+
+// The versions around the block: none before 1025, the single-number
+// prediction form up to 1029, the vector form since.
+const uint32_t kBodyVersions[] = {FileVersion::kCameraAspectRatio, FileVersion::kDynamicProperties,
+                                  FileVersion::kRenderFlags, FileVersion::kParticleSizeRange,
+                                  FileVersion::kCollisionPredictionVectors};
+
+void BuildBody(CWorldData& data)
+{
+    CUnitMap::ManagedEntity crate;
+    crate.SetId(kBody);
+    crate.SetName(L"crate");
+    crate.SetMass(2.0f);
+    crate.SetCollidable(false);
+    crate.SetCentreOfMass(CVector(0.0f, 0.25f, -0.5f));
+    crate.SetMomentOfInertia(CVector(1.0f, 2.0f, 3.0f));
+    crate.SetLinearDamping(0.375f);
+    crate.SetAngularDamping(CVector(0.125f, 0.25f, 0.5f));
+    crate.SetThresholds(0.75f, 1.25f, 7);
+    crate.SetAutoDeactivation(false);
+    crate.SetConstantVelocity(CVector(1.0f, -1.0f, 0.5f));
+    crate.SetConstantOmega(CVector(0.0f, 1.5f, 0.0f));
+    crate.SetConstantForce(CVector(0.0f, 0.0f, -9.75f));
+    crate.SetConstantTorque(CVector(3.0f, 0.0f, 0.25f));
+    crate.SetBuoyancyParams(CVector(1.5f, 0.625f, 0.875f));
+    crate.SetImpulseDamping(0.5f);
+    crate.SetVelocity(CVector(4.0f, 5.0f, 6.0f));
+    crate.SetOmega(CVector(0.5f, -1.0f, 2.0f));
+    // Prediction on with a threshold whose first part is 0: the switch is
+    // its own.
+    crate.EnableCollisionPrediction(true, CVector(0.0f, 0.2f, 0.3f), CVector(2.0f, 2.5f, 3.0f),
+                                    CVector(0.5f, 0.6f, 0.7f));
+    crate.MonitorCollisions(2);
+    data.GetUnits().AddUnit(crate);
+}
+
+using CCrate = CUnitMap::ManagedEntity;
+using Values = std::vector<float>;
+
+Values Parts(const CVector& vector)
+{
+    return {vector.x, vector.y, vector.z};
+}
+
+// One setting of the block as a world shows it: the value of the newest
+// file, of the single-number files when it differs (empty: the same), and
+// of files without the block.
+struct SBodySetting
+{
+    const char* key;
+    std::function<Values(CCrate&)> value;
+    Values newest;
+    Values older;
+    Values none;
+};
+
+const SBodySetting kBodySettings[] = {
+    {"-Collidable", [](CCrate& c) { return Values{float(c.IsCollidable())}; }, {0}, {}, {1}},
+    {"-CentreOfMass", [](CCrate& c) { return Parts(c.GetCentreOfMass()); }, {0, 0.25f, -0.5f}, {}, {0, 0, 0}},
+    {"-MomentOfInertia", [](CCrate& c) { return Parts(c.GetMomentOfInertia()); }, {1, 2, 3}, {}, {0, 0, 0}},
+    {"-LinearDamping", [](CCrate& c) { return Values{c.GetLinearDamping()}; }, {0.375f}, {}, {0.1f}},
+    {"-AngularDamping",
+     [](CCrate& c) { return Parts(c.GetAngularDamping()); },
+     {0.125f, 0.25f, 0.5f},
+     {},
+     {0.1f, 0.1f, 0.1f}},
+    {"-ActivationThresholds",
+     [](CCrate& c)
+     {
+         float linear = 0.0f;
+         float angular = 0.0f;
+         uint32_t frames = 0;
+         c.GetThresholds(linear, angular, frames);
+         return Values{linear, angular, float(frames)};
+     },
+     {0.75f, 1.25f, 7},
+     {},
+     {0.1f, 0.1f, 10}},
+    {"-AutoDeactivate", [](CCrate& c) { return Values{float(c.GetAutoDeactivation())}; }, {0}, {}, {1}},
+    {"-ConstantVelocity",
+     [](CCrate& c) { return Parts(c.GetConstantVelocity()); },
+     {1, -1, 0.5f},
+     {},
+     {0, 0, 0}},
+    {"-ConstantOmega", [](CCrate& c) { return Parts(c.GetConstantOmega()); }, {0, 1.5f, 0}, {}, {0, 0, 0}},
+    {"-ConstantForce", [](CCrate& c) { return Parts(c.GetConstantForce()); }, {0, 0, -9.75f}, {}, {0, 0, 0}},
+    {"-ConstantTorque", [](CCrate& c) { return Parts(c.GetConstantTorque()); }, {3, 0, 0.25f}, {}, {0, 0, 0}},
+    {"-BuoyancyParams",
+     [](CCrate& c) { return Parts(c.GetBuoyancyParams()); },
+     {1.5f, 0.625f, 0.875f},
+     {},
+     {0, 0, 0}},
+    {"-ImpulseDamping", [](CCrate& c) { return Values{c.GetImpulseDamping()}; }, {0.5f}, {}, {1}},
+    {"-Velocity",
+     [](CCrate& c)
+     {
+         CVector velocity;
+         c.GetVelocity(velocity);
+         return Parts(velocity);
+     },
+     {4, 5, 6},
+     {},
+     {0, 0, 0}},
+    {"-Omega", [](CCrate& c) { return Parts(c.GetOmega()); }, {0.5f, -1, 2}, {}, {0, 0, 0}},
+    // Older files: one threshold, which also switches prediction on, and
+    // single factors.
+    {"-CollisionPredictionEnabled",
+     [](CCrate& c) { return Values{float(c.IsCollisionPredictionEnabled())}; },
+     {1},
+     {1},
+     {0}},
+    {"-CollisionPredictionThreshold",
+     [](CCrate& c) { return Parts(c.GetCollisionPredictionThreshold()); },
+     {0, 0.2f, 0.3f},
+     {0.5f, 0.5f, 0.5f},
+     {0, 0, 0}},
+    {"-CollisionPredictionSkew",
+     [](CCrate& c) { return Parts(c.GetCollisionPredictionSkew()); },
+     {0, 0, 0},
+     {0.25f, -0.5f, 1},
+     {0, 0, 0}},
+    {"-CollisionPredictionSkewFactor",
+     [](CCrate& c) { return Parts(c.GetCollisionPredictionSkewFactor()); },
+     {2, 2.5f, 3},
+     {1.25f, 1.25f, 1.25f},
+     {1.5f, 1.5f, 1.5f}},
+    {"-CollisionPredictionSkewDampening",
+     [](CCrate& c) { return Parts(c.GetCollisionPredictionSkewDampening()); },
+     {0.5f, 0.6f, 0.7f},
+     {0.75f, 0.75f, 0.75f},
+     {0.9f, 0.9f, 0.9f}},
+    {"-MonitorCollisions", [](CCrate& c) { return Values{float(c.GetMonitorMode())}; }, {2}, {}, {0}},
+};
+
+} // namespace
+
+TEST(WorldFileVersionsTest, EachStoredVersionReadsTheBodySettingsItHolds)
+{
+    for (const uint32_t version : kBodyVersions)
+    {
+        SCOPED_TRACE("version " + std::to_string(version));
+        CWorldFixture f;
+        f.folder.Write("b/world.kvoworld", CWorldFixture::Bytes(FixturePath(version, "bodies")));
+        ASSERT_TRUE(f.world->Load(f.folder.Wide("b"), L"world.kvoworld", L"", false, true));
+        CCrate* crate = f.data.GetUnits().FindStored(kBody);
+        ASSERT_NE(crate, nullptr);
+        EXPECT_EQ(crate->GetMass(), 2.0f);
+        for (const SBodySetting& setting : kBodySettings)
+        {
+            SCOPED_TRACE(setting.key);
+            const Values& expected =
+                version < FileVersion::kDynamicProperties ? setting.none
+                : version < FileVersion::kCollisionPredictionVectors && !setting.older.empty()
+                    ? setting.older
+                    : setting.newest;
+            EXPECT_EQ(setting.value(*crate), expected);
+        }
+    }
+}
+
+TEST(WorldFileVersionsTest, TheNewestBodySettingsAreWrittenBackByteForByte)
+{
+    const std::string fixture = CWorldFixture::Bytes(FixturePath(FileVersion::kNewest, "bodies"));
+    ASSERT_FALSE(fixture.empty());
+    {
+        CWorldFixture f;
+        BuildBody(f.data);
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("built"), L"world.kvoworld", "UTF8", false));
+        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
+    }
+    // Read and written again, through the binary form too.
+    CWorldFixture f;
+    f.folder.Write("text/world.kvoworld", fixture);
+    for (const auto& [from, to, mode] :
+         {std::tuple<const char*, const char*, const char*>{"text", "bin", "BINARY"},
+          {"bin", "again", "UTF8"}})
     {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(f.world->Load(f.folder.Wide(from), L"world.kvoworld", L"", false, true));
