@@ -41,22 +41,6 @@ void RequireValue(bool read, const char* key)
         ThrowUnreadable(key);
 }
 
-bool WriteKeyVector(IArchive& archive, const char* key, const CVector& value)
-{
-    return archive.WriteKeyString(key, value.ToString());
-}
-
-// A vector saved as one text value; parts the text lacks read as 0.
-bool ReadKeyVector(IArchive& archive, const char* key, CVector& value)
-{
-    std::string text;
-    if (!archive.ReadKeyString(key, text))
-        return false;
-    value = CVector();
-    value.FromString(text);
-    return true;
-}
-
 // A float saved where newer files keep a vector: copied to all three.
 bool ReadKeySpread(IArchive& archive, const char* key, CVector& value)
 {
@@ -311,6 +295,16 @@ void CPhysicalEntity::ApplyThresholds()
         NewtonBodySetFreezeTreshold(
             m_body, m_linearThreshold * m_linearThreshold, m_angularThreshold * m_angularThreshold,
             static_cast<int>(std::min<uint32_t>(FrameCount(), std::numeric_limits<int>::max())));
+}
+
+CVector CPhysicalEntity::GetThresholdVector() const
+{
+    return CVector(m_linearThreshold, m_angularThreshold, static_cast<float>(FrameCount()));
+}
+
+void CPhysicalEntity::SetThresholdVector(const CVector& thresholds)
+{
+    SetThresholds(thresholds.x, thresholds.y, WholeFrames(thresholds.z));
 }
 
 bool CPhysicalEntity::GetThresholds(float& linearSpeed, float& angularSpeed, uint32_t& frames)
@@ -593,6 +587,70 @@ void CPhysicalEntity::Clear()
 
 namespace Field = Misc::Serialization::StoredField;
 
+// Files before 1030 keep one prediction threshold, which also says whether
+// prediction is on, and single factors: each number goes to all three
+// parts.
+const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kDynamicFields[] = {
+    Field::Bool<&CPhysicalEntity::m_collidable>("-Collidable"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetCentreOfMass, &CPhysicalEntity::SetCentreOfMass>(
+        "-CentreOfMass"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetMomentOfInertia,
+                    &CPhysicalEntity::SetMomentOfInertia>("-MomentOfInertia"),
+    Field::Accessed<Field::SFloatValue, &CPhysicalEntity::GetLinearDamping,
+                    &CPhysicalEntity::SetLinearDamping>("-LinearDamping"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetAngularDamping,
+                    &CPhysicalEntity::SetAngularDamping>("-AngularDamping"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetThresholdVector,
+                    &CPhysicalEntity::SetThresholdVector>("-ActivationThresholds"),
+    Field::Accessed<Field::SBoolValue, &CPhysicalEntity::GetAutoDeactivation,
+                    &CPhysicalEntity::SetAutoDeactivation>("-AutoDeactivate"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetConstantVelocity,
+                    &CPhysicalEntity::SetConstantVelocity>("-ConstantVelocity"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetConstantOmega,
+                    &CPhysicalEntity::SetConstantOmega>("-ConstantOmega"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetConstantForce,
+                    &CPhysicalEntity::SetConstantForce>("-ConstantForce"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetConstantTorque,
+                    &CPhysicalEntity::SetConstantTorque>("-ConstantTorque"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetBuoyancyParams,
+                    &CPhysicalEntity::SetBuoyancyParams>("-BuoyancyParams"),
+    Field::Accessed<Field::SFloatValue, &CPhysicalEntity::GetImpulseDamping,
+                    &CPhysicalEntity::SetImpulseDamping>("-ImpulseDamping"),
+    // The block's writer has read the body's velocity into the member.
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_velocity, &CPhysicalEntity::SetVelocity>(
+        "-Velocity"),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetOmega, &CPhysicalEntity::SetOmega>("-Omega"),
+    Field::Bool<&CPhysicalEntity::m_predictionEnabled>("-CollisionPredictionEnabled",
+                                                       FileVersion::kCollisionPredictionVectors),
+    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionThreshold>(
+                         "-CollisionPredictionThreshold", FileVersion::kCollisionPredictionVectors),
+                     [](IArchive& archive, CPhysicalEntity& entity)
+                     {
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionThreshold",
+                                                    entity.m_predictionThreshold),
+                                      "-CollisionPredictionThreshold");
+                         entity.m_predictionEnabled = entity.m_predictionThreshold.x > 0.0f;
+                     }),
+    Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkew>("-CollisionPredictionSkew"),
+    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkewFactor>(
+                         "-CollisionPredictionSkewFactor", FileVersion::kCollisionPredictionVectors),
+                     [](IArchive& archive, CPhysicalEntity& entity)
+                     {
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewFactor",
+                                                    entity.m_predictionSkewFactor),
+                                      "-CollisionPredictionSkewFactor");
+                     }),
+    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkewDampening>(
+                         "-CollisionPredictionSkewDampening", FileVersion::kCollisionPredictionVectors),
+                     [](IArchive& archive, CPhysicalEntity& entity)
+                     {
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewDampening",
+                                                    entity.m_predictionSkewDampening),
+                                      "-CollisionPredictionSkewDampening");
+                     }),
+    Field::Signed<&CPhysicalEntity::m_monitorMode>("-MonitorCollisions"),
+};
+
 // The physics type is required; older files lack the collision type and
 // the dynamic properties, and keep the values.
 const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStoredFields[] = {
@@ -610,20 +668,34 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
      }},
     Field::Signed<&CPhysicalEntity::m_collisionType>("-CollisionType", FileVersion::kCollisionType),
     {"DynamicProperties{", FileVersion::kDynamicProperties,
-     [](IArchive& archive, CPhysicalEntity& entity, const char*)
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {
          // With a body, only a dynamic one has these settings; without
          // one, a part that could have a body keeps them in the file.
          const bool dynamic = entity.GetEngine() != nullptr ? entity.IsDynamic() : entity.m_mass >= 0.0f;
-         bool written = true;
-         if (dynamic)
-             entity.WriteDynamicProperties(archive, written);
-         return written;
+         if (!dynamic)
+             return true;
+         // The body's sleeping thresholds and velocity are read into the
+         // members before any line is written; their rows write those.
+         float linear = 0.0f;
+         float angular = 0.0f;
+         uint32_t frames = 0;
+         entity.GetThresholds(linear, angular, frames);
+         CVector velocity;
+         entity.GetVelocity(velocity);
+         // A line after a failed one would mean nothing to the reader,
+         // which requires every value.
+         return archive.WriteString(key) && archive.EndLine(+1) &&
+                Misc::Serialization::WriteFieldsWhileWritten(archive, entity, kDynamicFields) &&
+                archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
      },
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {
          if (archive.TestToken(key))
-             entity.ReadDynamicProperties(archive);
+         {
+             Misc::Serialization::ReadRequiredFields(archive, entity, kDynamicFields, &ThrowUnreadable);
+             archive.ExpectToken("}");
+         }
          return true;
      }},
 };
@@ -635,40 +707,6 @@ bool CPhysicalEntity::Write(IArchive& archive)
            archive.WriteString("}") && archive.EndLine(0);
 }
 
-void CPhysicalEntity::WriteDynamicProperties(IArchive& archive, bool& written)
-{
-    float linear = 0.0f;
-    float angular = 0.0f;
-    uint32_t frames = 0;
-    GetThresholds(linear, angular, frames);
-    CVector velocity;
-    GetVelocity(velocity);
-    written = archive.WriteString("DynamicProperties{") && archive.EndLine(+1) &&
-              archive.WriteKeyBool("-Collidable", m_collidable) &&
-              WriteKeyVector(archive, "-CentreOfMass", GetCentreOfMass()) &&
-              WriteKeyVector(archive, "-MomentOfInertia", GetMomentOfInertia()) &&
-              archive.WriteKeyFloat("-LinearDamping", GetLinearDamping()) &&
-              WriteKeyVector(archive, "-AngularDamping", GetAngularDamping()) &&
-              WriteKeyVector(archive, "-ActivationThresholds",
-                             CVector(linear, angular, static_cast<float>(frames))) &&
-              archive.WriteKeyBool("-AutoDeactivate", GetAutoDeactivation()) &&
-              WriteKeyVector(archive, "-ConstantVelocity", m_constantVelocity) &&
-              WriteKeyVector(archive, "-ConstantOmega", m_constantOmega) &&
-              WriteKeyVector(archive, "-ConstantForce", m_constantForce) &&
-              WriteKeyVector(archive, "-ConstantTorque", m_constantTorque) &&
-              WriteKeyVector(archive, "-BuoyancyParams", m_buoyancy) &&
-              archive.WriteKeyFloat("-ImpulseDamping", m_impulseDamping) &&
-              WriteKeyVector(archive, "-Velocity", velocity) &&
-              WriteKeyVector(archive, "-Omega", GetOmega()) &&
-              archive.WriteKeyBool("-CollisionPredictionEnabled", m_predictionEnabled) &&
-              WriteKeyVector(archive, "-CollisionPredictionThreshold", m_predictionThreshold) &&
-              WriteKeyVector(archive, "-CollisionPredictionSkew", m_predictionSkew) &&
-              WriteKeyVector(archive, "-CollisionPredictionSkewFactor", m_predictionSkewFactor) &&
-              WriteKeyVector(archive, "-CollisionPredictionSkewDampening", m_predictionSkewDampening) &&
-              archive.WriteKeyInt("-MonitorCollisions", m_monitorMode) && archive.EndLine(-1) &&
-              archive.WriteString("}") && archive.EndLine(0);
-}
-
 bool CPhysicalEntity::Read(IArchive& archive)
 {
     const bool braced = archive.IsVersionAtLeast(FileVersion::kPhysicsBlock);
@@ -678,70 +716,4 @@ bool CPhysicalEntity::Read(IArchive& archive)
     if (braced)
         archive.ExpectToken("}");
     return true;
-}
-
-void CPhysicalEntity::ReadDynamicProperties(IArchive& archive)
-{
-    auto require = [](bool read, const char* key) { RequireValue(read, key); };
-    CVector vector;
-    float single = 0.0f;
-    bool flag = false;
-    require(archive.ReadKeyBool("-Collidable", m_collidable), "-Collidable");
-    require(ReadKeyVector(archive, "-CentreOfMass", vector), "-CentreOfMass");
-    SetCentreOfMass(vector);
-    require(ReadKeyVector(archive, "-MomentOfInertia", vector), "-MomentOfInertia");
-    SetMomentOfInertia(vector);
-    require(archive.ReadKeyFloat("-LinearDamping", single), "-LinearDamping");
-    SetLinearDamping(single);
-    require(ReadKeyVector(archive, "-AngularDamping", vector), "-AngularDamping");
-    SetAngularDamping(vector);
-    require(ReadKeyVector(archive, "-ActivationThresholds", vector), "-ActivationThresholds");
-    SetThresholds(vector.x, vector.y, WholeFrames(vector.z));
-    require(archive.ReadKeyBool("-AutoDeactivate", flag), "-AutoDeactivate");
-    SetAutoDeactivation(flag);
-    require(ReadKeyVector(archive, "-ConstantVelocity", vector), "-ConstantVelocity");
-    SetConstantVelocity(vector);
-    require(ReadKeyVector(archive, "-ConstantOmega", vector), "-ConstantOmega");
-    SetConstantOmega(vector);
-    require(ReadKeyVector(archive, "-ConstantForce", vector), "-ConstantForce");
-    SetConstantForce(vector);
-    require(ReadKeyVector(archive, "-ConstantTorque", vector), "-ConstantTorque");
-    SetConstantTorque(vector);
-    require(ReadKeyVector(archive, "-BuoyancyParams", vector), "-BuoyancyParams");
-    SetBuoyancyParams(vector);
-    require(archive.ReadKeyFloat("-ImpulseDamping", single), "-ImpulseDamping");
-    SetImpulseDamping(single);
-    require(ReadKeyVector(archive, "-Velocity", vector), "-Velocity");
-    SetVelocity(vector);
-    require(ReadKeyVector(archive, "-Omega", vector), "-Omega");
-    SetOmega(vector);
-    if (archive.IsVersionAtLeast(FileVersion::kCollisionPredictionVectors))
-    {
-        require(archive.ReadKeyBool("-CollisionPredictionEnabled", m_predictionEnabled),
-                "-CollisionPredictionEnabled");
-        require(ReadKeyVector(archive, "-CollisionPredictionThreshold", m_predictionThreshold),
-                "-CollisionPredictionThreshold");
-        require(ReadKeyVector(archive, "-CollisionPredictionSkew", m_predictionSkew),
-                "-CollisionPredictionSkew");
-        require(ReadKeyVector(archive, "-CollisionPredictionSkewFactor", m_predictionSkewFactor),
-                "-CollisionPredictionSkewFactor");
-        require(ReadKeyVector(archive, "-CollisionPredictionSkewDampening", m_predictionSkewDampening),
-                "-CollisionPredictionSkewDampening");
-    }
-    else
-    {
-        // Older files keep one threshold, which also says whether
-        // prediction is on, and single factors.
-        require(ReadKeySpread(archive, "-CollisionPredictionThreshold", m_predictionThreshold),
-                "-CollisionPredictionThreshold");
-        m_predictionEnabled = m_predictionThreshold.x > 0.0f;
-        require(ReadKeyVector(archive, "-CollisionPredictionSkew", m_predictionSkew),
-                "-CollisionPredictionSkew");
-        require(ReadKeySpread(archive, "-CollisionPredictionSkewFactor", m_predictionSkewFactor),
-                "-CollisionPredictionSkewFactor");
-        require(ReadKeySpread(archive, "-CollisionPredictionSkewDampening", m_predictionSkewDampening),
-                "-CollisionPredictionSkewDampening");
-    }
-    require(archive.ReadKeyInt("-MonitorCollisions", m_monitorMode), "-MonitorCollisions");
-    archive.ExpectToken("}");
 }

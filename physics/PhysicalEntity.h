@@ -194,12 +194,19 @@ private:
     // The stored frame count as a whole number.
     uint32_t FrameCount() const;
     void ApplyThresholds();
-    void WriteDynamicProperties(Misc::Serialization::IArchive& archive, bool& written);
-    void ReadDynamicProperties(Misc::Serialization::IArchive& archive);
+    // The stored sleeping thresholds as one vector (linear speed, angular
+    // speed, frames), and set from one.
+    CVector GetThresholdVector() const;
+    void SetThresholdVector(const CVector& thresholds);
 
     // The fields of the "Physics{" block, in file order; Write and Read
     // run over them.
     static const Misc::Serialization::SStoredField<CPhysicalEntity> kStoredFields[];
+    // The fields of its "DynamicProperties{" block, in file order. The
+    // settings a body holds are written through their getters and read
+    // through their setters, each as its value is read, so that a part
+    // with a body applies them in file order; the rest are members.
+    static const Misc::Serialization::SStoredField<CPhysicalEntity> kDynamicFields[];
     // The link's release step: the engine is going down.
     void ReleaseEngine();
 

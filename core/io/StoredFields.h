@@ -324,6 +324,79 @@ constexpr SStoredField<OwnerOf<Member>> Vector(const char* key, uint32_t since =
             [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Read(archive); }};
 }
 
+// How an Accessed row stores its value under its key.
+struct SFloatValue
+{
+    using Type = float;
+    static bool Write(IArchive& archive, const char* key, float value)
+    {
+        return archive.WriteKeyFloat(key, value);
+    }
+    static bool Read(IArchive& archive, const char* key, float& value)
+    {
+        return archive.ReadKeyFloat(key, value);
+    }
+};
+struct SBoolValue
+{
+    using Type = bool;
+    static bool Write(IArchive& archive, const char* key, bool value)
+    {
+        return archive.WriteKeyBool(key, value);
+    }
+    static bool Read(IArchive& archive, const char* key, bool& value)
+    {
+        return archive.ReadKeyBool(key, value);
+    }
+};
+// A vector as one text value ("x y z", six decimals); parts the text lacks
+// read as 0.
+struct SVectorText
+{
+    using Type = CVector;
+    static bool Write(IArchive& archive, const char* key, const CVector& value)
+    {
+        return archive.WriteKeyString(key, value.ToString());
+    }
+    static bool Read(IArchive& archive, const char* key, CVector& value)
+    {
+        std::string text;
+        if (!archive.ReadKeyString(key, text))
+            return false;
+        value = CVector();
+        value.FromString(text);
+        return true;
+    }
+};
+
+// "-Key value" stored as `Value` says (SFloatValue, SBoolValue,
+// SVectorText), written from what `Source` answers (a member, or a getter
+// of the owner) and read into `Target`: a member, read in place, or a
+// setter of the owner, called with the value once it read, for an owner
+// that applies a setting as it is set (a body's). A value that does not
+// read reaches no setter.
+template <class Value, auto Source, auto Target = Source>
+constexpr SStoredField<OwnerOf<Target>> Accessed(const char* key, uint32_t since = 0)
+{
+    using Owner = OwnerOf<Target>;
+    return {key, since,
+            [](IArchive& archive, Owner& owner, const char* name)
+            { return Value::Write(archive, name, ValueOf<Source>(owner)); },
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                if constexpr (std::is_member_function_pointer_v<decltype(Target)>)
+                {
+                    typename Value::Type value{};
+                    if (!Value::Read(archive, name, value))
+                        return false;
+                    (owner.*Target)(value);
+                    return true;
+                }
+                else
+                    return Value::Read(archive, name, owner.*Target);
+            }};
+}
+
 // A keyed text (CTextValue) that the record cannot do without: its key
 // must be next, or the archive's reading error is thrown. The value is
 // taken even when it did not read in full.
