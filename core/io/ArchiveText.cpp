@@ -653,7 +653,13 @@ bool CArchiveText::ReadString(std::string& value)
 {
     if (!ReadTokenText(m_scratch, nullptr))
         return false;
-    ConvertStringUtoA(m_scratch, value, kCodePageUtf8);
+    // ASCII (ids, numbers, vectors: nearly every value) narrows byte by
+    // byte into `value`, which keeps its buffer for a caller that reads
+    // into the same string again.
+    if (std::all_of(m_scratch.begin(), m_scratch.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
+        value.assign(m_scratch.begin(), m_scratch.end());
+    else
+        ConvertStringUtoA(m_scratch, value, kCodePageUtf8);
     return true;
 }
 
