@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/foundation/FixedDecimal.h"
 #include "core/io/Archive.h"
 #include "core/io/KeyedField.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -90,16 +92,15 @@ inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredFiel
                               bool stopAtUnreadable)
 {
     // A table whose rows all came with the format asks no version: where
-    // the table is seen, the test folds away with the call.
-    uint32_t version = 0;
-    for (const SStoredField<Owner>& field : fields)
+    // the table is seen, the test folds away with the call. The test is
+    // unrolled too: a loop over a long table is left a loop, which reads
+    // the table row by row for every record.
+    const bool versioned = [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
     {
-        if (field.since != 0)
-        {
-            version = archive.GetVersion();
-            break;
-        }
+        return ((fields[Index].since != 0) || ...);
     }
+    (std::make_index_sequence<Count>());
+    const uint32_t version = versioned ? archive.GetVersion() : 0;
     size_t unreadable = Count;
     // One step per row, false to stop. The steps are forced inline and the
     // function is marked inline: where the table is seen, each row's read is
@@ -349,23 +350,45 @@ struct SBoolValue
         return archive.ReadKeyBool(key, value);
     }
 };
-// A vector as one text value ("x y z", six decimals); parts the text lacks
-// read as 0.
+// A vector as one text value ("x y z", six decimals, as CVector::ToString
+// gives it); parts the text lacks read as 0. The text goes through one
+// string per thread, kept: it is longer than a string holds without a
+// buffer of its own, and a body's settings hold fourteen vectors.
 struct SVectorText
 {
     using Type = CVector;
     static bool Write(IArchive& archive, const char* key, const CVector& value)
     {
-        return archive.WriteKeyString(key, value.ToString());
+        // Each part as the archive writes a float: the text of "%.6f".
+        char buffer[160];
+        char* end = buffer;
+        for (const float part : {value.x, value.y, value.z})
+        {
+            if (end != buffer)
+                *end++ = ' ';
+            end = Misc::Text::FormatFixed(end, buffer + sizeof buffer, part, 6);
+            if (end == nullptr)
+                return archive.WriteKeyString(key, value.ToString());
+        }
+        std::string& text = Text();
+        text.assign(buffer, end);
+        return archive.WriteKeyString(key, text);
     }
     static bool Read(IArchive& archive, const char* key, CVector& value)
     {
-        std::string text;
+        std::string& text = Text();
         if (!archive.ReadKeyString(key, text))
             return false;
         value = CVector();
         value.FromString(text);
         return true;
+    }
+
+private:
+    static std::string& Text()
+    {
+        thread_local std::string text;
+        return text;
     }
 };
 
