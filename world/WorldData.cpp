@@ -192,21 +192,65 @@ CWorldData::SEngines CWorldData::GetEngines() const
             manager->GetPart<CSoundEngine>()};
 }
 
+namespace Field = Misc::Serialization::StoredField;
+
+namespace
+{
+
+// An engine's record, written and read by the engine the world's engine
+// object has; Write and Read have checked that there is one.
+template <auto Engine> constexpr Misc::Serialization::SStoredField<CWorldData> EngineRecord(uint32_t since)
+{
+    return {nullptr, since,
+            [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+            { return (data.GetEngines().*Engine)->Write(archive); },
+            [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+            { return (data.GetEngines().*Engine)->Read(archive); }};
+}
+
+} // namespace
+
+// Files before 1010 hold no graphics and sound engine records, and the
+// physics engine's after the sky. A record that does not read in full
+// leaves the rest to be read.
+const Misc::Serialization::SStoredField<CWorldData> CWorldData::kStoredFields[] = {
+    Field::WideText<&CWorldData::m_script>("-Script"),
+    EngineRecord<&SEngines::graphics>(FileVersion::kEngineRecords),
+    EngineRecord<&SEngines::physics>(FileVersion::kEngineRecords),
+    EngineRecord<&SEngines::sound>(FileVersion::kEngineRecords),
+    Field::Object<&CWorldData::m_fog>(),
+    {nullptr, 0,
+     [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+     { return static_cast<Misc::Serialization::ISerializable&>(data.m_sky).Write(archive); },
+     [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+     { return static_cast<Misc::Serialization::ISerializable&>(data.m_sky).Read(archive); }},
+    Field::OlderPlace<CWorldData>(FileVersion::kEngineRecords,
+                                  [](Misc::Serialization::IArchive& archive, CWorldData& data)
+                                  { data.GetEngines().physics->Read(archive); }),
+    Field::Object<&CWorldData::m_dataBag>(),
+    // Each kind's section, in the file's order of kinds.
+    {nullptr, 0,
+     [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+     {
+         bool written = true;
+         data.ForEachKind<World::EKindOrder::FileSections>([&](auto& map)
+                                                           { written = map.Write(archive) && written; });
+         return written;
+     },
+     [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
+     {
+         data.ForEachKind<World::EKindOrder::FileSections>([&](auto& map) { map.Read(archive); });
+         return true;
+     }},
+};
+
 bool CWorldData::Write(Misc::Serialization::IArchive& archive)
 {
     const SEngines engines = GetEngines();
     // Without its engines the body would miss their records and not read.
     if (engines.graphics == nullptr || engines.physics == nullptr || engines.sound == nullptr)
         throw Misc::Error::CKVOError(L"[CWorldData::Write] Engines not initialised");
-    bool written = archive.WriteKeyWString("-Script", m_script);
-    written = engines.graphics->Write(archive) && written;
-    written = engines.physics->Write(archive) && written;
-    written = engines.sound->Write(archive) && written;
-    written = m_fog.Write(archive) && written;
-    written = static_cast<Misc::Serialization::ISerializable&>(m_sky).Write(archive) && written;
-    written = m_dataBag.Write(archive) && written;
-    ForEachKind<World::EKindOrder::FileSections>([&](auto& map) { written = map.Write(archive) && written; });
-    return written;
+    return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CWorldData::Read(Misc::Serialization::IArchive& archive)
@@ -215,21 +259,8 @@ bool CWorldData::Read(Misc::Serialization::IArchive& archive)
     if (engines.graphics == nullptr || engines.physics == nullptr || engines.sound == nullptr)
         throw Misc::Error::CKVOError(L"[CWorldData::Read] Engines not initialised");
     // Version 0 is an archive that does not know its version: the new
-    // layout.
-    const bool newLayout = archive.GetVersion() == 0 || archive.IsVersionAtLeast(FileVersion::kEngineRecords);
-    archive.ReadKeyWString("-Script", m_script);
-    if (newLayout)
-    {
-        engines.graphics->Read(archive);
-        engines.physics->Read(archive);
-        engines.sound->Read(archive);
-    }
-    m_fog.Read(archive);
-    static_cast<Misc::Serialization::ISerializable&>(m_sky).Read(archive);
-    if (!newLayout)
-        engines.physics->Read(archive);
-    m_dataBag.Read(archive);
-    ForEachKind<World::EKindOrder::FileSections>([&](auto& map) { map.Read(archive); });
+    // layout, as every version test passes it.
+    Misc::Serialization::ReadFields(archive, *this, kStoredFields);
     return true;
 }
 

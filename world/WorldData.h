@@ -2,6 +2,7 @@
 
 #include "core/io/DataBag.h"
 #include "core/io/Serializable.h"
+#include "core/io/StoredFields.h"
 #include "core/world/TypeId.h"
 #include "graphics/engine/ParentEntityLookup.h"
 #include "physics/JointEntityLookup.h"
@@ -152,6 +153,9 @@ private:
                       Misc::World::EKindOrder::Members)>(Collections())),
          ...);
     }
+
+    // The body's records, in file order; Write and Read run over them.
+    static const Misc::Serialization::SStoredField<CWorldData> kStoredFields[];
 
     CWorld* m_owner;
     std::wstring m_path;

@@ -574,6 +574,16 @@ constexpr SStoredField<Owner> WithOlder(SStoredField<Owner> field,
     return field;
 }
 
+// A place in the record that only files older than `since` use, for a
+// field that moved: nothing is written there, files of `since` or newer
+// hold nothing there, and `older` reads what older files stored there.
+template <class Owner>
+constexpr SStoredField<Owner> OlderPlace(uint32_t since, void (*older)(IArchive&, Owner&))
+{
+    return {nullptr, since, [](IArchive&, Owner&, const char*) { return true; },
+            [](IArchive&, Owner&, const char*) { return true; }, older};
+}
+
 } // namespace StoredField
 
 } // namespace Misc::Serialization
