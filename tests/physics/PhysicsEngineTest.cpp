@@ -207,6 +207,45 @@ TEST_F(PhysicsEngineTest, TypesRoundTripThroughTextAndBinary)
     }
 }
 
+// A type whose value does not read is not made, and its record ends
+// there: unless the value was its last, the next key stands where the
+// record's "}" must, and the archive's error says so. The types before it
+// are made; after a last value the block reads on.
+TEST_F(PhysicsEngineTest, AnUnreadableTypeValueEndsItsRecord)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(engine.CreateType(L"ice", 0.1f, 0.05f, 0.0f));
+    ASSERT_TRUE(engine.CreateType(L"rubber", 1.0f, 0.8f, 0.9f));
+    const std::string saved = EntityArchive::Save(folder, engine, EntityArchive::EForm::Text);
+    const size_t rubber = saved.find("-Name rubber");
+    ASSERT_NE(rubber, std::string::npos);
+    struct SCase
+    {
+        const char* line;
+        const char* error;
+    };
+    const SCase cases[] = {{"-StaticFriction 1.000000", "Expected:}"},
+                           {"-DynamicFriction 0.800000", "Expected:}"},
+                           {"-Elasticity 0.900000", ""}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        std::string damaged = saved;
+        const size_t at = damaged.find(c.line, rubber);
+        ASSERT_NE(at, std::string::npos);
+        const size_t value = damaged.find(' ', at) + 1;
+        damaged.replace(value, damaged.find('\r', value) - value, "x");
+        Init();
+        const std::string error = EntityArchive::Load(folder, engine, damaged, EntityArchive::EForm::Text);
+        if (*c.error == '\0')
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_TRUE(engine.TypeExists(L"ice"));
+        EXPECT_FALSE(engine.TypeExists(L"rubber"));
+    }
+}
+
 // Whatever a damaged block creates, "default" stays and a body on the
 // ground still steps.
 TEST_F(PhysicsEngineTest, DamagedTypeBlocksNeverCrash)
