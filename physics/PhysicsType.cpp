@@ -9,24 +9,27 @@ CPhysicsType::CPhysicsType(int32_t groupId, const std::wstring& name, float stat
 {
 }
 
+namespace Field = Misc::Serialization::StoredField;
+
+const Misc::Serialization::SStoredField<CPhysicsType> CPhysicsType::kStoredFields[] = {
+    Field::WideText<&CPhysicsType::m_name>("-Name"),
+    Field::Float<&CPhysicsType::m_staticFriction>("-StaticFriction"),
+    Field::Float<&CPhysicsType::m_dynamicFriction>("-DynamicFriction"),
+    Field::Float<&CPhysicsType::m_elasticity>("-Elasticity"),
+};
+
 bool CPhysicsType::Write(Misc::Serialization::IArchive& archive)
 {
     return archive.WriteString("CollisionData{") && archive.EndLine(+1) &&
-           archive.WriteKeyWString("-Name", m_name) &&
-           archive.WriteKeyFloat("-StaticFriction", m_staticFriction) &&
-           archive.WriteKeyFloat("-DynamicFriction", m_dynamicFriction) &&
-           archive.WriteKeyFloat("-Elasticity", m_elasticity) && archive.EndLine(-1) &&
-           archive.WriteString("}") && archive.EndLine(0);
+           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
+           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
 }
 
 bool CPhysicsType::Read(Misc::Serialization::IArchive& archive)
 {
     if (!archive.TestToken("CollisionData{"))
         return false;
-    const bool read = archive.ReadKeyWString("-Name", m_name) &&
-                      archive.ReadKeyFloat("-StaticFriction", m_staticFriction) &&
-                      archive.ReadKeyFloat("-DynamicFriction", m_dynamicFriction) &&
-                      archive.ReadKeyFloat("-Elasticity", m_elasticity);
+    const bool read = Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields);
     archive.ExpectToken("}");
     return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/Serializable.h"
+#include "core/io/StoredFields.h"
 
 #include <string>
 
@@ -25,11 +26,16 @@ public:
     float GetElasticity() const { return m_elasticity; }
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // False, with nothing read, when no "CollisionData{" block is next.
+    // False, with nothing read, when no "CollisionData{" block is next; also
+    // false when a value does not read, which ends the record's values: the
+    // block's "}" must follow.
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOPHYSICSTYPE"; }
 
 private:
+    // The block's fields, in file order; Write and Read run over them.
+    static const Misc::Serialization::SStoredField<CPhysicsType> kStoredFields[];
+
     int32_t m_groupId = -1;
     std::wstring m_name;
     float m_staticFriction = 0.6f;
