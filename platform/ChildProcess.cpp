@@ -14,7 +14,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -201,9 +200,10 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
     m_fromChild = fromChild[0];
     ::fcntl(m_toChild, F_SETFL, ::fcntl(m_toChild, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_fromChild, F_SETFL, ::fcntl(m_fromChild, F_GETFL) | O_NONBLOCK);
-    // Large pipes take a whole message of a few hundred kilobytes in one
-    // write, without a wait for the other side to read each 64 KB (a
-    // wake-up of each process every time). The system may grant less.
+    // Large pipes take a message of a few hundred kilobytes (a file the
+    // child asks for) in one write, without a wait for the other side to
+    // read each 64 KB (a wake-up of each process every time). The system
+    // may grant less.
     ::fcntl(m_toChild, F_SETPIPE_SZ, kPipeBytes);
     ::fcntl(m_fromChild, F_SETPIPE_SZ, kPipeBytes);
 
@@ -225,42 +225,18 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
 
 CChildProcess::EResult CChildProcess::Write(const void* data, size_t size, uint32_t timeoutMs)
 {
-    return Write(data, size, nullptr, 0, timeoutMs);
-}
-
-CChildProcess::EResult CChildProcess::Write(const void* head, size_t headSize, const void* data, size_t size,
-                                            uint32_t timeoutMs)
-{
     if (m_toChild < 0)
         return EResult::Failed;
     const CClock::time_point deadline = CClock::now() + std::chrono::milliseconds(timeoutMs);
-    iovec pieces[2] = {{const_cast<void*>(head), headSize}, {const_cast<void*>(data), size}};
-    iovec* next = pieces;
-    int left = 2;
+    const auto* bytes = static_cast<const char*>(data);
     const CSigPipeBlock block;
-    while (left > 0)
+    while (size > 0)
     {
-        if (next->iov_len == 0)
-        {
-            ++next;
-            --left;
-            continue;
-        }
-        const ssize_t written = ::writev(m_toChild, next, left);
+        const ssize_t written = ::write(m_toChild, bytes, size);
         if (written > 0)
         {
-            size_t taken = static_cast<size_t>(written);
-            while (left > 0 && taken >= next->iov_len)
-            {
-                taken -= next->iov_len;
-                ++next;
-                --left;
-            }
-            if (left > 0)
-            {
-                next->iov_base = static_cast<char*>(next->iov_base) + taken;
-                next->iov_len -= taken;
-            }
+            bytes += written;
+            size -= static_cast<size_t>(written);
             continue;
         }
         if (written < 0 && errno == EPIPE)
