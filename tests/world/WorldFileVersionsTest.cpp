@@ -204,19 +204,10 @@ const SAddition kAdditions[] = {
      }},
 };
 
-} // namespace
-
-TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
+// The fixture read and written again, through the binary form too, comes
+// back as it was.
+void ExpectReadAndWrittenBackByteForByte(const std::string& fixture)
 {
-    const std::string fixture = CWorldFixture::Bytes(FixturePath(FileVersion::kNewest));
-    ASSERT_FALSE(fixture.empty());
-    {
-        CWorldFixture f;
-        BuildEveryVersionedField(f.data);
-        ASSERT_TRUE(f.world->Save(f.folder.Wide("built"), L"world.kvoworld", "UTF8", false));
-        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
-    }
-    // Read and written again, through the binary form too.
     CWorldFixture f;
     f.folder.Write("text/world.kvoworld", fixture);
     for (const auto& [from, to, mode] :
@@ -229,6 +220,21 @@ TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
         f.world->Unload();
     }
     EXPECT_EQ(CWorldFixture::Bytes(f.folder / "again/world.kvoworld"), fixture);
+}
+
+} // namespace
+
+TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
+{
+    const std::string fixture = CWorldFixture::Bytes(FixturePath(FileVersion::kNewest));
+    ASSERT_FALSE(fixture.empty());
+    {
+        CWorldFixture f;
+        BuildEveryVersionedField(f.data);
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("built"), L"world.kvoworld", "UTF8", false));
+        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
+    }
+    ExpectReadAndWrittenBackByteForByte(fixture);
 }
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheFieldsItHolds)
@@ -627,17 +633,5 @@ TEST(WorldFileVersionsTest, TheNewestBodySettingsAreWrittenBackByteForByte)
         ASSERT_TRUE(f.world->Save(f.folder.Wide("built"), L"world.kvoworld", "UTF8", false));
         EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
     }
-    // Read and written again, through the binary form too.
-    CWorldFixture f;
-    f.folder.Write("text/world.kvoworld", fixture);
-    for (const auto& [from, to, mode] :
-         {std::tuple<const char*, const char*, const char*>{"text", "bin", "BINARY"},
-          {"bin", "again", "UTF8"}})
-    {
-        SCOPED_TRACE(mode);
-        ASSERT_TRUE(f.world->Load(f.folder.Wide(from), L"world.kvoworld", L"", false, true));
-        ASSERT_TRUE(f.world->Save(f.folder.Wide(to), L"world.kvoworld", mode, false));
-        f.world->Unload();
-    }
-    EXPECT_EQ(CWorldFixture::Bytes(f.folder / "again/world.kvoworld"), fixture);
+    ExpectReadAndWrittenBackByteForByte(fixture);
 }
