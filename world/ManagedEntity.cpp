@@ -5,9 +5,7 @@ namespace ManagedEntityReading
 
 void ThrowUnreadable(const char* key)
 {
-    const std::string narrow = key;
-    const std::wstring wide(narrow.begin(), narrow.end());
-    throw Misc::Error::CKVOError::Format(L"[CManagedEntity::Read] Value of %s unreadable", wide.c_str());
+    throw Misc::Error::CKVOError::Format(L"[CManagedEntity::Read] Value of %S unreadable", key);
 }
 
 void ThrowInvalidId(const std::string& text)

@@ -52,6 +52,12 @@ bool ReadInto(io::IReadFile* file, long size, char* into)
     return file->seek(0) && (size == 0 || file->read(into, static_cast<u32>(size)) == size);
 }
 
+// Why a model file was not read.
+std::string UnreadableReason()
+{
+    return "the file is unreadable or larger than " + std::to_string(CMeshGate::kMaxFileBytes) + " bytes";
+}
+
 // The whole file, or false when it is larger than the limit or unreadable.
 bool ReadAll(io::IReadFile* file, long limit, std::string& bytes)
 {
@@ -140,8 +146,6 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         io::path readAs;
         const ERoute route = RouteOf(file->getFileName(), readAs);
-        const std::string unreadable =
-            "the file is unreadable or larger than " + std::to_string(kMaxFileBytes) + " bytes";
         if (route == ERoute::Refused)
         {
             refusal = "no model reader reads files of this kind";
@@ -154,7 +158,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             if (size >= 0 && buffer == nullptr)
                 refusal = "the memory shared with the model reader could not be made";
             else if (buffer == nullptr || !ReadInto(file, size, buffer))
-                refusal = unreadable;
+                refusal = UnreadableReason();
             else
                 mesh = ReadInReader(readAs, std::string_view(buffer, static_cast<size_t>(size)), refusal);
         }
@@ -162,7 +166,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
         {
             std::string bytes;
             if (!ReadAll(file, kMaxFileBytes, bytes))
-                refusal = unreadable;
+                refusal = UnreadableReason();
             else
                 mesh = ReadInProcess(route, readAs, std::move(bytes), refusal);
         }

@@ -8,9 +8,7 @@ namespace
 
 [[noreturn]] void ThrowUnreadable(const char* key)
 {
-    const std::string narrow = key;
-    const std::wstring wide(narrow.begin(), narrow.end());
-    throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Value of %s unreadable", wide.c_str());
+    throw Misc::Error::CKVOError::Format(L"[CWaypointConnection::Read] Value of %S unreadable", key);
 }
 
 void ThrowInvalidId(const std::string& text)
