@@ -22,6 +22,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <system_error>
 
@@ -70,7 +71,9 @@ void ReportUnhandledError(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    const bool showConsole = Platform::IsF7Held();
+    // Whether F7 is held is read from the X display while the engine is
+    // built.
+    std::future<bool> f7Held = Platform::StartF7Check();
     const CCommandLine commandLine(argc, argv);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -90,7 +93,7 @@ int main(int argc, char** argv)
         LuaUtilities::PrependNativeModuleFolder(
             engine->GetMainState(),
             std::filesystem::path(Platform::GetExecutablePath()).parent_path().string());
-        if (showConsole)
+        if (f7Held.get())
             application->ShowConsoleWindow(0, 0);
 
         // The entry script is found as scripts open (without regard to case).
