@@ -175,7 +175,7 @@ struct SIndexedGrid
             index.emplace(entry.first, static_cast<int>(index.size()));
         edges.resize(index.size());
         for (const auto& entry : grid.waypoints.GetTable())
-            for (const CWaypointConnection& connection : entry.second.GetConnections())
+            for (const CWaypointConnection& connection : entry.second->GetConnections())
                 edges[index.at(entry.first)].push_back(
                     {index.at(connection.GetWaypoint()), connection.GetCost()});
         start = index.at(grid.start);

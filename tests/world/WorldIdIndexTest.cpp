@@ -256,7 +256,11 @@ TEST(WorldIdIndexTest, AnswersAsAMultimapThroughASeededRun)
         }
         else if (operation < 90)
         {
-            index.Remove(id, Holder(holder));
+            // By the id, or by the entry a lookup found.
+            if (random() % 2)
+                index.Remove(id, Holder(holder));
+            else if (const CWorldIdIndex::SEntry* found = index.Find(id, Holder(holder)))
+                index.Remove(*found);
             auto [at, end] = model.equal_range(id);
             for (; at != end; ++at)
             {
