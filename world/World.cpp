@@ -248,5 +248,5 @@ void CWorld::ChangeActiveCamera(bool forward)
             --position;
     }
     if (position != cameras.end())
-        SetActiveCamera(position->first);
+        SetActiveCamera(std::string(position->first.View()));
 }

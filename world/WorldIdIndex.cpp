@@ -92,6 +92,27 @@ void CWorldIdIndex::Remove(const SEntry& entry)
     }
 }
 
+void CWorldIdIndex::RemoveHolder(const IWorldMap* holder)
+{
+    size_t removed = 0;
+    for (size_t place = 0; place < m_stored.size(); ++place)
+    {
+        SStored& stored = m_stored[place];
+        if (stored.size == kFreed || stored.entry.holder != holder)
+            continue;
+        stored.size = kFreed;
+        stored.next = m_free;
+        m_free = static_cast<uint32_t>(place);
+        ++removed;
+    }
+    if (removed == 0)
+        return;
+    m_count -= removed;
+    ++m_changes;
+    // The rest are filed again.
+    Rehash(m_slots.size());
+}
+
 void CWorldIdIndex::RemoveSlot(size_t at)
 {
     const size_t mask = m_slots.size() - 1;

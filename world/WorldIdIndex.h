@@ -80,6 +80,9 @@ public:
     void Remove(std::string_view id, const IWorldMap* holder);
     // An entry Find answered, without hashing its id again.
     void Remove(const SEntry& entry);
+    // Every entry of the holder, in one pass over the entries and the
+    // slots (no id is hashed again): for a holder with a good part of them.
+    void RemoveHolder(const IWorldMap* holder);
     // The holder's entry of the id; null when it has none.
     const SEntry* Find(std::string_view id, const IWorldMap* holder) const;
     // The entry of the first holder in the search order; null when none

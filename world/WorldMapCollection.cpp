@@ -22,9 +22,13 @@ template <class Kind> void CWorldMap<Kind>::Clear()
 {
     m_selection.clear();
     // Each entity is filed once: an index holding as many ids holds only
-    // this collection's, and is emptied without hashing one.
-    if (m_ids->GetCount() == m_entities.size() + m_unordered.size())
+    // this collection's, and is emptied without hashing one. One holding
+    // mostly this collection's ids is walked once, not searched per id.
+    const size_t count = m_entities.size() + m_unordered.size();
+    if (m_ids->GetCount() == count)
         m_ids->Clear();
+    else if (count * 2 >= m_ids->GetCount())
+        m_ids->RemoveHolder(this);
     else
     {
         for (SUnordered& unordered : m_unordered)
@@ -32,18 +36,26 @@ template <class Kind> void CWorldMap<Kind>::Clear()
         for (auto& entry : m_entities)
             m_ids->Remove(entry.first, this);
     }
-    m_unordered.clear();
+    // The collection is empty from here on, for anything the entities'
+    // leaving the engines asks of it.
+    std::vector<SUnordered> unordered;
+    unordered.swap(m_unordered);
+    Table entities(std::move(m_entities));
+    m_entities.clear();
     // Destroyed in the order of their addresses, mostly the order they were
     // made: in id order a large collection would miss the cache at every
-    // entity.
-    std::vector<typename Table::iterator> entities;
-    entities.reserve(m_entities.size());
-    for (auto at = m_entities.begin(); at != m_entities.end(); ++at)
-        entities.push_back(at);
-    std::sort(entities.begin(), entities.end(),
-              [](const auto& a, const auto& b) { return std::less<>()(a->second.get(), b->second.get()); });
-    for (const auto& at : entities)
-        m_entities.erase(at);
+    // entity. The table's nodes go after, without taking them out one by
+    // one.
+    std::vector<EntityHolder*> holders;
+    holders.reserve(entities.size());
+    for (auto& entry : entities)
+        holders.push_back(&entry.second);
+    std::sort(holders.begin(), holders.end(),
+              [](const EntityHolder* a, const EntityHolder* b) { return std::less<>()(a->get(), b->get()); });
+    for (EntityHolder* holder : holders)
+        holder->reset();
+    unordered.clear();
+    entities.clear();
 }
 
 template <class Kind>
@@ -67,7 +79,7 @@ template <class Kind> void CWorldMap<Kind>::File(Position at)
     NotePlace(m_ids->Add(at->first, CWorldIdIndex::SEntry{this, entity, entity, m_rank}), at);
 }
 
-template <class Kind> uint32_t CWorldMap<Kind>::FileIfAbsent(const std::string& id, ManagedEntity& entity)
+template <class Kind> uint32_t CWorldMap<Kind>::FileIfAbsent(std::string_view id, ManagedEntity& entity)
 {
     uint32_t entry = CWorldIdIndex::kNoEntry;
     m_ids->AddIfAbsent(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank}, &entry);
@@ -106,7 +118,7 @@ template <class Kind> void CWorldMap<Kind>::Order()
     for (SUnordered& unordered : m_unordered)
     {
         uint64_t prefix = 0;
-        const std::string& id = unordered.node.key();
+        const std::string_view id = unordered.node.key();
         for (size_t at = 0; at < 8; ++at)
             prefix = prefix << 8 | (at < id.size() ? static_cast<unsigned char>(id[at]) : 0u);
         order.push_back({prefix, &unordered});
@@ -238,7 +250,7 @@ template <class Kind> void CWorldMap<Kind>::SelectAll()
     Order();
     m_selection.reserve(m_entities.size());
     for (const auto& entry : m_entities)
-        m_selection.push_back(entry.first);
+        m_selection.emplace_back(entry.first);
 }
 
 template <class Kind> bool CWorldMap<Kind>::Deselect(std::string_view id)
@@ -314,13 +326,13 @@ template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode()
     // the entity's id is known, and its key's text stays where it is (the
     // index views it) when the node goes into the table.
     Table maker(m_entities.get_allocator());
-    return maker.extract(maker.try_emplace(std::string(), NewEntity()).first);
+    return maker.extract(maker.try_emplace(CEntityKey(), NewEntity()).first);
 }
 
 template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode(CUuid&& id)
 {
     Table maker(m_entities.get_allocator());
-    return maker.extract(maker.try_emplace(std::string(), NewEntity(std::move(id))).first);
+    return maker.extract(maker.try_emplace(CEntityKey(), NewEntity(std::move(id))).first);
 }
 
 template <class Kind> typename CWorldMap<Kind>::ManagedEntity* CWorldMap<Kind>::Store(Node& node)

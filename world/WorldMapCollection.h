@@ -11,6 +11,7 @@
 #include "core/world/EntityStorage.h"
 #include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
+#include "world/EntityKey.h"
 #include "world/EntityNodePool.h"
 #include "world/ManagedWaypoint.h"
 #include "world/WorldIdIndex.h"
@@ -44,8 +45,8 @@ public:
     // apart: the nodes stay small and close together (from a pool of their
     // own), so that the tree's work when an entity goes reads a few nearby
     // nodes, not a few kilobyte-sized entities scattered over the world.
-    using Table = std::map<std::string, EntityHolder, std::less<>,
-                           CEntityNodeAllocator<std::pair<const std::string, EntityHolder>>>;
+    using Table = std::map<CEntityKey, EntityHolder, std::less<>,
+                           CEntityNodeAllocator<std::pair<const CEntityKey, EntityHolder>>>;
     static_assert(Misc::World::kKeepsEntitiesInPlace<Table>);
 
     explicit CWorldMap(std::string sectionName = KindRowOf<Kind>().plural);
@@ -152,7 +153,7 @@ private:
     void File(Position at);
     // Files the entity unless the collection holds its id; the entry's name,
     // CWorldIdIndex::kNoEntry when the id was held.
-    uint32_t FileIfAbsent(const std::string& id, ManagedEntity& entity);
+    uint32_t FileIfAbsent(std::string_view id, ManagedEntity& entity);
     // The table takes the entities made since it was last in order.
     void Order();
     // Puts the node in the table, its id not there, and notes the place in

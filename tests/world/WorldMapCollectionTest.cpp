@@ -345,6 +345,13 @@ TEST(WorldMapCollectionTest, RemovedEntitiesGoWhicheverWayTheyCameIn)
             }
         }
         EXPECT_EQ(units.GetCount(), 0u);
+        // A clear of a collection that holds most of the group's ids leaves
+        // the others' ids as they were.
+        for (unsigned number = 0; number < 60; ++number)
+            AddWithId(units, number);
+        units.Clear();
+        EXPECT_EQ(units.GetCount(), 0u);
+        EXPECT_EQ(world.group.FindUnit(TestId(1)), nullptr);
         EXPECT_EQ(world.lights.GetCount(), 10u);
         for (unsigned number = 0; number < 40; number += 4)
             EXPECT_EQ(world.group.FindUnit(TestId(number)), world.lights.GetUnit(TestId(number)));
