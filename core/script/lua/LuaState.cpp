@@ -94,9 +94,21 @@ std::string GetErrorText(lua_State* L, int index)
 LuaState* LuaState::Create(bool initStandardLibrary)
 {
     auto* state = new LuaState;
+    // The VM's own allocator, as it makes a state of its own: LuaJIT's keeps
+    // a state's many small blocks in memory of their own, apart from the
+    // program's heap, and hands them out faster. That state owns it and is
+    // closed after this one.
+    state->m_allocatorOwner = luaL_newstate();
+    if (!state->m_allocatorOwner)
+    {
+        delete state;
+        return nullptr;
+    }
+    state->m_allocate = lua_getallocf(state->m_allocatorOwner, &state->m_allocator);
     lua_State* L = lua_newstate(&LuaState::Allocate, state);
     if (!L)
     {
+        lua_close(state->m_allocatorOwner);
         delete state;
         return nullptr;
     }
@@ -130,6 +142,7 @@ void LuaState::Destroy(LuaState* state)
     // after the close every LuaObject of the state is dead.
     lua_close(state->m_state);
     state->m_token->state = nullptr;
+    lua_close(state->m_allocatorOwner);
     delete state;
 }
 
@@ -141,14 +154,23 @@ LuaState* LuaState::CastState(lua_State* L)
     return static_cast<LuaState*>(userData);
 }
 
-void* LuaState::Allocate(void*, void* block, size_t, size_t newSize)
+void* LuaState::Allocate(void* userData, void* block, size_t oldSize, size_t newSize)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer build takes the program's heap, whose blocks the
+    // sanitizer watches: a binding that writes past a userdata is caught.
+    (void)userData;
+    (void)oldSize;
     if (newSize == 0)
     {
         std::free(block);
         return nullptr;
     }
     return std::realloc(block, newSize);
+#else
+    const auto* state = static_cast<const LuaState*>(userData);
+    return state->m_allocate(state->m_allocator, block, oldSize, newSize);
+#endif
 }
 
 LuaObject LuaState::GetGlobals() const
