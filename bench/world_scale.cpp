@@ -109,10 +109,21 @@ level = dofile(")" HALVANE_SOURCE_DIR R"(/bench/lua/world_scale.lua")
 )";
 
 // One engine object with its script state, made for one benchmark.
+// Models other than MD2, MD3 and BSP are read by the model reader, which
+// lies beside halvane, not beside the benchmark: run by hand, the benchmark
+// names it as the test runs do.
+void NameTheModelReader()
+{
+    if (std::getenv("HALVANE_MESH_READER") == nullptr)
+        setenv("HALVANE_MESH_READER",
+               (std::filesystem::path(HALVANE_PROGRAM).parent_path() / "halvane-meshreader").c_str(), 0);
+}
+
 struct SEngine
 {
     explicit SEngine(const char* start = "startGraphics()")
     {
+        NameTheModelReader();
         engine = std::make_unique<CScriptManager>(Halvane::EngineComposition());
         CScriptManager::SetInstance(engine.get());
         state = engine->GetMainState();
