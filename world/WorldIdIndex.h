@@ -39,11 +39,11 @@ public:
         Misc::World::IEntityInterface* face;
         // The holder's place in the search order.
         uint32_t rank;
-        // Whether the holder has noted where it keeps the entity.
-        bool placed = false;
-        // Where the holder keeps the entity in a table of its own (a tree
+        // What the holder has noted of where it keeps the entity (0:
+        // nothing), and where: a position in a table of its own (a tree
         // position, copied in as it is), so that taking the entity out
         // needs no search of that table.
+        uint8_t placed = 0;
         alignas(void*) unsigned char place[sizeof(void*)] = {};
     };
     // Names an entry for EntryAt while it is held.

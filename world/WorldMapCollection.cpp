@@ -24,7 +24,7 @@ template <class Kind> void CWorldMap<Kind>::Clear()
     // Each entity is filed once: an index holding as many ids holds only
     // this collection's, and is emptied without hashing one. One holding
     // mostly this collection's ids is walked once, not searched per id.
-    const size_t count = m_entities.size() + m_unordered.size();
+    const size_t count = GetStoredCount();
     if (m_ids->GetCount() == count)
         m_ids->Clear();
     else if (count * 2 >= m_ids->GetCount())
@@ -32,7 +32,10 @@ template <class Kind> void CWorldMap<Kind>::Clear()
     else
     {
         for (SUnordered& unordered : m_unordered)
-            m_ids->Remove(unordered.node.key(), this);
+        {
+            if (!unordered.node.empty())
+                m_ids->Remove(unordered.node.key(), this);
+        }
         for (auto& entry : m_entities)
             m_ids->Remove(entry.first, this);
     }
@@ -40,6 +43,7 @@ template <class Kind> void CWorldMap<Kind>::Clear()
     // leaving the engines asks of it.
     std::vector<SUnordered> unordered;
     unordered.swap(m_unordered);
+    m_unorderedGone = 0;
     Table entities(std::move(m_entities));
     m_entities.clear();
     // Destroyed in the order of their addresses, mostly the order they were
@@ -90,7 +94,45 @@ template <class Kind> void CWorldMap<Kind>::NotePlace(uint32_t entry, Position a
 {
     CWorldIdIndex::SEntry& noted = m_ids->EntryAt(entry);
     std::memcpy(noted.place, &at, sizeof at);
-    noted.placed = true;
+    noted.placed = kInTable;
+}
+
+template <class Kind> void CWorldMap<Kind>::NoteWaiting(uint32_t entry, size_t at)
+{
+    CWorldIdIndex::SEntry& noted = m_ids->EntryAt(entry);
+    std::memcpy(noted.place, &at, sizeof at);
+    noted.placed = kWaiting;
+}
+
+template <class Kind> size_t CWorldMap<Kind>::WaitingPlaceOf(const CWorldIdIndex::SEntry& entry)
+{
+    size_t at = 0;
+    std::memcpy(&at, entry.place, sizeof at);
+    return at;
+}
+
+template <class Kind> void CWorldMap<Kind>::RemoveWaiting(const CWorldIdIndex::SEntry& entry)
+{
+    SUnordered& waiting = m_unordered[WaitingPlaceOf(entry)];
+    m_ids->Remove(entry);
+    // The entity goes with its node.
+    waiting.node = Node();
+    ++m_unorderedGone;
+    if (m_unorderedGone * 2 < m_unordered.size())
+        return;
+    // Half are empty: the rest close up, in the order they were made.
+    size_t kept = 0;
+    for (SUnordered& unordered : m_unordered)
+    {
+        if (unordered.node.empty())
+            continue;
+        if (&m_unordered[kept] != &unordered)
+            m_unordered[kept] = std::move(unordered);
+        NoteWaiting(m_unordered[kept].entry, kept);
+        ++kept;
+    }
+    m_unordered.resize(kept);
+    m_unorderedGone = 0;
 }
 
 template <class Kind>
@@ -117,6 +159,8 @@ template <class Kind> void CWorldMap<Kind>::Order()
     order.reserve(m_unordered.size());
     for (SUnordered& unordered : m_unordered)
     {
+        if (unordered.node.empty())
+            continue;
         uint64_t prefix = 0;
         const std::string_view id = unordered.node.key();
         for (size_t at = 0; at < 8; ++at)
@@ -131,6 +175,7 @@ template <class Kind> void CWorldMap<Kind>::Order()
     for (const SOrdered& entry : order)
         Insert(entry.unordered->node, entry.unordered->entry);
     m_unordered.clear();
+    m_unorderedGone = 0;
 }
 
 template <class Kind> void CWorldMap<Kind>::Insert(Node& node, uint32_t entry)
@@ -177,10 +222,14 @@ template <class Kind> void CWorldMap<Kind>::RemoveUnit(std::string_view id)
     const CWorldIdIndex::SEntry* found = m_ids->Find(id, this);
     if (found == nullptr)
         return;
-    // Taking in the entities made since the table was last in order
-    // places this one (and moves no entry of the index).
-    if (!found->placed)
-        Order();
+    // One made since the table was last walked is not in it yet: it goes
+    // from where it waits, and the table is not put in order for it.
+    if (found->placed == kWaiting)
+    {
+        Deselect(id);
+        RemoveWaiting(*found);
+        return;
+    }
     const Position at = PlaceOf(*found);
     Deselect(id);
     m_ids->Remove(*found);
@@ -279,7 +328,7 @@ template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::FindUnit(s
 {
     // The group asks every collection in turn; an empty one answers
     // without hashing the id.
-    if (m_entities.empty() && m_unordered.empty())
+    if (GetStoredCount() == 0)
         return nullptr;
     const CWorldIdIndex::SEntry* found = m_ids->Find(id, this);
     return found == nullptr ? nullptr : found->face;
@@ -366,6 +415,7 @@ template <class Kind> void CWorldMap<Kind>::CreateUnit(Entity*& created)
     // The table takes it in order when it is next walked: scripts make
     // many entities in a row, and random ids would each search the tree.
     m_unordered.push_back(SUnordered{std::move(node), entry});
+    NoteWaiting(entry, m_unordered.size() - 1);
     created = &entity;
 }
 

@@ -56,10 +56,7 @@ public:
 
     // Entities leave their engines as they are destroyed.
     void Clear() override;
-    uint32_t GetCount() const override
-    {
-        return static_cast<uint32_t>(m_entities.size() + m_unordered.size());
-    }
+    uint32_t GetCount() const override { return static_cast<uint32_t>(GetStoredCount()); }
     // Throws "[CWorldMap::CopyUnit] Unit not found [id]".
     void CopyUnit(std::string_view id, Entity*& copy) override;
     // The entity leaves its engines as it is destroyed.
@@ -115,11 +112,14 @@ public:
     template <class F> void ForEachStored(F&& f)
     {
         for (SUnordered& unordered : m_unordered)
-            f(*unordered.node.mapped());
+        {
+            if (!unordered.node.empty())
+                f(*unordered.node.mapped());
+        }
         for (auto& entry : m_entities)
             f(*entry.second);
     }
-    size_t GetStoredCount() const { return m_entities.size() + m_unordered.size(); }
+    size_t GetStoredCount() const { return m_entities.size() + m_unordered.size() - m_unorderedGone; }
 
     // The table, for the iterators over parts; every entity is in it.
     Table& GetTable()
@@ -131,7 +131,8 @@ public:
 private:
     using Node = typename Table::node_type;
     using Position = typename Table::iterator;
-    // An entity made but not yet in the table, and its entry in the index.
+    // An entity made but not yet in the table, and its entry in the index;
+    // an empty node once the entity is removed.
     struct SUnordered
     {
         Node node;
@@ -159,10 +160,22 @@ private:
     // Puts the node in the table, its id not there, and notes the place in
     // the entity's index entry.
     void Insert(Node& node, uint32_t entry);
-    // The index entry's note of where the table holds the entity. A tree
-    // position is a plain pointer's worth of bytes, which the entry keeps.
+    // The index entry's note of where the collection holds the entity: at a
+    // position in the table (a tree position is a plain pointer's worth of
+    // bytes, which the entry keeps), or at a place among the entities not
+    // yet in it.
+    enum EPlace : uint8_t
+    {
+        kInTable = 1,
+        kWaiting = 2,
+    };
     void NotePlace(uint32_t entry, Position at);
+    void NoteWaiting(uint32_t entry, size_t at);
     static Position PlaceOf(const CWorldIdIndex::SEntry& entry);
+    static size_t WaitingPlaceOf(const CWorldIdIndex::SEntry& entry);
+    // Removes a waiting entity; its place stays empty until the next
+    // Order, or until half of the waiting places are empty.
+    void RemoveWaiting(const CWorldIdIndex::SEntry& entry);
     static_assert(std::is_trivially_copyable_v<Position> &&
                   sizeof(Position) == sizeof(CWorldIdIndex::SEntry::place));
 
@@ -180,6 +193,7 @@ private:
     Table m_entities;
     // Entities made but not yet in the table, in the order they were made.
     std::vector<SUnordered> m_unordered;
+    size_t m_unorderedGone = 0;
     // The same entities by id, for lookups that do not walk the tree: an
     // index of the collection's own, or the one its group shares.
     std::shared_ptr<CWorldIdIndex> m_ids;
