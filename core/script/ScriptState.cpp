@@ -124,8 +124,10 @@ bool CScriptState::ResolveFunction(LuaState* state, const std::wstring& path)
     const std::string names[] = {baseName, "OnStateRun_" + baseName, "OnStateRun"};
     for (const std::string& name : names)
     {
+        // A script's own function: a file named after a standard function
+        // ("print.lua", "load.lua") that defines none must not run that.
         LuaObject candidate = globals.Get(name);
-        if (candidate.IsFunction())
+        if (candidate.IsFunction() && !candidate.IsCFunction())
         {
             m_value = candidate;
             return true;

@@ -376,6 +376,38 @@ TEST_F(Program, AnEntryScriptWithoutAStateFunctionSaysWhatWasLookedFor)
                               "or 'OnStateRun'\n");
 }
 
+// The state function is one the script defined: an entry file named after
+// a standard function ("load", "print", "error") that defines none runs
+// its chunk alone, or its own "OnStateRun".
+TEST_F(Program, AnEntryScriptNamedAfterAStandardFunctionRunsOnlyFunctionsItDefined)
+{
+    const std::string chunk = "io.write('the chunk ran\\n')\n";
+    const struct
+    {
+        const char* file;
+        std::string text;
+        std::string out;
+        bool reportsNone;
+    } cases[] = {
+        {"load.lua", chunk, "the chunk ran\n", true},
+        {"print.lua", chunk, "the chunk ran\n", true},
+        {"error.lua", chunk + "function OnStateRun() io.write('OnStateRun ran\\n') end\n",
+         "the chunk ran\nOnStateRun ran\n", false},
+        {"print.lua", chunk + "function print() io.write('its own print ran\\n') end\n",
+         "the chunk ran\nits own print ran\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        WriteFile(m_folder / c.file, c.text);
+        const SResult result = Run({c.file});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err.find("ran without a state function") != std::string::npos, c.reportsNone)
+            << result.err;
+    }
+}
+
 TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
 {
     WriteFile(m_folder / "fails.lua", "function fails() error({}) end");
