@@ -85,6 +85,16 @@ private:
     static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
     static int OnPanic(lua_State* L);
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Every live block of the state, linked through a head before each
+    // block (see Allocate).
+    struct SBlockLink
+    {
+        SBlockLink* previous;
+        SBlockLink* next;
+    };
+    SBlockLink m_blocks{&m_blocks, &m_blocks};
+#endif
     lua_State* m_state = nullptr;
     lua_CFunction m_panicFunction = nullptr;
     std::shared_ptr<Token> m_token;
