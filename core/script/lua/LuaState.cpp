@@ -5,6 +5,7 @@
 #include "core/script/lua/ErrorTrace.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/SafeLoad.h"
+#include "core/script/lua/ScriptCallDepth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -218,7 +219,7 @@ int LuaState::LoadBuffer(const char* buffer, size_t size, const char* name)
         if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
             m_sources.push_back(std::move(source));
     }
-    return luaL_loadbuffer(m_state, text.data(), text.size(), name);
+    return LoadTextChunk(m_state, text.data(), text.size(), name);
 }
 
 int LuaState::LoadFile(const char* path)
@@ -243,7 +244,7 @@ int LuaState::LoadFile(const char* path)
 
 int LuaState::PCall(int nargs, int nresults, int errfunc)
 {
-    return lua_pcall(m_state, nargs, nresults, errfunc);
+    return BoundedPCall(m_state, nargs, nresults, errfunc);
 }
 
 void LuaState::Error()

@@ -55,7 +55,8 @@ public:
     int LoadBuffer(const char* buffer, size_t size, const char* name);
     // Reads the file and loads it as the chunk "@" + path.
     int LoadFile(const char* path);
-    // lua_pcall on the state's main thread.
+    // lua_pcall on the state's main thread, bounded as ScriptCallDepth.h
+    // says.
     int PCall(int nargs, int nresults, int errfunc = 0);
     // Raises the value on top of the stack as a Lua error. Outside any
     // protected call this ends in the panic function.
