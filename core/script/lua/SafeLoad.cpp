@@ -16,9 +16,17 @@ namespace LuaPlus
 namespace
 {
 
-// Every chunk the engine's states load is source text: the VM itself
-// refuses bytecode too, behind the engine's own check.
-constexpr const char* kTextOnly = "t";
+// lua_load of source text only: the engine's own check comes first, and
+// LuaJIT refuses bytecode itself too (stock Lua 5.1, which some benchmark
+// programs use, cannot be told to).
+int LoadText(lua_State* L, lua_Reader reader, void* data, const char* chunkName)
+{
+#ifdef LUAJIT_VERSION
+    return lua_loadx(L, reader, data, chunkName, "t");
+#else
+    return lua_load(L, reader, data, chunkName);
+#endif
+}
 
 // A chunk name as messages show it.
 const char* Shown(const char* chunkName)
@@ -69,7 +77,7 @@ int LoadFileChecked(lua_State* L, const char* function, const char* path)
     }
     if (IsPrecompiledChunk(chunk))
         return RefusePrecompiledChunk(L, function, chunkName.c_str());
-    return luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), kTextOnly);
+    return LoadTextChunk(L, chunk.data(), chunk.size(), chunkName.c_str());
 }
 
 // Pushes nil and the message on top (replacing it): a failed load.
@@ -105,7 +113,7 @@ int SafeLoadString(lua_State* L)
         RefusePrecompiledChunk(L, "loadstring", chunkName);
         return LoadFailed(L);
     }
-    if (luaL_loadbufferx(L, text, size, chunkName, kTextOnly) != 0)
+    if (LoadTextChunk(L, text, size, chunkName) != 0)
         return LoadFailed(L);
     return Loaded(L, 4);
 }
@@ -147,7 +155,7 @@ int SafeLoad(lua_State* L)
     luaL_checktype(L, 1, LUA_TFUNCTION);
     SReader reader{luaL_optstring(L, 2, "=(load)"), true};
     lua_settop(L, 5);
-    if (lua_loadx(L, &ReadPiece, &reader, reader.chunkName, kTextOnly) != 0)
+    if (LoadText(L, &ReadPiece, &reader, reader.chunkName) != 0)
         return LoadFailed(L);
     return Loaded(L, 4);
 }
@@ -421,7 +429,19 @@ int RefusePrecompiledChunk(lua_State* L, const char* function, const char* chunk
 
 int LoadTextChunk(lua_State* L, const char* text, size_t size, const char* chunkName)
 {
-    return luaL_loadbufferx(L, text, size, chunkName, kTextOnly);
+    struct SBuffer
+    {
+        const char* text;
+        size_t size;
+    } buffer{text, size};
+    const lua_Reader readOnce = [](lua_State*, void* data, size_t* read) -> const char*
+    {
+        auto* whole = static_cast<SBuffer*>(data);
+        *read = whole->size;
+        whole->size = 0;
+        return *read != 0 ? whole->text : nullptr;
+    };
+    return LoadText(L, readOnce, &buffer, chunkName);
 }
 
 void InstallSafeLoaders(lua_State* L)
