@@ -91,4 +91,5 @@ for _, value in ipairs({ false, {}, IWorld }) do
     check.eq(IApp:loadOptions(value), false, "options from " .. tostring(value))
 end
 check.eq(IWorld:saveEntity(unit, nil, "UTF8"), false, "save to nil")
+check.eq(IApp:loadOptions(0 / 0), false, "options from NaN")
 check.done()

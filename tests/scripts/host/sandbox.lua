@@ -79,4 +79,22 @@ check.eq(loadstring(dump, "=dump", "b"), nil, "loadstring in mode b")
 local once = dump
 check.eq(load(function() local piece = once; once = nil; return piece end, "=dump", "b"), nil, "load in mode b")
 check.eq(loadstring("return y", "=env", "t", { y = 5 })(), 5, "loadstring with an environment")
+
+-- Hostile arguments fail as the standard functions fail.
+check.raises("bad argument #1", package.loadlib, nil, "luaopen_x")
+check.raises("bad argument #2", package.loadlib, luajit, {})
+check.raises("bad argument #1", package.loaders[3], nil)
+check.raises("bad argument #1", package.loaders[4], {})
+check.raises("bad argument #1", loadstring, nil)
+check.raises("bad argument #1", load, "return 1")
+local function loadFrom(reader)
+    local chunk, message = load(reader)
+    check.eq(chunk, nil, "no chunk")
+    return message
+end
+check.truthy(loadFrom(function() return {} end):find("must return a string", 1, true), "a reader's table")
+check.truthy(loadFrom(function() error("reader fails") end):find("reader fails", 1, true), "a reader's error")
+local yielded = coroutine.wrap(function() return loadFrom(function() coroutine.yield() end) end)()
+check.truthy(yielded and yielded:find("yield", 1, true), "a reader that yields: " .. tostring(yielded))
+check.eq(loadstring(string.rep("x", 100000), string.rep("n", 100000)), nil, "a long chunk name")
 check.done()
