@@ -5,6 +5,7 @@
 -- clear colour, not a white box around the camera. A sky with a texture
 -- still draws.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local bitmaps = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bitmaps.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 
 -- The X server may refuse a connection right after another client's.
@@ -17,29 +18,14 @@ local function open()
     return false
 end
 
--- The pixel at (x, y) of a 24-bit bitmap as "r g b".
-local function pixelOf(path, x, y)
-    local file = assert(io.open(path, "rb"))
-    local data = file:read("*a")
-    file:close()
-    local function u32(at)
-        local a, b, c, d = string.byte(data, at + 1, at + 4)
-        return a + b * 256 + c * 65536 + d * 16777216
-    end
-    check.eq(string.sub(data, 1, 2), "BM", "bitmap signature")
-    local offset, width, height = u32(10), u32(18), u32(22)
-    local at = offset + (height - 1 - y) * math.floor((width * 3 + 3) / 4) * 4 + x * 3
-    local b, g, r = string.byte(data, at + 1, at + 3)
-    return r .. " " .. g .. " " .. b
-end
-
 -- The middle of a frame drawn on a clear colour of 0.2 0.4 0.6.
 local function middle(name)
     IGraphics:setBackColor(IMisc:colorCreate(0.2, 0.4, 0.6, 1))
     check.eq(IGraphics:draw(false, false, true), true, "draw " .. name)
     local path = work .. "/" .. name .. ".bmp"
     check.eq(IGraphics:screenShot(path, 0), true, "screen shot " .. name)
-    return pixelOf(path, 32, 24)
+    local _, _, pixel = bitmaps.read(path)
+    return pixel(32, 24)
 end
 
 check.truthy(open(), "the software renderer opens")
