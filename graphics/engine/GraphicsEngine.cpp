@@ -317,7 +317,7 @@ bool CGraphicsEngine::Step()
     if (drawn)
     {
         const Graphics::Multicast::CEvtGraphicsTick tick{this, GetCurrentTime(), GetLastStepTime(),
-                                                         m_device != nullptr && m_device->isWindowActive()};
+                                                         IsDeviceActive()};
         CMulticast<Graphics::Multicast::CEvtGraphicsTick>::Publish(tick);
     }
     return drawn;

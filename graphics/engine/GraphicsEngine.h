@@ -378,9 +378,12 @@ public:
     void EnableZBuffer(bool enable) { m_clearZBuffer = enable; }
     bool IsBackBufferEnabled() const { return m_clearBackBuffer; }
     bool IsZBufferEnabled() const { return m_clearZBuffer; }
-    // True while background rendering is on, else the device's window state;
-    // false without a device.
+    // True while background rendering is on, else the device's window state
+    // (IsDeviceActive); false without a device.
     bool IsWindowActive() const;
+    // The device's own window state, whatever background rendering says:
+    // true for the NULL device, which has no window; false without a device.
+    bool IsDeviceActive() const;
     // The clear colour of each frame.
     void SetBackColor(const CColor& color) final { m_backColor = color; }
     const CNamedColor& GetBackColor() const { return m_backColor; }

@@ -59,11 +59,19 @@ void CGraphicsEngine::RequireDevice(const wchar_t* message) const
         throw Misc::Error::CKVOError(message);
 }
 
+bool CGraphicsEngine::IsDeviceActive() const
+{
+    if (m_device == nullptr)
+        return false;
+    // The NULL device has no window that could lose the focus: it draws and
+    // animates as a focused window does.
+    const video::IVideoDriver* driver = m_device->getVideoDriver();
+    return (driver != nullptr && driver->getDriverType() == video::EDT_NULL) || m_device->isWindowActive();
+}
+
 bool CGraphicsEngine::IsWindowActive() const
 {
-    if (m_backgroundRendering)
-        return true;
-    return m_device != nullptr && m_device->isWindowActive();
+    return m_backgroundRendering || IsDeviceActive();
 }
 
 void CGraphicsEngine::SetAmbientColor(const CColor& color)
