@@ -396,6 +396,8 @@ bool CGraphicsEngine::RenderFrame(bool skipBackBufferClear, bool skipZBufferClea
         if (m_autoAnimatedEntities.count(entity) != 0)
             entity->AnimateJoints();
     }
+    // Last: its subscribers may change or delete anything the frame used.
+    m_animationEnds.Publish();
     RethrowReceiverError();
     return true;
 }

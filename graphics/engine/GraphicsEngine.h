@@ -9,6 +9,7 @@
 #include "core/foundation/Vector.h"
 #include "core/io/Serializable.h"
 #include "core/world/EngineLink.h"
+#include "graphics/engine/AnimationEndQueue.h"
 #include "graphics/engine/FrameEntity.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/engine/ParentEntityLookup.h"
@@ -167,6 +168,9 @@ public:
     // The entity's joints are animated after every frame.
     void AddAutoAnimatedEntity(IFrameEntity* entity);
     bool RemoveAutoAnimatedEntity(IFrameEntity* entity);
+    // An entity's animation ended during the frame: AnimationComplete names
+    // it once the frame is drawn, if it is still in the engine then.
+    void QueueAnimationEnd(CGraphicalEntityAnimationCallback* callback) { m_animationEnds.Add(callback); }
     // A frame entity or camera going away leaves every list of the engine.
     // A graphical entity does so through its link.
     void ForgetEntity(IFrameEntity* entity);
@@ -711,6 +715,7 @@ private:
     CVector m_worldMax{1.0f, 1.0f, 1.0f};
     std::set<IFrameEntity*> m_pendingNodeUpdates;
     std::set<IFrameEntity*> m_autoAnimatedEntities;
+    CAnimationEndQueue m_animationEnds{*this};
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
