@@ -159,6 +159,14 @@ end
 check.eq(IGraphics:isAnimationComplete(agent), true, "the animation ended in the loop")
 check.truthy(string.find(take(), "AnimationComplete", 1, true), "its event was published")
 IWorld:unload()
+take()
+
+-- A device opened at rate 0 draws no frame in the loop, only on request.
+check.truthy(IGraphics:init("NULL", 64, 64, false, 16, false, false, false, 0, false), "init at rate 0")
+IApp:run(40)
+check.eq(take(), "Run Run", "no frame in the loop at rate 0")
+check.eq(IGraphics:draw(false, false, false), true, "a frame on request at rate 0")
+check.eq(take(), "DrawPreGui DrawPostGui", "the frame on request")
 
 -- A window id switches background rendering on (the NULL device makes no
 -- window, so any id serves).
