@@ -395,6 +395,8 @@ public:
     void SetAmbientColor(const CColor& color) final;
     CColor GetAmbientColor() const;
     // Linear fog from start to end (density 0.01, no pixel or range fog).
+    // An end not above the start is no fog: nothing is fogged, as on a new
+    // device.
     void SetFog(const CColor& color, float start, float end) final;
 
     // Window.

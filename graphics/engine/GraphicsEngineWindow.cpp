@@ -95,9 +95,16 @@ CColor CGraphicsEngine::GetAmbientColor() const
 
 void CGraphicsEngine::SetFog(const CColor& color, float start, float end)
 {
-    if (m_device != nullptr)
-        m_device->getVideoDriver()->setFog(ToIrrlichtColor(color), video::EFT_FOG_LINEAR, start, end, 0.01f,
-                                           false, false);
+    if (m_device == nullptr)
+        return;
+    video::IVideoDriver* driver = m_device->getVideoDriver();
+    // Materials have fog on by default, so the driver always fogs by its
+    // fog: a fog that does not reach its end (or a new device's, which
+    // nobody set) fogs by a density of 0, which leaves every pixel as it is.
+    if (end > start)
+        driver->setFog(ToIrrlichtColor(color), video::EFT_FOG_LINEAR, start, end, 0.01f, false, false);
+    else
+        driver->setFog(ToIrrlichtColor(color), video::EFT_FOG_EXP, start, end, 0.0f, false, false);
 }
 
 WindowHandle CGraphicsEngine::GetWindowHandle() const
