@@ -10,20 +10,7 @@ namespace Graphics
 namespace
 {
 
-// Drops a held callback at the end of a scope, an error's included.
-class CCallbackDrop
-{
-public:
-    explicit CCallbackDrop(CGraphicalEntityAnimationCallback* callback) : m_callback(callback) {}
-    ~CCallbackDrop() { m_callback->drop(); }
-    CCallbackDrop(const CCallbackDrop&) = delete;
-    CCallbackDrop& operator=(const CCallbackDrop&) = delete;
-
-private:
-    CGraphicalEntityAnimationCallback* m_callback;
-};
-
-// Clears a flag at the end of a scope, an error's included.
+// Clears a flag at the end of a scope, an error's way out included.
 class CFlagClear
 {
 public:
@@ -38,16 +25,15 @@ private:
 
 } // namespace
 
-CAnimationEndQueue::~CAnimationEndQueue()
+void CAnimationEndQueue::SDrop::operator()(CGraphicalEntityAnimationCallback* callback) const
 {
-    for (CGraphicalEntityAnimationCallback* callback : m_ended)
-        callback->drop();
+    callback->drop();
 }
 
 void CAnimationEndQueue::Add(CGraphicalEntityAnimationCallback* callback)
 {
     callback->grab();
-    m_ended.push_back(callback);
+    m_ended.emplace_back(callback);
 }
 
 void CAnimationEndQueue::Publish()
@@ -58,9 +44,8 @@ void CAnimationEndQueue::Publish()
     const CFlagClear passEnd(m_publishing);
     while (!m_ended.empty())
     {
-        CGraphicalEntityAnimationCallback* callback = m_ended.front();
+        const CHeldCallback callback = std::move(m_ended.front());
         m_ended.pop_front();
-        const CCallbackDrop drop(callback);
         const Scene::CGraphicalEntity* entity = callback->GetOwner();
         if (entity == nullptr || entity->GetEngine() != &m_engine)
             continue;

@@ -12,6 +12,7 @@
 // or another entity made since under the same id whose animation did not end.
 
 #include <deque>
+#include <memory>
 
 namespace Graphics
 {
@@ -23,7 +24,6 @@ class CAnimationEndQueue
 {
 public:
     explicit CAnimationEndQueue(CGraphicsEngine& engine) : m_engine(engine) {}
-    ~CAnimationEndQueue();
     CAnimationEndQueue(const CAnimationEndQueue&) = delete;
     CAnimationEndQueue& operator=(const CAnimationEndQueue&) = delete;
 
@@ -38,8 +38,15 @@ public:
     void Publish();
 
 private:
+    // Drops the callback it holds, an error's way out included.
+    struct SDrop
+    {
+        void operator()(CGraphicalEntityAnimationCallback* callback) const;
+    };
+    using CHeldCallback = std::unique_ptr<CGraphicalEntityAnimationCallback, SDrop>;
+
     CGraphicsEngine& m_engine;
-    std::deque<CGraphicalEntityAnimationCallback*> m_ended;
+    std::deque<CHeldCallback> m_ended;
     bool m_publishing = false;
 };
 

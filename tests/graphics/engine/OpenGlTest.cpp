@@ -41,23 +41,31 @@ SGeometry WindowGeometry(Display* display, Window window)
                      static_cast<unsigned>(attributes.height)};
 }
 
+// Opens an OpenGL device (under the driver name) and pins the GL driver.
+// The X server here now and then refuses a connection right after another
+// client's close: a few attempts, a moment apart.
+bool OpenGlDevice(Graphics::CGraphicsEngine& engine, const std::string& driver, uint32_t width,
+                  uint32_t height, int32_t left, int32_t top)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (engine.Init(driver, width, height, false, 32, false, false, false, 60, 0, 0, left, top, false))
+        {
+            PinGlDriver();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 TEST(OpenGlTest, DirectXNamesOpenAnOpenGlWindowThatCanBePlaced)
 {
     if (std::getenv("HALVANE_OPENGL_TESTS") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (ctest -R opengl)";
     CGraphicsSimulation simulation;
     Graphics::CGraphicsEngine& engine = simulation.graphics;
-    bool opened = false;
-    // The X server here now and then refuses a connection right after
-    // another client's close: try again a moment later.
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        opened = engine.Init("DX9", 160, 120, false, 32, false, false, false, 60, 0, 0, 30, 40, false);
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    PinGlDriver();
+    ASSERT_TRUE(OpenGlDevice(engine, "DX9", 160, 120, 30, 40));
     EXPECT_EQ(engine.GetDriverName(), "DX9");
     EXPECT_EQ(engine.GetDevice()->getVideoDriver()->getDriverType(), video::EDT_OPENGL);
 
@@ -129,15 +137,7 @@ TEST(OpenGlScreenShotTest, TheShotHoldsTheDrawnFrameAsTheScreenShowsIt)
     CTestFolder folder;
     CGraphicsSimulation simulation;
     Graphics::CGraphicsEngine& engine = simulation.graphics;
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        opened = engine.Init("OPENGL", 160, 120, false, 32, false, false, false, 60, 0, 0, 0, 0, false);
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    PinGlDriver();
+    ASSERT_TRUE(OpenGlDevice(engine, "OPENGL", 160, 120, 0, 0));
     engine.SetBackgroundRenderingEnabled(true);
     video::IVideoDriver* driver = engine.GetDevice()->getVideoDriver();
     CTopBar bar(driver);
@@ -195,15 +195,7 @@ TEST(OpenGlFogTest, OnlyAFogThatReachesItsEndFogsThePicture)
     CTestFolder folder;
     CGraphicsSimulation simulation;
     Graphics::CGraphicsEngine& engine = simulation.graphics;
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        opened = engine.Init("OPENGL", 64, 48, false, 32, false, false, false, 60, 0, 0, 0, 0, false);
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    PinGlDriver();
+    ASSERT_TRUE(OpenGlDevice(engine, "OPENGL", 64, 48, 0, 0));
     engine.SetBackgroundRenderingEnabled(true);
     engine.SetBackColor(CColor(0, 0, 1, 1));
     CTestCamera camera(engine, "camera");
