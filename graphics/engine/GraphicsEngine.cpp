@@ -195,6 +195,7 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
         m_guiManager->SetDevice(m_device);
         ClearScene();
         ClearCaches();
+        // Not the driver's own fog, which nobody set: none.
         SetFog(CColor(), 0.0f, 0.0f);
         m_device->setEventReceiver(m_eventHandler.get());
         // The creation record has no window position: place the window now,

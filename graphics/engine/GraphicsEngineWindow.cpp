@@ -98,9 +98,9 @@ void CGraphicsEngine::SetFog(const CColor& color, float start, float end)
     if (m_device == nullptr)
         return;
     video::IVideoDriver* driver = m_device->getVideoDriver();
-    // Materials have fog on by default, so the driver always fogs by its
-    // fog: a fog that does not reach its end (or a new device's, which
-    // nobody set) fogs by a density of 0, which leaves every pixel as it is.
+    // Entities have fog on by default, so whatever fog the driver holds
+    // shows: a fog that does not reach its end becomes an exponential fog of
+    // density 0, which changes no pixel.
     if (end > start)
         driver->setFog(ToIrrlichtColor(color), video::EFT_FOG_LINEAR, start, end, 0.01f, false, false);
     else
