@@ -4,10 +4,10 @@
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
-#include "core/foundation/Logger.h"
 #include "core/io/Uuid.h"
 #include "sound/OpenALOutput.h"
 #include "sound/SilentDevice.h"
@@ -250,7 +250,11 @@ bool CSoundEngine::Init(const std::string& deviceName, uint32_t frameRate, bool 
                 // No Doppler shift until a script asks for one.
                 m_al.alDopplerFactor(0.0f);
                 if (m_silentDevice)
+                {
                     m_silentDevice->StartMixing();
+                    Misc::CLogger::WriteSystem(L"[CSoundEngine::Init] No sound output device opened: sounds "
+                                               L"play on a silent device");
+                }
             }
         }
     }
@@ -281,8 +285,6 @@ void CSoundEngine::OpenSilentDevice()
     if (m_device == nullptr)
         return;
     m_silentDevice = std::move(silent);
-    Misc::CLogger::WriteSystem(
-        L"[CSoundEngine::Init] No sound output device opened: sounds play on a silent device");
 }
 
 ALCcontext* CSoundEngine::CreateContext(std::vector<ALCint> attributes)
