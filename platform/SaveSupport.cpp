@@ -212,7 +212,8 @@ size_t RemoveStaleTemporaries(const std::string& folder, const std::string& targ
     {
         const std::string name = entry->d_name;
         const size_t suffix = TemporarySuffixStart(name);
-        if (suffix == std::string::npos || TemporaryFileName(targetName, name.substr(suffix), nameLimit) != name)
+        if (suffix == std::string::npos ||
+            TemporaryFileName(targetName, name.substr(suffix), nameLimit) != name)
             continue;
         if (RemoveUnheld((folder == "/" ? folder : folder + "/") + name))
             ++removed;

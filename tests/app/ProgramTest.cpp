@@ -296,6 +296,14 @@ TEST_F(Program, TheBundledExampleRuns)
     EXPECT_NE(result.out.find("Model: bobber.x, 40 frames, joint Top"), std::string::npos) << result.out;
 }
 
+// Lua for the signal tests: mark(name) makes an empty file, the marker a
+// test waits for.
+const std::string kMarkFunction = R"(
+local function mark(name)
+    assert(io.open(name, "w")):close()
+end
+)";
+
 // One SIGINT, SIGTERM or SIGHUP ends the program in every state, sent by
 // `kill` or by `timeout` (which delivers it twice at once). In the loop it
 // ends the loop as a window close would: the run returns, the state goes
@@ -305,11 +313,7 @@ TEST_F(Program, TheBundledExampleRuns)
 // ends within about a second. The exit code is the shell's for the signal.
 TEST_F(Program, OneSignalEndsTheProgramInEveryState)
 {
-    WriteFile(m_folder / "ends.lua", R"(
-local function mark(name)
-    assert(io.open(name, "w")):close()
-end
-function ends(state)
+    WriteFile(m_folder / "ends.lua", kMarkFunction + R"(function ends(state)
     IEvents:subscribeClose(function()
         IApp:setOption("[saved]", "on quit")
         IApp:saveOptions("saved.kvocfg", "UTF8")
@@ -377,11 +381,7 @@ end
 // ends by a signal repeated after a second.
 TEST_F(Program, ALaterSignalEndsAProgramThatHangs)
 {
-    WriteFile(m_folder / "hangs.lua", R"(
-local function mark(name)
-    assert(io.open(name, "w")):close()
-end
-function hangs(state)
+    WriteFile(m_folder / "hangs.lua", kMarkFunction + R"(function hangs(state)
     if state == "after the loop" then
         IEvents:subscribeTickSingle(function() mark("ready.txt") end, nil, 0, 0)
         IApp:run(0)

@@ -181,10 +181,10 @@ int SafeDoFile(lua_State* L)
 }
 
 // The first file that the templates of package[field] ("path" or "cpath")
-// give for the name (its "." become "/") and that can be opened; empty, with
-// the list of the files tried, when there is none. Upvalue 1 of the
-// searchers is the package table.
-std::string FindOnPath(lua_State* L, const char* name, const char* field, std::string& tried)
+// give for the name (its "." become "/") and that can be opened. When there
+// is none, pushes the list of the files tried (a searcher's answer) and
+// returns false. Upvalue 1 of the searchers is the package table.
+bool FindModuleFile(lua_State* L, const char* name, const char* field, std::string& found)
 {
     std::string relative = name;
     for (char& c : relative)
@@ -198,6 +198,7 @@ std::string FindOnPath(lua_State* L, const char* name, const char* field, std::s
     const std::string templates = pathText;
     lua_pop(L, 1);
 
+    std::string tried;
     size_t start = 0;
     while (start < templates.size())
     {
@@ -214,11 +215,13 @@ std::string FindOnPath(lua_State* L, const char* name, const char* field, std::s
         if (std::FILE* probe = std::fopen(candidate.c_str(), "r"))
         {
             std::fclose(probe);
-            return candidate;
+            found = candidate;
+            return true;
         }
         tried += "\n\tno file '" + candidate + "'";
     }
-    return std::string();
+    lua_pushlstring(L, tried.data(), tried.size());
+    return false;
 }
 
 // The preload searcher of require (package.loaders[1]): package.preload
@@ -240,13 +243,9 @@ int SafePreloadSearcher(lua_State* L)
 int SafeLuaSearcher(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
-    std::string tried;
-    const std::string file = FindOnPath(L, name, "path", tried);
-    if (file.empty())
-    {
-        lua_pushlstring(L, tried.data(), tried.size());
+    std::string file;
+    if (!FindModuleFile(L, name, "path", file))
         return 1;
-    }
     if (LoadFileChecked(L, "require", file.c_str()) != 0)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
                           lua_tostring(L, -1));
@@ -341,13 +340,9 @@ int ModuleLoadError(lua_State* L, const char* name, const std::string& file)
 int SafeCSearcher(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
-    std::string tried;
-    const std::string file = FindOnPath(L, name, "cpath", tried);
-    if (file.empty())
-    {
-        lua_pushlstring(L, tried.data(), tried.size());
+    std::string file;
+    if (!FindModuleFile(L, name, "cpath", file))
         return 1;
-    }
     if (PushOpener(L, file, OpenerName(name)) != EOpened::kLoaded)
         return ModuleLoadError(L, name, file);
     return 1;
@@ -362,13 +357,9 @@ int SafeCRootSearcher(lua_State* L)
     if (dot == nullptr)
         return 0;
     const std::string root(name, static_cast<size_t>(dot - name));
-    std::string tried;
-    const std::string file = FindOnPath(L, root.c_str(), "cpath", tried);
-    if (file.empty())
-    {
-        lua_pushlstring(L, tried.data(), tried.size());
+    std::string file;
+    if (!FindModuleFile(L, root.c_str(), "cpath", file))
         return 1;
-    }
     switch (PushOpener(L, file, OpenerName(name)))
     {
     case EOpened::kLoaded:
