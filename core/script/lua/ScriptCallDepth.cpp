@@ -15,45 +15,31 @@ const char* const kScriptCallTooDeep =
 namespace
 {
 
-thread_local int t_depth = 0;
-
-// The lowest address of this thread's stack and how much of it is kept
-// for the deepest call's own work and its error's unwinding; read once per
-// thread (0 when the system cannot tell).
-struct SStackFloor
+// This thread's nesting, and the lowest address its calls may reach: its
+// stack's end plus what the deepest call's own work and its error's
+// unwinding keep. Plain data, so that a call reaches it in one lookup.
+struct SNesting
 {
-    uintptr_t lowest = 0;
-    size_t reserve = 0;
+    int depth;
+    bool measured;
+    uintptr_t floor;
 };
+thread_local SNesting t_nesting;
 
-const SStackFloor& StackFloor()
+void MeasureStack(SNesting& nesting)
 {
-    thread_local const SStackFloor floor = []
+    nesting.measured = true;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return;
+    void* lowest = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &lowest, &size) == 0)
     {
-        SStackFloor found;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
-            return found;
-        void* lowest = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attributes, &lowest, &size) == 0)
-        {
-            constexpr size_t kReserve = 256 * 1024;
-            found.lowest = reinterpret_cast<uintptr_t>(lowest);
-            found.reserve = std::min(kReserve, size / 4);
-        }
-        pthread_attr_destroy(&attributes);
-        return found;
-    }();
-    return floor;
-}
-
-bool StackRunsLow()
-{
-    const SStackFloor& floor = StackFloor();
-    // The frame's own address: locals may live elsewhere under a sanitizer.
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return floor.lowest != 0 && here < floor.lowest + floor.reserve;
+        constexpr size_t kReserve = 256 * 1024;
+        nesting.floor = reinterpret_cast<uintptr_t>(lowest) + std::min(kReserve, size / 4);
+    }
+    pthread_attr_destroy(&attributes);
 }
 
 // One nested call from C into a script, for as long as it runs (a Lua
@@ -61,15 +47,21 @@ bool StackRunsLow()
 class CNestedCall
 {
 public:
-    CNestedCall() : m_entered(t_depth < kMaxScriptCallDepth && !StackRunsLow())
+    CNestedCall() : m_nesting(t_nesting)
     {
+        if (!m_nesting.measured)
+            MeasureStack(m_nesting);
+        // The frame's own address: locals may live elsewhere under a
+        // sanitizer.
+        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        m_entered = m_nesting.depth < kMaxScriptCallDepth && here >= m_nesting.floor;
         if (m_entered)
-            ++t_depth;
+            ++m_nesting.depth;
     }
     ~CNestedCall()
     {
         if (m_entered)
-            --t_depth;
+            --m_nesting.depth;
     }
     CNestedCall(const CNestedCall&) = delete;
     CNestedCall& operator=(const CNestedCall&) = delete;
@@ -77,7 +69,8 @@ public:
     bool Entered() const { return m_entered; }
 
 private:
-    bool m_entered;
+    SNesting& m_nesting;
+    bool m_entered = false;
 };
 
 } // namespace
