@@ -84,12 +84,11 @@ public:
         return m_in.Failed() ? Fail("the description ends early or holds an oversized count") : true;
     }
 
+    // A number that is not finite is odd, not unsafe: it reads as 0.
     float Finite()
     {
         const float value = m_in.F32();
-        if (!std::isfinite(value))
-            Fail("a number in the description is not finite");
-        return value;
+        return std::isfinite(value) ? value : 0.0f;
     }
     core::vector3df Vector()
     {
@@ -233,27 +232,24 @@ public:
         const char* bytes = data.indices + 2 * static_cast<size_t>(at);
         return static_cast<u32>(static_cast<u8>(bytes[0]) | (static_cast<u8>(bytes[1]) << 8));
     }
-    // Normals and texture coordinates that a loader left unset (Irrlicht's
-    // X loader leaves them uninitialised for files without them) read as 0.
+    // Numbers that are not finite (normals and texture coordinates that
+    // Irrlicht's X loader leaves uninitialised for files without them) read
+    // as 0.
     static float AttributeAt(const char* bytes)
     {
         const float value = LoadF32(bytes);
         return std::isfinite(value) ? value : 0.0f;
     }
 
-    // The buffer's vertices into an array of its layout; false when a
-    // position is not finite.
+    // The buffer's vertices into an array of its layout.
     template <typename TVertex> bool DecodeVertices(const SBufferData& data, TVertex* vertices)
     {
         const size_t vertexBytes = VertexBytes(data.type);
-        bool finite = true;
         for (u32 index = 0; index < data.count; ++index)
         {
             const char* at = data.vertices + vertexBytes * index;
             TVertex& vertex = vertices[index];
-            vertex.Pos.set(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8));
-            finite = finite && std::isfinite(vertex.Pos.X) && std::isfinite(vertex.Pos.Y) &&
-                     std::isfinite(vertex.Pos.Z);
+            vertex.Pos.set(AttributeAt(at), AttributeAt(at + 4), AttributeAt(at + 8));
             vertex.Normal.set(AttributeAt(at + 12), AttributeAt(at + 16), AttributeAt(at + 20));
             vertex.Color.color = LoadU32(at + 24);
             vertex.TCoords.set(AttributeAt(at + 28), AttributeAt(at + 32));
@@ -265,7 +261,7 @@ public:
                 vertex.Binormal.set(AttributeAt(at + 48), AttributeAt(at + 52), AttributeAt(at + 56));
             }
         }
-        return finite ? true : Fail("a number in the description is not finite");
+        return true;
     }
     template <typename TVertex> bool DecodeVertices(const SBufferData& data, core::array<TVertex>& vertices)
     {

@@ -102,7 +102,8 @@ TEST_F(MeshGateTest, FilesReachTheReaderOfTheirNameAndDamagedObjTextIsRefused)
     folder.Write("lib/keep", "");
     EXPECT_TRUE(Loads("lib.obj", "mtllib lib\nmtllib .\nmtllib\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
     // OBJ text that Irrlicht's reader would index outside its arrays with,
-    // or read other lines than written.
+    // or read otherwise than written (lines of too few words are read, as
+    // exporters write them: see ModelFormatsTest).
     const std::string_view damagedObj[] = {
         "v 0 0 0\nf 1 2 3\n"sv,                       // corners beyond the positions
         "v 0 0 0\nf 0\n"sv,                           // 0 names no position
@@ -114,11 +115,9 @@ TEST_F(MeshGateTest, FilesReachTheReaderOfTheirNameAndDamagedObjTextIsRefused)
         "v 0 0 0\nf 1/0/0/5\n"sv,                     // a fourth index takes the position's place
         "v 0 0 0\nf 0000000001\n"sv,                  // longer than the reader's index buffer
         "v 0 0 0\nf\n"sv,                             // a face of no corners
-        "v 0 0\nv 0 0 0\nf 2\n"sv,                    // a short line takes words from the next
         "v\t0 0 0\nf 1\n"sv,                          // not a position for the reader
-        "v 0 0 0\ng\nf 1\n"sv,                        // a group line takes the next line's word
+        "v 0 0 0\nf 1 \x01 1\n"sv,                    // a control character
         "v 0 0 0\nf 1\0 2\n"sv,                       // a zero byte ends the reader's line
-        "v 0 0 0\nf 1 \x0b 1\n"sv,                    // a blank the reader splits on
         "v 0 0 0\nv 0 0 0\n\n  v 1 1 1\nf 1 2 3\n"sv, // fine: indented lines are read
     };
     for (size_t index = 0; index + 1 < std::size(damagedObj); ++index)

@@ -337,7 +337,6 @@ TEST_F(MeshDescriptionTest, SoundDescriptionsAreRebuiltAndEveryFaultIsRefused)
     const f32 nan = std::nanf("");
     const std::pair<std::string, const char*> faults[] = {
         {Frames([](scene::SMeshBuffer& b) { b.Indices[2] = 3; }), "an index is past its buffer's vertices"},
-        {Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].Pos.Y = nan; }), "not finite"},
         {Frames([](scene::SMeshBuffer& b)
                 { b.Material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(99); }),
          "material type is out of range"},
@@ -361,12 +360,21 @@ TEST_F(MeshDescriptionTest, SoundDescriptionsAreRebuiltAndEveryFaultIsRefused)
          "a joint is its own ancestor"},
         {Skinned([](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->PositionKeys[1].frame = 1e9f; }),
          "key frame is out of range"},
-        {Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->LocalMatrix[12] = nan; }),
-         "not finite"},
         {Skinned() + "x", "bytes after its end"},
         {Skinned().substr(0, 200), "ends early"},
         {"HVMD", "not a mesh description"},
     };
+    // Numbers that are not finite are odd, not unsafe: they read as 0.
+    const std::string odd[] = {
+        Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].Pos.Y = nan; }),
+        Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].TCoords.X = nan; }),
+        Frames([nan](scene::SMeshBuffer& b) { b.Material.Shininess = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->LocalMatrix[12] = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->Weights[0].strength = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->PositionKeys[1].position.X = nan; }),
+    };
+    for (const std::string& bytes : odd)
+        EXPECT_EQ(Refusal(bytes), "");
     for (const auto& [bytes, reason] : faults)
     {
         const std::string refusal = Refusal(bytes);

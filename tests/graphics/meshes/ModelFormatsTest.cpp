@@ -164,10 +164,10 @@ std::string TextureName(scene::IMesh* mesh)
 // and every vertex position at the first, a middle and the last frame.
 TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
 {
-    const char* const models[] = {"skinned.b3d",  "skinned.x",        "run.md2",      "tagged.md3",
-                                  "keyed.ms3d",   "ascii.ply",        "little.ply",   "big.ply",
-                                  "textured.obj", "triangle.irrmesh", "triangle.3ds", "map.bsp",
-                                  "quads.dae"};
+    const char* const models[] = {
+        "skinned.b3d", "skinned.x", "run.md2",      "tagged.md3",       "keyed.ms3d",   "ascii.ply",
+        "little.ply",  "big.ply",   "textured.obj", "triangle.irrmesh", "triangle.3ds", "map.bsp",
+        "quads.dae",   "odd.md2",   "odd.md3",      "odd.bsp",          "exported.obj"};
     direct->getFileSystem()->changeWorkingDirectoryTo(folder.Path().string().c_str());
     scripted.graphics->GetDevice()->getFileSystem()->changeWorkingDirectoryTo(folder.Path().string().c_str());
     for (const char* model : models)
