@@ -39,6 +39,29 @@ std::string& Refusal()
     return refusal;
 }
 
+bool& RefusalRemembered()
+{
+    thread_local bool remembered = false;
+    return remembered;
+}
+
+// The status of the file on disk that holds the named one: the file itself,
+// or the archive whose entry it is ("data.zip/models/a.obj"). Missing when
+// nothing on disk holds it (a file in memory).
+Platform::SFileStatus HoldingFileStatus(std::string name)
+{
+    for (;;)
+    {
+        const Platform::SFileStatus status = Platform::GetFileStatus(name);
+        if (status.Exists() || name.empty())
+            return status.IsRegular() ? status : Platform::SFileStatus();
+        const size_t slash = name.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            return Platform::SFileStatus();
+        name.resize(slash);
+    }
+}
+
 // The file's size, or -1 when it is larger than the limit.
 long SizeWithin(io::IReadFile* file, long limit)
 {
@@ -83,6 +106,22 @@ CMeshGate::~CMeshGate()
 const std::string& CMeshGate::LastRefusal()
 {
     return Refusal();
+}
+
+bool CMeshGate::LastRefusalRemembered()
+{
+    return RefusalRemembered();
+}
+
+const std::string* CMeshGate::RememberedRefusal(const std::string& name, long size,
+                                                Platform::SFileStatus& identity) const
+{
+    identity = HoldingFileStatus(name);
+    const auto found = m_refused.find(name);
+    if (found == m_refused.end() || !identity.Exists() || found->second.size != size ||
+        !found->second.identity.SameVersion(identity))
+        return nullptr;
+    return &found->second.reason;
 }
 
 bool CMeshGate::isALoadableFileExtension(const io::path&) const
@@ -138,15 +177,24 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
 {
     std::string& refusal = Refusal();
     refusal.clear();
+    RefusalRemembered() = false;
     if (file == nullptr)
         return nullptr;
     scene::IAnimatedMesh* mesh = nullptr;
+    const std::string name(file->getFileName().c_str(), file->getFileName().size());
+    Platform::SFileStatus identity;
+    bool passing = false;
     // No exception may cross back into Irrlicht.
     try
     {
         io::path readAs;
         const ERoute route = RouteOf(file->getFileName(), readAs);
-        if (route == ERoute::Refused)
+        if (const std::string* remembered = RememberedRefusal(name, file->getSize(), identity))
+        {
+            refusal = *remembered;
+            RefusalRemembered() = true;
+        }
+        else if (route == ERoute::Refused)
         {
             refusal = "no model reader reads files of this kind";
         }
@@ -156,11 +204,17 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             const long size = SizeWithin(file, kMaxFileBytes);
             char* buffer = size < 0 ? nullptr : m_reader.FileBuffer(static_cast<size_t>(size));
             if (size >= 0 && buffer == nullptr)
+            {
+                passing = true;
                 refusal = "the memory shared with the model reader could not be made";
+            }
             else if (buffer == nullptr || !ReadInto(file, size, buffer))
                 refusal = UnreadableReason();
             else
+            {
                 mesh = ReadInReader(readAs, std::string_view(buffer, static_cast<size_t>(size)), refusal);
+                passing = mesh == nullptr && m_reader.LastRefusalWasPassing();
+            }
         }
         else
         {
@@ -175,11 +229,14 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         refusal = error.what();
         mesh = nullptr;
+        passing = true;
     }
     if (mesh == nullptr)
     {
         if (refusal.empty())
             refusal = "the file holds no mesh";
+        if (!RefusalRemembered() && !passing && identity.Exists())
+            m_refused[name] = SRefused{identity, file->getSize(), refusal};
         // No loader behind the gate is asked.
         m_refusal->grab();
         mesh = m_refusal;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "graphics/meshes/MeshReaderClient.h"
+#include "platform/FileStatus.h"
 
 #include <IMeshLoader.h>
 #include <path.h>
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,10 @@ namespace Graphics
 // that claims its name, and those crash even on an empty file: so the gate
 // never answers null. A refused file is answered with the gate's refusal
 // mesh (empty), which the engine takes out of the mesh cache again and
-// treats as no mesh (IsRefusal).
+// treats as no mesh (IsRefusal). A refusal is remembered for the run, with
+// the file's identity, size and modification time: the same file is refused
+// again at once (a file that ran into the reader's time limit would cost
+// the whole limit every time), a changed one is read again.
 class CMeshGate : public irr::scene::IMeshLoader
 {
 public:
@@ -58,6 +63,9 @@ public:
     // Why the last model this thread asked for was refused (empty when it
     // was read).
     static const std::string& LastRefusal();
+    // Whether that refusal was remembered from an earlier read of the same
+    // file (and so was reported already).
+    static bool LastRefusalRemembered();
 
     CMeshReaderClient& GetReader() { return m_reader; }
 
@@ -82,6 +90,11 @@ private:
                                              std::string& reason);
     irr::scene::IAnimatedMesh* ReadInReader(const irr::io::path& readAs, std::string_view bytes,
                                             std::string& reason);
+    // The refusal remembered for the file as it is now (null when none),
+    // and the identity a refusal of it is remembered with.
+    const std::string* RememberedRefusal(const std::string& name, long size,
+                                         Platform::SFileStatus& identity) const;
+
     // Answers a file the reader's loader opens.
     uint8_t Serve(const std::string& name, std::string& bytes) const;
 
@@ -91,6 +104,15 @@ private:
     std::string m_description;
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
+
+    struct SRefused
+    {
+        Platform::SFileStatus identity;
+        long size;
+        std::string reason;
+    };
+    // By the file's name as opened.
+    std::unordered_map<std::string, SRefused> m_refused;
 };
 
 } // namespace Graphics

@@ -117,12 +117,20 @@ bool CMeshReaderClient::Lost(EResult result, std::string& reason)
         reason = "the model reader took longer than " + std::to_string(m_settings.timeoutMs) + " ms";
         break;
     case EResult::Closed:
-        reason = "the model reader ended while reading the file (" + m_process.Finish() + ")";
+    {
+        const std::string end = m_process.Finish();
+        // Killed from outside (or by the system): not the file's doing.
+        m_passing = end.rfind("signal 9 ", 0) == 0;
+        reason = "the model reader ended while reading the file (" + end + ")";
         break;
+    }
     default:
         m_process.Stop();
         if (reason.empty())
+        {
+            m_passing = true;
             reason = "the model reader could not be talked to";
+        }
         break;
     }
     return false;
@@ -142,13 +150,17 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
                              std::string& reason)
 {
     reason.clear();
+    m_passing = false;
     if (bytes.size() > kMaxFileBytes)
     {
         reason = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return false;
     }
     if (!Start(reason))
+    {
+        m_passing = true;
         return false;
+    }
     if (!bytes.empty() && bytes.data() != m_fileMemory.Data())
         std::memmove(m_fileMemory.Data(), bytes.data(), bytes.size());
     // The engine and the reader take turns: they run on one processor while

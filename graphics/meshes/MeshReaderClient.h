@@ -63,6 +63,11 @@ public:
     bool Read(const std::string& name, const std::vector<SParameter>& parameters, std::string_view bytes,
               const FileServer& server, std::string& description, std::string& reason);
 
+    // Whether the last model was refused for a cause outside its file (the
+    // reader could not be started or talked to, or was killed from
+    // outside): the same file may read the next time.
+    bool LastRefusalWasPassing() const { return m_passing; }
+
     // The wall-clock time for one model from now on.
     void SetTimeoutMs(uint32_t timeoutMs) { m_settings.timeoutMs = timeoutMs; }
 
@@ -92,6 +97,7 @@ private:
 
     SSettings m_settings;
     Platform::CChildProcess m_process;
+    bool m_passing = false;
     int m_lastProcessId = -1;
     // A file the reader asked for, to be answered with the next models.
     void Remember(const std::string& name);

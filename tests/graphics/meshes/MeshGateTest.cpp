@@ -7,6 +7,7 @@
 #include "support/TestFolder.h"
 
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/meshes/MeshGate.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -121,7 +122,8 @@ TEST_F(MeshGateTest, FilesReachTheReaderOfTheirNameAndDamagedObjTextIsRefused)
         "v 0 0 0\nv 0 0 0\n\n  v 1 1 1\nf 1 2 3\n"sv, // fine: indented lines are read
     };
     for (size_t index = 0; index + 1 < std::size(damagedObj); ++index)
-        EXPECT_FALSE(Loads("damaged.obj", std::string(damagedObj[index]))) << damagedObj[index];
+        EXPECT_FALSE(Loads(std::to_string(index) + "damaged.obj", std::string(damagedObj[index])))
+            << damagedObj[index];
     EXPECT_TRUE(Loads("indented.obj", std::string(damagedObj[std::size(damagedObj) - 1])));
     // An indented first line is passed over.
     EXPECT_FALSE(Loads("first.obj", " v 0 0 0\nf 1\n"));
@@ -196,7 +198,9 @@ TEST_F(MeshGateTest, DamagedMeshFilesOfTheReadFormatsLoadOrFailCleanly)
                     break;
                 }
             }
-            loaded += Loads(name, bytes) ? 1 : 0;
+            // A name of its own: a refused file is remembered by its name,
+            // size and time, and the next may be written in the same tick.
+            loaded += Loads(std::to_string(runs) + name, bytes) ? 1 : 0;
         }
     }
     std::printf("%zu of %zu damaged mesh files loaded\n", loaded, runs);
@@ -246,3 +250,45 @@ TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
         }
     }
 }
+
+namespace
+{
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A refused model is remembered for the run with its file's identity, size
+// and modification time: asked again, it is refused at once (the reader is
+// neither asked nor started again) and the refusal is logged once; the file
+// changed is read again.
+TEST_F(MeshGateTest, ARefusedModelIsRememberedUntilItsFileChanges)
+{
+    scene::ISceneManager* scene = scripted.graphics->GetDevice()->getSceneManager();
+    auto* gate = dynamic_cast<Graphics::CMeshGate*>(scene->getMeshLoader(scene->getMeshLoaderCount() - 1));
+    ASSERT_NE(gate, nullptr);
+    const std::string path = folder.Write("scene.dae", "<?xml version=\"1.0\"?>\n<COLLADA></COLLADA>\n");
+    const std::wstring name(path.begin(), path.end());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scripted.graphics->LoadMesh(name), nullptr);
+    EXPECT_GT(gate->GetReader().GetProcessId(), 0);
+    gate->GetReader().Stop();
+    for (int again = 0; again < 3; ++again)
+    {
+        EXPECT_EQ(scripted.graphics->LoadMesh(name), nullptr);
+        EXPECT_TRUE(Graphics::CMeshGate::LastRefusalRemembered());
+        EXPECT_NE(Graphics::CMeshGate::LastRefusal(), "");
+    }
+    EXPECT_EQ(gate->GetReader().GetProcessId(), -1);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(logged, "Mesh file refused [" + path + "]"), 1u) << logged;
+    // Changed, the file is read again.
+    folder.Write("scene.dae", ModelFixtures::ColladaQuads());
+    EXPECT_NE(scripted.graphics->LoadMesh(name), nullptr) << Graphics::CMeshGate::LastRefusal();
+}
+
+} // namespace

@@ -312,9 +312,12 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
         format.hugeCount(huge);
         std::string past = format.valid;
         format.indexPast(past);
-        for (const std::string* damaged : {&half, &huge, &past})
+        // Each under a name of its own: a refused file is remembered by its
+        // name, size and time, and the next may be written in the same tick.
+        const std::string* damagedFiles[] = {&half, &huge, &past};
+        for (size_t index = 0; index < std::size(damagedFiles); ++index)
         {
-            scene::IAnimatedMesh* mesh = Load(format.name, *damaged);
+            scene::IAnimatedMesh* mesh = Load(std::to_string(index) + format.name, *damagedFiles[index]);
             if (format.inProcess)
             {
                 EXPECT_EQ(mesh, nullptr);
@@ -369,7 +372,7 @@ TEST_F(ModelFormatsTest, SeededDamageOfEveryFormatNeverReachesTheEngineUnchecked
                 for (size_t k = 0; k < 4; ++k)
                     bytes[at + k] = "\xff\x7f\x80\x00"[random() % 4];
             }
-            scene::IAnimatedMesh* mesh = Load(seed.name, bytes);
+            scene::IAnimatedMesh* mesh = Load(std::to_string(run) + seed.name, bytes);
             if (mesh != nullptr)
             {
                 ++loaded;
