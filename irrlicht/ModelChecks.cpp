@@ -1,5 +1,6 @@
 #include "irrlicht/ModelChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -156,6 +157,87 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
         }
     }
     return true;
+}
+
+namespace
+{
+
+// The bytes one value of a PLY property type takes (0 for a type Irrlicht
+// does not know).
+uint64_t PlyTypeBytes(std::string_view type)
+{
+    if (type == "char" || type == "uchar" || type == "int8" || type == "uint8")
+        return 1;
+    if (type == "short" || type == "ushort" || type == "int16" || type == "uint16")
+        return 2;
+    if (type == "int" || type == "uint" || type == "int32" || type == "uint32" || type == "float" ||
+        type == "float32")
+        return 4;
+    if (type == "double" || type == "float64")
+        return 8;
+    return 0;
+}
+
+} // namespace
+
+bool CModelChecks::CheckPlyHeader(std::string_view bytes, std::string& reason)
+{
+    bool binary = false;
+    // The least bytes all elements take: each ascii value at least a digit
+    // and a blank, each binary one its size (a list its count).
+    uint64_t leastBytes = 0;
+    uint64_t elementBytes = 0;
+    uint64_t elementCount = 0;
+    const auto endElement = [&]
+    {
+        leastBytes += elementCount * std::max<uint64_t>(elementBytes, 1);
+        elementBytes = elementCount = 0;
+    };
+    size_t at = 0;
+    for (size_t lineNumber = 1; at < bytes.size(); ++lineNumber)
+    {
+        size_t end = at;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (end == bytes.size())
+            break;
+        const std::vector<std::string_view> words = Words(bytes.substr(at, end - at));
+        at = end + 1;
+        if (lineNumber == 1)
+        {
+            if (words.empty() || words[0] != "ply")
+                break;
+            continue;
+        }
+        if (words.empty())
+            continue;
+        if (words[0] == "format" && words.size() > 1)
+            binary = words[1] != "ascii";
+        else if (words[0] == "element")
+        {
+            endElement();
+            // Irrlicht reads the count as a 32-bit number.
+            elementCount = words.size() > 2 ? static_cast<uint32_t>(IndexValue(words[2])) : 0;
+        }
+        else if (words[0] == "property" && words.size() > 2)
+            elementBytes += binary ? PlyTypeBytes(words[1] == "list" ? words[2] : words[1]) : 2;
+        else if (words[0] == "end_header")
+        {
+            endElement();
+            // A line end of "\r\n" is read as one.
+            if (at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n')
+                ++at;
+            // (The last ascii value needs no blank after it.)
+            if (leastBytes > bytes.size() - at + (binary ? 0 : 1))
+            {
+                reason = "PLY element counts larger than the file holds";
+                return false;
+            }
+            return true;
+        }
+    }
+    reason = "PLY header not ended";
+    return false;
 }
 
 } // namespace Graphics

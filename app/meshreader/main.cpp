@@ -5,6 +5,7 @@
 // one model at a time and rebuilds each mesh from the description sent back
 // after checking it (see irrlicht/MeshReaderProtocol.h). Whatever a
 // hostile file does to this process stays in it.
+#include "app/meshreader/ReadBudgetFile.h"
 #include "app/meshreader/ReaderArchive.h"
 #include "app/meshreader/ReaderChannel.h"
 #include "irrlicht/MeshDescription.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <malloc.h>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -151,9 +153,17 @@ int main()
             break;
         }
         const std::string_view bytes(file, size);
-        // Irrlicht's memory file only reads the bytes it is given.
-        io::IReadFile* model = files->createMemoryReadFile(
-            const_cast<char*>(bytes.data()), static_cast<s32>(bytes.size()), name.c_str(), false);
+        // A loader that loops on the file: the model is given up, and this
+        // reader with it (the loader's state cannot be trusted after).
+        io::IReadFile* model = new MeshReader::CReadBudgetFile(
+            name.c_str(), bytes,
+            [&channel]
+            {
+                Graphics::CWireWriter message;
+                message.Text("Irrlicht's loader reads the file over and over (the file is damaged)");
+                channel.Send(Protocol::kGivenUp, message.Bytes());
+                _exit(0);
+            });
         scene::IAnimatedMesh* mesh = scene->getMesh(model);
         model->drop();
         if (archive->Broken())

@@ -331,6 +331,8 @@ scene::IAnimatedMesh* CMeshGate::ReadInReader(const io::path& readAs, std::strin
         return nullptr;
     if (core::hasFileExtension(readAs, "3ds") && !CModelChecks::Check3dsChunks(bytes, reason))
         return nullptr;
+    if (core::hasFileExtension(readAs, "ply") && !CModelChecks::CheckPlyHeader(bytes, reason))
+        return nullptr;
     // The reader's loaders see the scene's loader parameters.
     std::vector<CMeshReaderClient::SParameter> parameters;
     io::IAttributes* attributes = m_scene->getParameters();

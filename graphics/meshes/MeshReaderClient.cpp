@@ -242,10 +242,10 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         CWireReader head(std::string_view(header, sizeof header));
         const uint32_t tag = head.U32();
         const uint32_t size = head.U32();
-        const size_t limit = tag == Protocol::kResult    ? 4
-                             : tag == Protocol::kQuery   ? kMaxQueryBytes
-                             : tag == Protocol::kFailure ? kMaxFailureBytes
-                                                         : 0;
+        const size_t limit = tag == Protocol::kResult                                 ? 4
+                             : tag == Protocol::kQuery                                ? kMaxQueryBytes
+                             : tag == Protocol::kFailure || tag == Protocol::kGivenUp ? kMaxFailureBytes
+                                                                                      : 0;
         if (size > limit)
         {
             reason = "the model reader sent a message the engine does not read";
@@ -279,6 +279,13 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         if (tag == Protocol::kFailure)
         {
             reason = text;
+            return false;
+        }
+        if (tag == Protocol::kGivenUp)
+        {
+            // The reader ends; the next model starts another.
+            reason = text;
+            m_process.Finish();
             return false;
         }
         // A file the reader's loader opens.

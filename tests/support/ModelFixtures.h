@@ -594,6 +594,29 @@ inline std::string BspShaderScript()
 
 // Every fixture above under its file name (the map's script under
 // scripts/common.shader, the textures beside the models).
+// An LWO2 of one triangle (the format's numbers are big-endian).
+inline std::string Lwo()
+{
+    const auto big = [](uint32_t value, int bytes)
+    {
+        std::string out;
+        for (int at = bytes - 1; at >= 0; --at)
+            out += static_cast<char>((value >> (8 * at)) & 0xff);
+        return out;
+    };
+    std::string points;
+    for (const float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        points += big(bits, 4);
+    }
+    const std::string body = "LWO2" + std::string("TAGS") + big(4, 4) + std::string("ab\0\0", 4) + "PNTS" +
+                             big(36, 4) + points + "POLS" + big(12, 4) + "FACE" + big(3, 2) + big(0, 2) +
+                             big(1, 2) + big(2, 2);
+    return "FORM" + big(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
 // An OBJ as common exporters write it: a bare group line, a material
 // without a name, a short position line (its z is 0), and a material
 // library whose texture path is written with a backslash.
@@ -621,6 +644,7 @@ inline std::vector<std::pair<std::string, std::string>> AllFiles()
         {"camera.dae", ColladaCamera()},
         {"light.dae", ColladaLight()},
         {"triangle.3ds", ThreeDs()},
+        {"triangle.lwo", Lwo()},
         {"map.bsp", Bsp()},
         {"odd.md2", Md2(true)},
         {"odd.md3", Md3(true)},
