@@ -105,8 +105,13 @@ bool HighPipe(int (&ends)[2])
     return true;
 }
 
+// The limit, lowered to this process's hard limit where that is lower (the
+// child could not be given more than its parent may have).
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value)
 {
+    rlimit own{};
+    if (::getrlimit(resource, &own) == 0 && own.rlim_max != RLIM_INFINITY && own.rlim_max < value)
+        value = own.rlim_max;
     const rlimit limit{value, value};
     return ::prlimit(pid, resource, &limit, nullptr) == 0;
 }
@@ -220,6 +225,24 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
         Stop();
         return false;
     }
+    return true;
+}
+
+bool CChildProcess::HasEnded()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR)
+    {
+    }
+    if (ended != m_pid)
+        return false;
+    // Reaped: Stop has no process left to kill.
+    m_pid = -1;
+    CloseDescriptor(m_toChild);
+    CloseDescriptor(m_fromChild);
     return true;
 }
 

@@ -17,7 +17,8 @@ class CChildProcess
 {
 public:
     // Limits set on the child before it is sent anything. Zero leaves a
-    // limit as inherited. The child never writes core files or files.
+    // limit as inherited; a limit above this process's hard limit is
+    // lowered to it. The child never writes core files or files.
     struct SLimits
     {
         uint64_t addressSpaceBytes = 0;
@@ -51,6 +52,9 @@ public:
                const std::vector<int>& shared = {});
 
     bool IsStarted() const { return m_pid > 0; }
+    // Whether a started child has ended (it is reaped then, and no longer
+    // started).
+    bool HasEnded();
     int GetProcessId() const { return m_pid; }
 
     // Writes all bytes, or fails; the deadline is in milliseconds from now.

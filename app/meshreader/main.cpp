@@ -4,7 +4,10 @@
 // the files they read. The engine starts it under resource limits, sends it
 // one model at a time and rebuilds each mesh from the description sent back
 // after checking it (see irrlicht/MeshReaderProtocol.h). Whatever a
-// hostile file does to this process stays in it.
+// hostile file does to this process stays in it: the reader is confined
+// (Confinement.h) and ends with the engine. Its one argument is the
+// engine's process id.
+#include "app/meshreader/Confinement.h"
 #include "app/meshreader/ReadBudgetFile.h"
 #include "app/meshreader/ReaderArchive.h"
 #include "app/meshreader/ReaderChannel.h"
@@ -15,6 +18,7 @@
 
 #include <irrlicht.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <unistd.h>
@@ -96,8 +100,11 @@ void TellAnswers(MeshReader::CReaderArchive& archive, Graphics::CWireReader& req
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The engine's process id: the reader ends with it.
+    if (argc != 2 || !MeshReader::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
+        return 4;
     // One model after another allocates and frees the same large blocks:
     // kept in the heap, they are not handed back to the system and faulted
     // in again for every model.
@@ -127,6 +134,9 @@ int main()
     auto* images = new CNameOnlyImageLoader(driver);
     driver->addExternalImageLoader(images);
     images->drop();
+    // From here on the reader opens no file: every file a model names comes
+    // from the engine, through the archive.
+    MeshReader::Confine();
 
     int exitCode = 0;
     uint32_t tag = 0;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace Graphics
 {
@@ -79,13 +81,26 @@ void CMeshReaderClient::LetGoOfLargeModel(size_t fileBytes, size_t descriptionBy
     m_descriptionMemory.Release();
 }
 
+uint32_t CMeshReaderClient::CpuSeconds() const
+{
+    // The reader gets no more than this process may use (see SLimits).
+    rlimit own{};
+    if (::getrlimit(RLIMIT_CPU, &own) == 0 && own.rlim_max != RLIM_INFINITY &&
+        own.rlim_max < m_settings.cpuSeconds)
+        return static_cast<uint32_t>(own.rlim_max);
+    return m_settings.cpuSeconds;
+}
+
 bool CMeshReaderClient::Start(std::string& reason)
 {
     // A reader that has used most of its processor time gives way to a new
     // one before it is handed a model.
-    if (m_process.IsStarted() && m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >=
-                                     static_cast<double>(m_settings.cpuSeconds))
+    if (m_process.IsStarted() &&
+        m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >= static_cast<double>(CpuSeconds()))
         m_process.Stop();
+    // A reader that ended between two models (killed, or its parent thread
+    // gone) is replaced before it is handed one.
+    m_process.HasEnded();
     if (m_process.IsStarted())
         return true;
     if (!MakeSharedMemory())
@@ -98,7 +113,10 @@ bool CMeshReaderClient::Start(std::string& reason)
     limits.addressSpaceBytes = m_settings.addressSpaceBytes;
     limits.cpuSeconds = m_settings.cpuSeconds;
     limits.openFiles = 64;
-    if (!m_process.Start(program, {}, limits,
+    // The reader ends with the thread that starts it, and checks that this
+    // process is its parent still (it may have ended while the reader
+    // started).
+    if (!m_process.Start(program, {std::to_string(::getpid())}, limits,
                          {m_fileMemory.GetDescriptor(), m_descriptionMemory.GetDescriptor()}))
     {
         reason = "the model reader " + program + " could not be started";

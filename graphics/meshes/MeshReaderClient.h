@@ -30,7 +30,8 @@ public:
         uint32_t timeoutMs = 20000;
         uint64_t addressSpaceBytes = 2ull * 1024 * 1024 * 1024;
         // Processor time of one reader; it is replaced before a model when
-        // less than a model's time is left.
+        // less than a model's time is left. The reader's limits are lowered
+        // to this process's hard limits where those are lower.
         uint32_t cpuSeconds = 120;
     };
 
@@ -85,6 +86,8 @@ private:
     // The memory shared with the reader, made when first needed.
     bool MakeSharedMemory();
     bool Start(std::string& reason);
+    // The processor time a reader gets.
+    uint32_t CpuSeconds() const;
     // Sends the model (its file in the shared memory) and takes its
     // description.
     bool Exchange(const std::string& name, const std::vector<SParameter>& parameters, size_t fileBytes,
