@@ -7,6 +7,9 @@
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelChecks.h"
+#include "irrlicht/BytesFile.h"
+#include "irrlicht/WithdrawableFile.h"
+#include "platform/FileAccess.h"
 
 #include <irrlicht.h>
 
@@ -30,8 +33,6 @@ const char* const kShaderScripts[] = {"scripts/common.shader", "scripts/sfx.shad
                                       "scripts/gfx.shader",    "scripts/liquid.shader",
                                       "scripts/models.shader", "scripts/walls.shader"};
 constexpr long kMaxShaderScriptBytes = 4L * 1024 * 1024;
-// The largest file a model opens while it is read (a material library).
-constexpr long kMaxServedFileBytes = 64L * 1024 * 1024;
 
 std::string& Refusal()
 {
@@ -93,9 +94,54 @@ bool ReadAll(io::IReadFile* file, long limit, std::string& bytes)
 
 } // namespace
 
-CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings)
-    : m_scene(scene), m_reader(std::move(settings)), m_refusal(new scene::SAnimatedMesh())
+CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings,
+                     CNamedFileGuard::Opener opener)
+    : m_scene(scene), m_reader(std::move(settings)), m_refusal(new scene::SAnimatedMesh()),
+      m_opener(opener ? std::move(opener) : CNamedFileGuard::Opener(&CMeshGate::OpenRegularFile))
 {
+}
+
+io::IReadFile* CMeshGate::OpenRegularFile(const std::string& name)
+{
+    const int descriptor = name.empty() ? -1 : Platform::OpenForReading(name);
+    if (descriptor < 0)
+        return nullptr;
+    const Platform::SFileStatus status = Platform::GetDescriptorStatus(descriptor);
+    std::string bytes;
+    bool read = status.IsRegular() && status.size <= static_cast<uint64_t>(kMaxNamedFileBytes);
+    if (read)
+    {
+        bytes.resize(static_cast<size_t>(status.size));
+        read =
+            Platform::ReadAt(descriptor, 0, bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
+    }
+    Platform::CloseDescriptor(descriptor);
+    if (!read)
+        return nullptr;
+    io::IReadFile* file = new CBytesFile(name.c_str(), std::move(bytes));
+    io::IReadFile* wrapped = CWithdrawableFile::Wrap(file);
+    file->drop();
+    return wrapped;
+}
+
+io::IReadFile* CMeshGate::OpenNamed(const std::string& name)
+{
+    // Irrlicht makes a name of a folder ("skin.png/") of one it cannot
+    // resolve, and tries the name as given next: no file has that name.
+    if (name.empty() || name.back() == '/')
+        return nullptr;
+    io::IReadFile* file = m_opener(name);
+    if (file != nullptr || !Platform::GetFileStatus(name).Exists() || !m_refusedNames.insert(name).second)
+        return file;
+    // Something is there that the engine does not open (a FIFO, a device,
+    // a folder, a file too large).
+    Misc::CLogger::WriteSystem(
+        L"[CMeshGate::createMesh] File refused [%S]: not a regular file of at most %d bytes", name,
+        static_cast<int>(kMaxNamedFileBytes));
+    std::fprintf(stderr,
+                 "[CMeshGate::createMesh] File refused [%s]: not a regular file of at most %ld bytes\n",
+                 name.c_str(), kMaxNamedFileBytes);
+    return nullptr;
 }
 
 CMeshGate::~CMeshGate()
@@ -181,6 +227,10 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     if (file == nullptr)
         return nullptr;
     scene::IAnimatedMesh* mesh = nullptr;
+    // Whatever Irrlicht opens by name while the model is read goes through
+    // the opener.
+    const CNamedFileGuard guard(m_scene->getFileSystem(),
+                                [this](const std::string& named) { return OpenNamed(named); });
     const std::string name(file->getFileName().c_str(), file->getFileName().size());
     Platform::SFileStatus identity;
     bool passing = false;
@@ -266,7 +316,7 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& rea
     {
         for (const char* name : kShaderScripts)
         {
-            io::IReadFile* script = files->existFile(name) ? files->createAndOpenFile(name) : nullptr;
+            io::IReadFile* script = OpenNamed(name);
             if (script == nullptr)
                 continue;
             std::string text;
@@ -294,31 +344,30 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& rea
     return mesh;
 }
 
-uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes) const
+uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes)
 {
-    io::IFileSystem* files = m_scene->getFileSystem();
-    const io::path path = name.c_str();
+    bytes.clear();
+    io::IReadFile* file = OpenNamed(name);
+    if (file == nullptr)
+        return Protocol::kAbsent;
     // An image is only named by a mesh: the reader needs to know that it
-    // exists, as Irrlicht's texture lookup here would find it.
+    // exists, as the engine's texture lookup would find it.
+    const io::path path = name.c_str();
     video::IVideoDriver* driver = m_scene->getVideoDriver();
     for (u32 index = 0; driver != nullptr && index < driver->getImageLoaderCount(); ++index)
     {
         video::IImageLoader* loader = driver->getImageLoader(index);
         if (loader != nullptr && dynamic_cast<CImageGate*>(loader) == nullptr &&
             loader->isALoadableFileExtension(path))
-            return files->existFile(path) ? Protocol::kImage : Protocol::kAbsent;
+        {
+            file->drop();
+            return Protocol::kImage;
+        }
     }
-    // Any other file that exists but that the engine cannot read (a folder,
-    // one too large) is an empty file to the reader's loader, which would
-    // otherwise read it from the disk itself.
-    bytes.clear();
-    if (!files->existFile(path))
-        return Protocol::kAbsent;
-    io::IReadFile* file = files->createAndOpenFile(path);
-    if (file != nullptr && !ReadAll(file, kMaxServedFileBytes, bytes))
+    // A file the engine cannot read whole is an empty one to the reader.
+    if (!ReadAll(file, kMaxNamedFileBytes, bytes))
         bytes.clear();
-    if (file != nullptr)
-        file->drop();
+    file->drop();
     return Protocol::kBytes;
 }
 

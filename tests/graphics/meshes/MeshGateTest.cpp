@@ -211,8 +211,8 @@ TEST_F(MeshGateTest, DamagedMeshFilesOfTheReadFormatsLoadOrFailCleanly)
 
 // The reader is told with each model how the files that the models before
 // it opened stand: a texture that the engine's file system gains or loses
-// between two models (here with a folder of textures it searches, which the
-// reader does not see) is found as it is when each model is read.
+// between two models (here with a folder of textures it searches) is found
+// as it is when each model is read.
 TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
 {
     struct SStep
@@ -224,14 +224,13 @@ TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
                            {"fourth.b3d", true}, {"fifth.b3d", false},  {"sixth.b3d", true}};
     CTestFolder textures;
     textures.Write("skin.png", ModelFixtures::Png());
-    io::IFileSystem* files = scripted.graphics->GetDevice()->getFileSystem();
-    const io::path searched = (textures / "").c_str();
+    const std::string searched = textures.Path().string();
     for (const SStep& step : steps)
     {
         SCOPED_TRACE(step.model);
         if (step.textureThere)
         {
-            ASSERT_TRUE(files->addFileArchive(searched, false, false, io::EFAT_FOLDER));
+            ASSERT_EQ(scripted.Run("assert(IApp:addSearchPath('" + searched + "', false, 7))"), "");
         }
         folder.Write(step.model, ModelFixtures::SkinnedB3d());
         const std::string path = folder / step.model;
@@ -246,7 +245,7 @@ TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
         scripted.graphics->GetDevice()->getVideoDriver()->removeAllTextures();
         if (step.textureThere)
         {
-            ASSERT_TRUE(files->removeFileArchive(files->getFileArchiveCount() - 1));
+            ASSERT_EQ(scripted.Run("IApp:clearSearchPaths(7)"), "");
         }
     }
 }
