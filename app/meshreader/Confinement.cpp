@@ -24,7 +24,9 @@ bool EndWithParent(pid_t parent)
     return ::getppid() == parent;
 }
 
-#if defined(__x86_64__)
+// (HALVANE_READER_UNCONFINED: the benchmark's copy of the reader, which
+// measures what the filter costs.)
+#if defined(__x86_64__) && !defined(HALVANE_READER_UNCONFINED)
 
 namespace
 {
