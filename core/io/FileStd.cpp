@@ -6,6 +6,7 @@
 #include "platform/FileStatus.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 CFileStd::CFileStd(const std::wstring& path, const std::wstring& mode) : m_path(path), m_mode(mode)
@@ -55,7 +56,10 @@ bool CFileStd::Open() const
     else
         m_stream = std::fopen(native.c_str(), mode.c_str());
     if (!m_stream)
+    {
+        m_openError = errno;
         return false;
+    }
     if (std::fseek(m_stream, 0, SEEK_END) == 0)
         m_size = std::ftell(m_stream);
     if (m_size < 0)
