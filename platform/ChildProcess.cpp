@@ -107,11 +107,17 @@ bool HighPipe(int (&ends)[2])
 
 // The limit, lowered to this process's hard limit where that is lower (the
 // child could not be given more than its parent may have).
-bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value)
+rlim_t WithinOwnLimit(__rlimit_resource resource, rlim_t value)
 {
     rlimit own{};
     if (::getrlimit(resource, &own) == 0 && own.rlim_max != RLIM_INFINITY && own.rlim_max < value)
-        value = own.rlim_max;
+        return own.rlim_max;
+    return value;
+}
+
+bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value)
+{
+    value = WithinOwnLimit(resource, value);
     const rlimit limit{value, value};
     return ::prlimit(pid, resource, &limit, nullptr) == 0;
 }
@@ -412,6 +418,23 @@ std::string CChildProcess::Finish()
         return "signal " + std::to_string(signal) + (name != nullptr ? std::string(" (") + name + ")" : "");
     }
     return "unknown end";
+}
+
+CChildProcess::SLimits CChildProcess::WithinOwnLimits(const SLimits& limits)
+{
+    SLimits within = limits;
+    if (within.addressSpaceBytes != 0)
+        within.addressSpaceBytes = WithinOwnLimit(RLIMIT_AS, within.addressSpaceBytes);
+    if (within.cpuSeconds != 0)
+        within.cpuSeconds = static_cast<uint32_t>(WithinOwnLimit(RLIMIT_CPU, within.cpuSeconds));
+    if (within.openFiles != 0)
+        within.openFiles = static_cast<uint32_t>(WithinOwnLimit(RLIMIT_NOFILE, within.openFiles));
+    return within;
+}
+
+int CChildProcess::OwnProcessId()
+{
+    return static_cast<int>(::getpid());
 }
 
 bool CChildProcess::ProcessExists(int processId)

@@ -83,6 +83,12 @@ public:
     // "signal 11 (Segmentation fault)").
     std::string Finish();
 
+    // The limits as Start sets them: each lowered to this process's hard
+    // limit where that is lower.
+    static SLimits WithinOwnLimits(const SLimits& limits);
+    // This process's id (for a child that checks its parent).
+    static int OwnProcessId();
+
     // Whether a process of that id exists (a test that children are gone).
     static bool ProcessExists(int processId);
 

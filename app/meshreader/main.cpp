@@ -5,15 +5,15 @@
 // one model at a time and rebuilds each mesh from the description sent back
 // after checking it (see irrlicht/MeshReaderProtocol.h). Whatever a
 // hostile file does to this process stays in it: the reader is confined
-// (Confinement.h) and ends with the engine. Its one argument is the
+// (platform/Confinement.h) and ends with the engine. Its one argument is the
 // engine's process id.
-#include "app/meshreader/Confinement.h"
 #include "app/meshreader/ReadBudgetFile.h"
 #include "app/meshreader/ReaderArchive.h"
 #include "app/meshreader/ReaderChannel.h"
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/MeshWire.h"
+#include "platform/Confinement.h"
 #include "platform/SharedMemory.h"
 
 #include <irrlicht.h>
@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <unistd.h>
 #include <string>
 
 namespace
@@ -103,7 +102,7 @@ void TellAnswers(MeshReader::CReaderArchive& archive, Graphics::CWireReader& req
 int main(int argc, char** argv)
 {
     // The engine's process id: the reader ends with it.
-    if (argc != 2 || !MeshReader::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
+    if (argc != 2 || !Platform::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
         return 4;
     // One model after another allocates and frees the same large blocks:
     // kept in the heap, they are not handed back to the system and faulted
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
     images->drop();
     // From here on the reader opens no file: every file a model names comes
     // from the engine, through the archive.
-    MeshReader::Confine();
+    Platform::Confine();
 
     int exitCode = 0;
     uint32_t tag = 0;
@@ -172,7 +171,7 @@ int main(int argc, char** argv)
                 Graphics::CWireWriter message;
                 message.Text("Irrlicht's loader reads the file over and over (the file is damaged)");
                 channel.Send(Protocol::kGivenUp, message.Bytes());
-                _exit(0);
+                std::_Exit(0);
             });
         scene::IAnimatedMesh* mesh = scene->getMesh(model);
         model->drop();

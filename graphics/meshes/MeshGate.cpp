@@ -216,6 +216,8 @@ bool CMeshGate::MapExtension(const io::path& newExtension, const io::path& known
     if (RouteOf(io::path("gate") + knownExtension, readAs) == ERoute::Refused)
         return false;
     m_extensions.emplace_back(newExtension, knownExtension);
+    // Files refused under the old reading may read under the new.
+    m_refused.clear();
     return true;
 }
 

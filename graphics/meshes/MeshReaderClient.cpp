@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace Graphics
 {
@@ -81,14 +79,13 @@ void CMeshReaderClient::LetGoOfLargeModel(size_t fileBytes, size_t descriptionBy
     m_descriptionMemory.Release();
 }
 
-uint32_t CMeshReaderClient::CpuSeconds() const
+Platform::CChildProcess::SLimits CMeshReaderClient::Limits() const
 {
-    // The reader gets no more than this process may use (see SLimits).
-    rlimit own{};
-    if (::getrlimit(RLIMIT_CPU, &own) == 0 && own.rlim_max != RLIM_INFINITY &&
-        own.rlim_max < m_settings.cpuSeconds)
-        return static_cast<uint32_t>(own.rlim_max);
-    return m_settings.cpuSeconds;
+    Platform::CChildProcess::SLimits limits;
+    limits.addressSpaceBytes = m_settings.addressSpaceBytes;
+    limits.cpuSeconds = m_settings.cpuSeconds;
+    limits.openFiles = 64;
+    return limits;
 }
 
 bool CMeshReaderClient::Start(std::string& reason)
@@ -96,7 +93,8 @@ bool CMeshReaderClient::Start(std::string& reason)
     // A reader that has used most of its processor time gives way to a new
     // one before it is handed a model.
     if (m_process.IsStarted() &&
-        m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >= static_cast<double>(CpuSeconds()))
+        m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >=
+            static_cast<double>(Platform::CChildProcess::WithinOwnLimits(Limits()).cpuSeconds))
         m_process.Stop();
     // A reader that ended between two models (killed, or its parent thread
     // gone) is replaced before it is handed one.
@@ -109,14 +107,10 @@ bool CMeshReaderClient::Start(std::string& reason)
         return false;
     }
     const std::string program = m_settings.program.empty() ? FindProgram() : m_settings.program;
-    Platform::CChildProcess::SLimits limits;
-    limits.addressSpaceBytes = m_settings.addressSpaceBytes;
-    limits.cpuSeconds = m_settings.cpuSeconds;
-    limits.openFiles = 64;
     // The reader ends with the thread that starts it, and checks that this
     // process is its parent still (it may have ended while the reader
     // started).
-    if (!m_process.Start(program, {std::to_string(::getpid())}, limits,
+    if (!m_process.Start(program, {std::to_string(Platform::CChildProcess::OwnProcessId())}, Limits(),
                          {m_fileMemory.GetDescriptor(), m_descriptionMemory.GetDescriptor()}))
     {
         reason = "the model reader " + program + " could not be started";

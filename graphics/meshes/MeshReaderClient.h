@@ -86,8 +86,9 @@ private:
     // The memory shared with the reader, made when first needed.
     bool MakeSharedMemory();
     bool Start(std::string& reason);
-    // The processor time a reader gets.
-    uint32_t CpuSeconds() const;
+    // The limits a reader is started with (lowered by the child process to
+    // this process's hard limits).
+    Platform::CChildProcess::SLimits Limits() const;
     // Sends the model (its file in the shared memory) and takes its
     // description.
     bool Exchange(const std::string& name, const std::vector<SParameter>& parameters, size_t fileBytes,

@@ -1,4 +1,4 @@
-#include "app/meshreader/Confinement.h"
+#include "platform/Confinement.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MeshReader
+namespace Platform
 {
 
 bool EndWithParent(pid_t parent)
@@ -120,4 +120,4 @@ bool Confine()
 
 #endif
 
-} // namespace MeshReader
+} // namespace Platform
