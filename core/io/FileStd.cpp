@@ -45,10 +45,14 @@ bool CFileStd::Open() const
         // a FIFO or a device put where a file was would block or never end.
         const int descriptor = Platform::OpenForReading(native);
         if (descriptor < 0)
-            return false;
-        if (!Platform::GetDescriptorStatus(descriptor).IsRegular() ||
-            (m_stream = ::fdopen(descriptor, mode.c_str())) == nullptr)
         {
+            m_openError = errno;
+            return false;
+        }
+        const bool regular = Platform::GetDescriptorStatus(descriptor).IsRegular();
+        if (!regular || (m_stream = ::fdopen(descriptor, mode.c_str())) == nullptr)
+        {
+            m_openError = regular ? errno : ENXIO;
             Platform::CloseDescriptor(descriptor);
             return false;
         }
