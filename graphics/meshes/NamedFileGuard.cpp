@@ -78,26 +78,8 @@ private:
 } // namespace
 
 CNamedFileGuard::CNamedFileGuard(io::IFileSystem* files, Opener opener)
-    : m_files(files), m_archive(new CGuardArchive(std::move(opener)))
+    : m_inFront(files, new CGuardArchive(std::move(opener)))
 {
-    // The file system takes over a reference, and drops it on removal.
-    m_archive->grab();
-    if (m_files == nullptr || !m_files->addFileArchive(m_archive))
-    {
-        m_archive->drop();
-        m_files = nullptr;
-        return;
-    }
-    // Irrlicht asks its archives in order: this one first.
-    const u32 last = m_files->getFileArchiveCount() - 1;
-    m_files->moveFileArchive(last, -static_cast<s32>(last));
-}
-
-CNamedFileGuard::~CNamedFileGuard()
-{
-    if (m_files != nullptr)
-        m_files->removeFileArchive(m_archive);
-    m_archive->drop();
 }
 
 } // namespace Graphics

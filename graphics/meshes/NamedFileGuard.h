@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irrlicht/ArchiveInFront.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@
 namespace irr::io
 {
 class IFileSystem;
-class IFileArchive;
 class IReadFile;
 } // namespace irr::io
 
@@ -29,13 +30,9 @@ public:
     using Opener = std::function<irr::io::IReadFile*(const std::string& name)>;
 
     CNamedFileGuard(irr::io::IFileSystem* files, Opener opener);
-    ~CNamedFileGuard();
-    CNamedFileGuard(const CNamedFileGuard&) = delete;
-    CNamedFileGuard& operator=(const CNamedFileGuard&) = delete;
 
 private:
-    irr::io::IFileSystem* m_files;
-    irr::io::IFileArchive* m_archive;
+    CArchiveInFront m_inFront;
 };
 
 } // namespace Graphics
