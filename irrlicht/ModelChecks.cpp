@@ -180,6 +180,9 @@ uint64_t PlyTypeBytes(std::string_view type)
 
 } // namespace
 
+// What the elements of a PLY file may lack beyond half their bytes.
+constexpr uint64_t kPlySlackBytes = 64 * 1024;
+
 bool CModelChecks::CheckPlyHeader(std::string_view bytes, std::string& reason)
 {
     bool binary = false;
@@ -227,8 +230,9 @@ bool CModelChecks::CheckPlyHeader(std::string_view bytes, std::string& reason)
             // A line end of "\r\n" is read as one.
             if (at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n')
                 ++at;
-            // (The last ascii value needs no blank after it.)
-            if (leastBytes > bytes.size() - at + (binary ? 0 : 1))
+            // Some shipped files are a little short, and Irrlicht reads them;
+            // what matters is a count far beyond the bytes there.
+            if (leastBytes / 2 > bytes.size() - at + kPlySlackBytes)
             {
                 reason = "PLY element counts larger than the file holds";
                 return false;

@@ -34,8 +34,9 @@ public:
     static bool Check3dsChunks(std::string_view bytes, std::string& reason);
     // The header of a PLY file: its first line "ply", its last
     // "end_header" (Irrlicht's reader loops for ever on a header without
-    // its end), element counts that the bytes after it can hold (a count of
-    // millions with nothing behind it would cost seconds of reading).
+    // its end), element counts that the bytes after it come near to holding
+    // (a count of millions with nothing behind it would cost seconds of
+    // reading).
     static bool CheckPlyHeader(std::string_view bytes, std::string& reason);
     // An MD2 model (version 8); odd values are replaced in the bytes.
     static bool CheckMd2(std::string& bytes, std::string& reason);

@@ -9,32 +9,34 @@ namespace MeshReader
 namespace
 {
 
-// What a loader may read: this many times the file, plus a fixed amount; a
-// call costs as much as reading this many bytes.
+// What a loader may read: this many times the file, plus a fixed amount;
+// and as many calls (some loaders read a byte at a time).
 constexpr uint64_t kReadsOfEachByte = 16;
 constexpr uint64_t kFixedBytes = 4u * 1024 * 1024;
-constexpr uint64_t kCallBytes = 64;
+constexpr uint64_t kCallsForEachByte = 2;
+constexpr uint64_t kFixedCalls = 64 * 1024;
 
 } // namespace
 
 CReadBudgetFile::CReadBudgetFile(const irr::io::path& name, std::string_view bytes,
                                  std::function<void()> onLooping)
-    : m_name(name), m_bytes(bytes), m_left(kReadsOfEachByte * bytes.size() + kFixedBytes),
-      m_onLooping(std::move(onLooping))
+    : m_name(name), m_bytes(bytes), m_bytesLeft(kReadsOfEachByte * bytes.size() + kFixedBytes),
+      m_callsLeft(kCallsForEachByte * bytes.size() + kFixedCalls), m_onLooping(std::move(onLooping))
 {
 }
 
-void CReadBudgetFile::Spend(uint64_t cost)
+void CReadBudgetFile::Spend(uint64_t bytes)
 {
-    if (cost > m_left)
+    if (bytes > m_bytesLeft || m_callsLeft == 0)
         m_onLooping();
-    m_left -= std::min(cost, m_left);
+    m_bytesLeft -= bytes;
+    --m_callsLeft;
 }
 
 irr::s32 CReadBudgetFile::read(void* buffer, irr::u32 sizeToRead)
 {
     const size_t count = std::min<size_t>(sizeToRead, m_bytes.size() - m_position);
-    Spend(kCallBytes + count);
+    Spend(count);
     if (count > 0)
         std::memcpy(buffer, m_bytes.data() + m_position, count);
     m_position += count;
@@ -43,7 +45,7 @@ irr::s32 CReadBudgetFile::read(void* buffer, irr::u32 sizeToRead)
 
 bool CReadBudgetFile::seek(long finalPos, bool relativeMovement)
 {
-    Spend(kCallBytes);
+    Spend(0);
     const long target = relativeMovement ? static_cast<long>(m_position) + finalPos : finalPos;
     if (target < 0 || static_cast<size_t>(target) > m_bytes.size())
         return false;

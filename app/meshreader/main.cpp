@@ -169,7 +169,8 @@ int main(int argc, char** argv)
             [&channel]
             {
                 Graphics::CWireWriter message;
-                message.Text("Irrlicht's loader reads the file over and over (the file is damaged)");
+                message.Text(
+                    "Irrlicht's loader reads the file over and over (it is damaged, or would take too long)");
                 channel.Send(Protocol::kGivenUp, message.Bytes());
                 std::_Exit(0);
             });
