@@ -256,7 +256,17 @@ void CGraphicsEngine::InstallMeshGate()
 {
     scene::ISceneManager* scene = m_device->getSceneManager();
     // Irrlicht asks the loader added last first.
-    m_meshGate = new CMeshGate(scene, CMeshReaderClient::SSettings());
+    // Files a model names are opened as the engine opens files (search
+    // paths, archives, regular files only).
+    m_meshGate = new CMeshGate(scene, CMeshReaderClient::SSettings(),
+                               [this](const std::string& name) -> io::IReadFile*
+                               {
+                                   ::CApplication* application = GetApplication();
+                                   if (application == nullptr)
+                                       return CMeshGate::OpenRegularFile(name);
+                                   CFileSystemEx files(&application->GetFileSystem());
+                                   return files.createAndOpenFile(io::path(name.c_str()));
+                               });
     scene->addExternalMeshLoader(m_meshGate);
     m_meshGate->drop();
 }
