@@ -1,8 +1,10 @@
 // Entry point of halvane: `halvane entry.lua [arguments...]` runs the entry
 // script as the first application state and ends when the state queue has
-// run out (exit code 0); without an existing script file it ends with 2;
-// asked to end by a signal, with 128 + the signal's number.
+// run out (exit code 0); `halvane --version` and `halvane --help` answer and
+// end with 0; without an existing script file it ends with 2; asked to end
+// by a signal, with 128 + the signal's number.
 #include "app/EngineComposition.h"
+#include "app/ProgramOptions.h"
 #include "core/app/Application.h"
 #include "core/foundation/CommandLine.h"
 #include "core/foundation/KVOError.h"
@@ -13,6 +15,8 @@
 #include "core/script/EntryScript.h"
 #include "core/script/LuaUtilities.h"
 #include "core/script/ScriptManager.h"
+#include "core/script/lua/LuaState.h"
+#include "core/script/lua/ScriptInterrupt.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Keyboard.h"
 #include "platform/QuitSignals.h"
@@ -78,8 +82,9 @@ int main(int argc, char** argv)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // SIGINT, SIGTERM and SIGHUP end the main loop; the states finish and
-    // the program shuts down as usual. A second one ends it at once.
-    Platform::CQuitSignals::Install();
+    // the program shuts down as usual. Outside the loop they stop the
+    // running script (or, within a second, the program).
+    Platform::CQuitSignals::Install(&LuaPlus::InterruptScripts);
 
     int exitCode = 2;
     CScriptManager* engine = nullptr;
@@ -87,12 +92,13 @@ int main(int argc, char** argv)
     {
         engine = new CScriptManager(Halvane::EngineComposition());
         CScriptManager::SetInstance(engine);
+        LuaPlus::WatchForInterrupt(engine->GetMainState()->GetCState());
         CApplication* application = engine->GetApplication();
         FillProductInformation(*application, commandLine.GetArgument(0));
-        // Native modules (lenscart) ship beside the program.
-        LuaUtilities::PrependNativeModuleFolder(
-            engine->GetMainState(),
-            std::filesystem::path(Platform::GetExecutablePath()).parent_path().string());
+        // Native modules (lenscart) ship beside the program, or in the
+        // library folder of an installed one.
+        for (const std::string& folder : NativeModuleFolders())
+            LuaUtilities::PrependNativeModuleFolder(engine->GetMainState(), folder);
         if (f7Held.get())
             application->ShowConsoleWindow(0, 0);
 
@@ -102,6 +108,10 @@ int main(int argc, char** argv)
         if (commandLine.GetArgumentCount() > 1 && FileExists(script))
         {
             exitCode = RunEntryScript(script, commandLine);
+        }
+        else if (argc == 2 && AnswerProgramOption(*application, argv[1], argv[0]))
+        {
+            exitCode = 0;
         }
         else
         {
@@ -124,6 +134,7 @@ int main(int argc, char** argv)
 
     // Shutdown: the quit event, the engine object (main script state first),
     // then every singleton.
+    Platform::CQuitSignals::BeginShutdown();
     try
     {
         if (engine != nullptr)
@@ -134,6 +145,7 @@ int main(int argc, char** argv)
         ReportUnhandledError(error.what());
         exitCode = EXIT_FAILURE;
     }
+    LuaPlus::WatchForInterrupt(nullptr);
     delete engine;
     Misc::Singleton::DestroyAll();
     // Ended by a signal: the shell's status for it, after a clean shutdown.

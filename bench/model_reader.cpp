@@ -9,6 +9,12 @@
 // plus the describing, and the engine's rebuild follows it, so their sum over
 // the direct load is the least the reader path can cost per model.
 //
+// "Small" is the case of a game's many small models: 100 models of 300
+// vertices (a skinned B3D) each, direct and through the reader, warm (the
+// reader running) and first (a new reader, as the first model of a fresh
+// process meets it; its direct twin makes a new Irrlicht device), and the
+// reader without its seccomp filter beside the confined one.
+//
 // The machine is shared: each figure is the median of several repetitions
 // (9 unless the command line says otherwise), reported with its spread.
 #include "irrlicht/MeshDescription.h"
@@ -39,10 +45,16 @@ const std::string& X()
     return bytes;
 }
 
+const std::string& SmallB3d()
+{
+    static const std::string bytes = ModelFixtures::SkinnedB3d(150);
+    return bytes;
+}
+
 class CDevice
 {
 public:
-    explicit CDevice(bool gated)
+    explicit CDevice(bool gated, const std::string& reader = std::string())
     {
         SIrrlichtCreationParameters creation;
         creation.DriverType = video::EDT_NULL;
@@ -50,7 +62,9 @@ public:
         m_device = createDeviceEx(creation);
         if (gated)
         {
-            m_gate = new Graphics::CMeshGate(Scene(), Graphics::CMeshReaderClient::SSettings());
+            Graphics::CMeshReaderClient::SSettings settings;
+            settings.program = reader;
+            m_gate = new Graphics::CMeshGate(Scene(), settings);
             Scene()->addExternalMeshLoader(m_gate);
             m_gate->drop();
         }
@@ -85,9 +99,10 @@ private:
     Graphics::CMeshGate* m_gate = nullptr;
 };
 
-void Run(benchmark::State& state, bool gated, const std::string& bytes, const char* extension, int count)
+void Run(benchmark::State& state, bool gated, const std::string& bytes, const char* extension, int count,
+         const std::string& reader = std::string())
 {
-    CDevice device(gated);
+    CDevice device(gated, reader);
     // The reader is started before the timing.
     if (!device.Load(bytes, extension, 1))
         state.SkipWithError("the model did not load");
@@ -114,6 +129,38 @@ void BM_XDirect(benchmark::State& state)
 void BM_XReader(benchmark::State& state)
 {
     Run(state, true, X(), ".x", static_cast<int>(state.range(0)));
+}
+
+void BM_SmallDirect(benchmark::State& state)
+{
+    Run(state, false, SmallB3d(), ".b3d", 100);
+}
+void BM_SmallReader(benchmark::State& state)
+{
+    Run(state, true, SmallB3d(), ".b3d", 100);
+}
+void BM_SmallReaderUnconfined(benchmark::State& state)
+{
+    Run(state, true, SmallB3d(), ".b3d", 100, UNCONFINED_READER);
+}
+// The first small model of a fresh process: a new reader (or device).
+void BM_SmallReaderFirst(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CDevice device(true);
+        if (!device.Load(SmallB3d(), ".b3d", 1))
+            state.SkipWithError("the model did not load");
+    }
+}
+void BM_SmallDirectFirst(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CDevice device(false);
+        if (!device.Load(SmallB3d(), ".b3d", 1))
+            state.SkipWithError("the model did not load");
+    }
 }
 
 // One model with a reader started for it.
@@ -208,6 +255,11 @@ void BM_XRebuild(benchmark::State& state)
     Rebuild(state, X(), ".x");
 }
 
+BENCHMARK(BM_SmallDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallReaderUnconfined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallDirectFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallReaderFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B3dDirect)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B3dReader)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XDirect)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -69,26 +69,8 @@ private:
 } // namespace
 
 CFileStandIn::CFileStandIn(io::IFileSystem* files, const std::string& name, std::string bytes)
-    : m_files(files), m_archive(new CStandInArchive(name, std::move(bytes)))
+    : m_inFront(files, new CStandInArchive(name, std::move(bytes)))
 {
-    // The file system takes over a reference, and drops it on removal.
-    m_archive->grab();
-    if (m_files == nullptr || !m_files->addFileArchive(m_archive))
-    {
-        m_archive->drop();
-        m_files = nullptr;
-        return;
-    }
-    // Irrlicht asks its archives in order: this one first.
-    const u32 last = m_files->getFileArchiveCount() - 1;
-    m_files->moveFileArchive(last, -static_cast<s32>(last));
-}
-
-CFileStandIn::~CFileStandIn()
-{
-    if (m_files != nullptr)
-        m_files->removeFileArchive(m_archive);
-    m_archive->drop();
 }
 
 } // namespace Graphics

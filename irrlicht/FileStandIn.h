@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
+#include "irrlicht/ArchiveInFront.h"
+
 #include <string>
 
 namespace irr::io
 {
 class IFileSystem;
-class IFileArchive;
 } // namespace irr::io
 
 namespace Graphics
@@ -20,13 +20,9 @@ class CFileStandIn
 {
 public:
     CFileStandIn(irr::io::IFileSystem* files, const std::string& name, std::string bytes);
-    ~CFileStandIn();
-    CFileStandIn(const CFileStandIn&) = delete;
-    CFileStandIn& operator=(const CFileStandIn&) = delete;
 
 private:
-    irr::io::IFileSystem* m_files;
-    irr::io::IFileArchive* m_archive;
+    CArchiveInFront m_inFront;
 };
 
 } // namespace Graphics

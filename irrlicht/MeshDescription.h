@@ -53,10 +53,10 @@ public:
     // caller drops it); textures are loaded by name through the video
     // driver. Nothing of the description is trusted: every count is checked
     // against the bytes left, every index against what it indexes (vertex
-    // indices, the buffers and vertices of weights, attached buffers), a
-    // joint's parent comes before it, floats are finite (normals and texture
-    // coordinates that are not read as 0) and enumerations in range. Null with the reason when the
-    // description fails a check.
+    // indices, the buffers and vertices of weights, attached buffers), the
+    // joints make a tree, key frames and the speed are in range and
+    // enumerations too. A number that is not finite is merely odd and reads
+    // as 0. Null with the reason when the description fails a check.
     static irr::scene::IAnimatedMesh* Rebuild(irr::scene::ISceneManager* scene, std::string_view bytes,
                                               std::string& reason);
 };

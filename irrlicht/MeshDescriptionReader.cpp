@@ -84,12 +84,11 @@ public:
         return m_in.Failed() ? Fail("the description ends early or holds an oversized count") : true;
     }
 
+    // A number that is not finite is odd, not unsafe: it reads as 0.
     float Finite()
     {
         const float value = m_in.F32();
-        if (!std::isfinite(value))
-            Fail("a number in the description is not finite");
-        return value;
+        return std::isfinite(value) ? value : 0.0f;
     }
     core::vector3df Vector()
     {
@@ -233,27 +232,24 @@ public:
         const char* bytes = data.indices + 2 * static_cast<size_t>(at);
         return static_cast<u32>(static_cast<u8>(bytes[0]) | (static_cast<u8>(bytes[1]) << 8));
     }
-    // Normals and texture coordinates that a loader left unset (Irrlicht's
-    // X loader leaves them uninitialised for files without them) read as 0.
+    // Numbers that are not finite (normals and texture coordinates that
+    // Irrlicht's X loader leaves uninitialised for files without them) read
+    // as 0.
     static float AttributeAt(const char* bytes)
     {
         const float value = LoadF32(bytes);
         return std::isfinite(value) ? value : 0.0f;
     }
 
-    // The buffer's vertices into an array of its layout; false when a
-    // position is not finite.
-    template <typename TVertex> bool DecodeVertices(const SBufferData& data, TVertex* vertices)
+    // The buffer's vertices into an array of its layout.
+    template <typename TVertex> void DecodeVertices(const SBufferData& data, TVertex* vertices)
     {
         const size_t vertexBytes = VertexBytes(data.type);
-        bool finite = true;
         for (u32 index = 0; index < data.count; ++index)
         {
             const char* at = data.vertices + vertexBytes * index;
             TVertex& vertex = vertices[index];
-            vertex.Pos.set(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8));
-            finite = finite && std::isfinite(vertex.Pos.X) && std::isfinite(vertex.Pos.Y) &&
-                     std::isfinite(vertex.Pos.Z);
+            vertex.Pos.set(AttributeAt(at), AttributeAt(at + 4), AttributeAt(at + 8));
             vertex.Normal.set(AttributeAt(at + 12), AttributeAt(at + 16), AttributeAt(at + 20));
             vertex.Color.color = LoadU32(at + 24);
             vertex.TCoords.set(AttributeAt(at + 28), AttributeAt(at + 32));
@@ -265,12 +261,12 @@ public:
                 vertex.Binormal.set(AttributeAt(at + 48), AttributeAt(at + 52), AttributeAt(at + 56));
             }
         }
-        return finite ? true : Fail("a number in the description is not finite");
     }
-    template <typename TVertex> bool DecodeVertices(const SBufferData& data, core::array<TVertex>& vertices)
+    template <typename TVertex> void DecodeVertices(const SBufferData& data, core::array<TVertex>& vertices)
     {
         vertices.set_used(data.count);
-        return data.count == 0 || DecodeVertices(data, vertices.pointer());
+        if (data.count != 0)
+            DecodeVertices(data, vertices.pointer());
     }
     void DecodeIndices(const SBufferData& data, core::array<u16>& indices)
     {
@@ -290,7 +286,6 @@ public:
             return nullptr;
         const u8 type = data.type;
         scene::IMeshBuffer* buffer = nullptr;
-        bool decoded = false;
         if (data.wide)
         {
             auto* dynamic =
@@ -300,11 +295,11 @@ public:
             // The vertex buffer copies a vertex of its own layout from the
             // object it is given.
             if (type == video::EVT_STANDARD)
-                decoded = PushVertices<video::S3DVertex>(data, target);
+                PushVertices<video::S3DVertex>(data, target);
             else if (type == video::EVT_2TCOORDS)
-                decoded = PushVertices<video::S3DVertex2TCoords>(data, target);
+                PushVertices<video::S3DVertex2TCoords>(data, target);
             else
-                decoded = PushVertices<video::S3DVertexTangents>(data, target);
+                PushVertices<video::S3DVertexTangents>(data, target);
             scene::IIndexBuffer& targetIndices = dynamic->getIndexBuffer();
             targetIndices.reallocate(data.indexCount);
             for (u32 at = 0; at < data.indexCount; ++at)
@@ -313,17 +308,11 @@ public:
             buffer = dynamic;
         }
         else if (type == video::EVT_STANDARD)
-            buffer = Fill(new scene::SMeshBuffer(), data, material, decoded);
+            buffer = Fill(new scene::SMeshBuffer(), data, material);
         else if (type == video::EVT_2TCOORDS)
-            buffer = Fill(new scene::SMeshBufferLightMap(), data, material, decoded);
+            buffer = Fill(new scene::SMeshBufferLightMap(), data, material);
         else
-            buffer = Fill(new scene::SMeshBufferTangents(), data, material, decoded);
-        if (!decoded)
-        {
-            buffer->drop();
-            m_textures.resize(firstTexture);
-            return nullptr;
-        }
+            buffer = Fill(new scene::SMeshBufferTangents(), data, material);
         buffer->recalculateBoundingBox();
         // The textures go into the buffer's own material.
         for (size_t at = firstTexture; at < m_textures.size(); ++at)
@@ -331,20 +320,19 @@ public:
         return buffer;
     }
 
-    template <typename TVertex> bool PushVertices(const SBufferData& data, scene::IVertexBuffer& target)
+    template <typename TVertex> void PushVertices(const SBufferData& data, scene::IVertexBuffer& target)
     {
         std::vector<TVertex> vertices(data.count);
-        if (data.count != 0 && !DecodeVertices(data, vertices.data()))
-            return false;
+        if (data.count != 0)
+            DecodeVertices(data, vertices.data());
         for (const TVertex& vertex : vertices)
             target.push_back(vertex);
-        return true;
     }
 
     template <typename TBuffer>
-    TBuffer* Fill(TBuffer* buffer, const SBufferData& data, const video::SMaterial& material, bool& decoded)
+    TBuffer* Fill(TBuffer* buffer, const SBufferData& data, const video::SMaterial& material)
     {
-        decoded = DecodeVertices(data, buffer->Vertices);
+        DecodeVertices(data, buffer->Vertices);
         DecodeIndices(data, buffer->Indices);
         buffer->Material = material;
         return buffer;
@@ -405,12 +393,12 @@ public:
         if (data.wide)
             return Fail("a skinned buffer has 32-bit indices");
         buffer->VertexType = static_cast<video::E_VERTEX_TYPE>(data.type);
-        const bool decoded =
-            data.type == video::EVT_STANDARD   ? DecodeVertices(data, buffer->Vertices_Standard)
-            : data.type == video::EVT_2TCOORDS ? DecodeVertices(data, buffer->Vertices_2TCoords)
-                                               : DecodeVertices(data, buffer->Vertices_Tangents);
-        if (!decoded)
-            return false;
+        if (data.type == video::EVT_STANDARD)
+            DecodeVertices(data, buffer->Vertices_Standard);
+        else if (data.type == video::EVT_2TCOORDS)
+            DecodeVertices(data, buffer->Vertices_2TCoords);
+        else
+            DecodeVertices(data, buffer->Vertices_Tangents);
         DecodeIndices(data, buffer->Indices);
         Matrix(buffer->Transformation);
         buffer->recalculateBoundingBox();

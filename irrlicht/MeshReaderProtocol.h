@@ -24,6 +24,8 @@
 //   reader -> engine  kResult  the length of the mesh's description
 //                              (MeshDescription.h), in the second block
 //   reader -> engine  kFailure the reason Irrlicht made no mesh
+//   reader -> engine  kGivenUp the reason the reader gave the model up
+//                              (its loader loops); the reader ends
 //
 // The reader handles one model at a time and then waits for the next; it
 // ends when its input closes.
@@ -38,6 +40,7 @@ constexpr uint32_t kQuery = 0x454c4946;   // "FILE"
 constexpr uint32_t kAnswer = 0x57534e41;  // "ANSW"
 constexpr uint32_t kResult = 0x454e4f44;  // "DONE"
 constexpr uint32_t kFailure = 0x4c494146; // "FAIL"
+constexpr uint32_t kGivenUp = 0x54495551; // "QUIT"
 
 constexpr uint8_t kAbsent = 0;
 constexpr uint8_t kImage = 1;

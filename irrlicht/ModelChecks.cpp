@@ -1,5 +1,6 @@
 #include "irrlicht/ModelChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,16 +15,22 @@ constexpr size_t kMaxIndexCharacters = 9;
 // Irrlicht copies words into buffers of 512 characters.
 constexpr size_t kMaxWordLength = 511;
 
+// The blanks Irrlicht's reader splits words on (within a line).
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;
     size_t at = 0;
     while (at < line.size())
     {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        while (at < line.size() && IsBlank(line[at]))
             ++at;
         const size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t')
+        while (at < line.size() && !IsBlank(line[at]))
             ++at;
         if (at > start)
             words.push_back(line.substr(start, at - start));
@@ -96,9 +103,9 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
         ++lineNumber;
         for (const char c : line)
         {
-            // Irrlicht splits words on further blanks and ends lines at a
-            // zero byte: such files are not read as written.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            // Irrlicht ends lines at a zero byte: such files are not read
+            // as written.
+            if (static_cast<unsigned char>(c) < 0x20 && !IsBlank(c))
             {
                 reason = "control character in line " + std::to_string(lineNumber);
                 return false;
@@ -106,90 +113,135 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
         }
         const std::vector<std::string_view> words = Words(line);
         // Irrlicht passes over the first line when it begins with a blank.
-        if (words.empty() || (lineNumber == 1 && (line[0] == ' ' || line[0] == '\t')))
+        if (words.empty() || (lineNumber == 1 && IsBlank(line[0])))
             continue;
-        for (std::string_view word : words)
-        {
-            if (word.size() > kMaxWordLength)
-            {
-                reason = "word too long in line " + std::to_string(lineNumber);
-                return false;
-            }
-        }
         const std::string_view first = words[0];
-        // The words each line's reader takes: with fewer it would take them
-        // from the lines after it.
-        size_t needed = 1;
-        int defines = -1;
-        switch (first[0])
+        // Lines of too few words read their missing numbers as 0 (a bare
+        // "g" or "usemtl" names nothing); no line takes words from the next.
+        if (first[0] == 'v')
         {
-        case 'v':
-            if (first.size() == 1)
-            {
-                // A position only with a space after the "v".
-                const size_t after = static_cast<size_t>(first.data() - line.data()) + 1;
-                if (after >= line.size() || line[after] != ' ')
-                {
-                    reason = "incomplete line " + std::to_string(lineNumber);
-                    return false;
-                }
-                needed = 4;
-                defines = 0;
-            }
-            else if (first[1] == 't')
-            {
-                needed = 3;
-                defines = 1;
-            }
-            else if (first[1] == 'n')
-            {
-                needed = 4;
-                defines = 2;
-            }
-            break;
-        case 'g':
-        case 's':
-        case 'u':
-            needed = 2;
-            break;
-        case 'f':
-        {
-            if (words.size() < 2)
-            {
-                reason = "face without corners in line " + std::to_string(lineNumber);
-                return false;
-            }
-            for (size_t corner = 1; corner < words.size(); ++corner)
-            {
-                int64_t indices[3];
-                if (!CornerIndices(words[corner], sizes, indices))
-                {
-                    reason = "index too long in line " + std::to_string(lineNumber);
-                    return false;
-                }
-                const bool inside = indices[0] >= 0 && indices[0] < sizes[0] &&
-                                    (indices[1] == -1 || (indices[1] >= 0 && indices[1] < sizes[1])) &&
-                                    (indices[2] == -1 || (indices[2] >= 0 && indices[2] < sizes[2]));
-                if (!inside)
-                {
-                    reason = "face index out of range in line " + std::to_string(lineNumber);
-                    return false;
-                }
-            }
-            break;
+            const size_t after = static_cast<size_t>(first.data() - line.data()) + 1;
+            // A position only with a space right after the "v".
+            if (first.size() == 1 && after < line.size() && line[after] == ' ')
+                ++sizes[0];
+            else if (first.size() > 1 && first[1] == 't')
+                ++sizes[1];
+            else if (first.size() > 1 && first[1] == 'n')
+                ++sizes[2];
+            continue;
         }
-        default:
-            break;
-        }
-        if (words.size() < needed)
+        if (first[0] != 'f')
+            continue;
+        if (words.size() < 2)
         {
-            reason = "incomplete line " + std::to_string(lineNumber);
+            reason = "face without corners in line " + std::to_string(lineNumber);
             return false;
         }
-        if (defines >= 0)
-            ++sizes[defines];
+        for (size_t corner = 1; corner < words.size(); ++corner)
+        {
+            // Irrlicht reads a corner from a copy of at most this length.
+            int64_t indices[3];
+            if (words[corner].size() > kMaxWordLength || !CornerIndices(words[corner], sizes, indices))
+            {
+                reason = "index too long in line " + std::to_string(lineNumber);
+                return false;
+            }
+            const bool inside = indices[0] >= 0 && indices[0] < sizes[0] &&
+                                (indices[1] == -1 || (indices[1] >= 0 && indices[1] < sizes[1])) &&
+                                (indices[2] == -1 || (indices[2] >= 0 && indices[2] < sizes[2]));
+            if (!inside)
+            {
+                reason = "face index out of range in line " + std::to_string(lineNumber);
+                return false;
+            }
+        }
     }
     return true;
+}
+
+namespace
+{
+
+// The bytes one value of a PLY property type takes (0 for a type Irrlicht
+// does not know).
+uint64_t PlyTypeBytes(std::string_view type)
+{
+    if (type == "char" || type == "uchar" || type == "int8" || type == "uint8")
+        return 1;
+    if (type == "short" || type == "ushort" || type == "int16" || type == "uint16")
+        return 2;
+    if (type == "int" || type == "uint" || type == "int32" || type == "uint32" || type == "float" ||
+        type == "float32")
+        return 4;
+    if (type == "double" || type == "float64")
+        return 8;
+    return 0;
+}
+
+} // namespace
+
+// What the elements of a PLY file may lack beyond half their bytes.
+constexpr uint64_t kPlySlackBytes = 64 * 1024;
+
+bool CModelChecks::CheckPlyHeader(std::string_view bytes, std::string& reason)
+{
+    bool binary = false;
+    // The least bytes all elements take: each ascii value at least a digit
+    // and a blank, each binary one its size (a list its count).
+    uint64_t leastBytes = 0;
+    uint64_t elementBytes = 0;
+    uint64_t elementCount = 0;
+    const auto endElement = [&]
+    {
+        leastBytes += elementCount * std::max<uint64_t>(elementBytes, 1);
+        elementBytes = elementCount = 0;
+    };
+    size_t at = 0;
+    for (size_t lineNumber = 1; at < bytes.size(); ++lineNumber)
+    {
+        size_t end = at;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (end == bytes.size())
+            break;
+        const std::vector<std::string_view> words = Words(bytes.substr(at, end - at));
+        at = end + 1;
+        if (lineNumber == 1)
+        {
+            if (words.empty() || words[0] != "ply")
+                break;
+            continue;
+        }
+        if (words.empty())
+            continue;
+        if (words[0] == "format" && words.size() > 1)
+            binary = words[1] != "ascii";
+        else if (words[0] == "element")
+        {
+            endElement();
+            // Irrlicht reads the count as a 32-bit number.
+            elementCount = words.size() > 2 ? static_cast<uint32_t>(IndexValue(words[2])) : 0;
+        }
+        else if (words[0] == "property" && words.size() > 2)
+            elementBytes += binary ? PlyTypeBytes(words[1] == "list" ? words[2] : words[1]) : 2;
+        else if (words[0] == "end_header")
+        {
+            endElement();
+            // A line end of "\r\n" is read as one.
+            if (at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n')
+                ++at;
+            // Some shipped files are a little short, and Irrlicht reads them;
+            // what matters is a count far beyond the bytes there.
+            if (leastBytes / 2 > bytes.size() - at + kPlySlackBytes)
+            {
+                reason = "PLY element counts larger than the file holds";
+                return false;
+            }
+            return true;
+        }
+    }
+    reason = "PLY header not ended";
+    return false;
 }
 
 } // namespace Graphics

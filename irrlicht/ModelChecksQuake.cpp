@@ -28,7 +28,10 @@ uint16_t U16(std::string_view bytes, size_t at)
                                  (static_cast<uint8_t>(bytes[at + 1]) << 8));
 }
 
-bool FiniteAt(std::string_view bytes, size_t at, size_t count)
+// Numbers that are not finite among count floats from the offset become 0:
+// odd, but no reason to refuse the file (a shipped map's lightmap
+// coordinates carry some).
+void MakeFinite(std::string& bytes, size_t at, size_t count)
 {
     for (size_t k = 0; k < count; ++k)
     {
@@ -36,9 +39,14 @@ bool FiniteAt(std::string_view bytes, size_t at, size_t count)
         float value = 0;
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value))
-            return false;
+            std::memset(bytes.data() + at + 4 * k, 0, 4);
     }
-    return true;
+}
+
+void PutI32(std::string& bytes, size_t at, int32_t value)
+{
+    for (size_t k = 0; k < 4; ++k)
+        bytes[at + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xff);
 }
 
 // A name field of the given width holds a zero byte.
@@ -155,7 +163,7 @@ bool CModelChecks::Check3dsChunks(std::string_view bytes, std::string& reason)
     return ChunksOf3ds(bytes, 0, static_cast<int64_t>(bytes.size()), 0, reason);
 }
 
-bool CModelChecks::CheckMd2(std::string_view bytes, std::string& reason)
+bool CModelChecks::CheckMd2(std::string& bytes, std::string& reason)
 {
     constexpr size_t kHeader = 68;
     const int64_t size = static_cast<int64_t>(bytes.size());
@@ -198,12 +206,15 @@ bool CModelChecks::CheckMd2(std::string_view bytes, std::string& reason)
     {
         const size_t at =
             static_cast<size_t>(framesAt) + static_cast<size_t>(frameSize) * static_cast<size_t>(frame);
-        if (!FiniteAt(bytes, at, 6) || !Terminated(bytes, at + 24, 16))
-            return Refuse(reason, "MD2 frame " + std::to_string(frame) + " has a bad scale, offset or name");
+        if (!Terminated(bytes, at + 24, 16))
+            return Refuse(reason, "MD2 frame " + std::to_string(frame) + " has a bad name");
+        MakeFinite(bytes, at, 6);
+        // A normal past the table becomes the table's first.
         for (int32_t vertex = 0; vertex < vertices; ++vertex)
         {
-            if (static_cast<uint8_t>(bytes[at + 40 + 4 * static_cast<size_t>(vertex) + 3]) >= kMd2Normals)
-                return Refuse(reason, "MD2 vertex normal out of range");
+            char& normal = bytes[at + 40 + 4 * static_cast<size_t>(vertex) + 3];
+            if (static_cast<uint8_t>(normal) >= kMd2Normals)
+                normal = 0;
         }
     }
     // The drawing commands: runs of a count (its sign the kind) and as many
@@ -225,15 +236,16 @@ bool CModelChecks::CheckMd2(std::string_view bytes, std::string& reason)
             for (int64_t corner = 0; corner < corners; ++corner, word += 3)
             {
                 const size_t at = static_cast<size_t>(commandsAt) + 4u * static_cast<size_t>(word);
-                if (!FiniteAt(bytes, at, 2) || I32(bytes, at + 8) < 0 || I32(bytes, at + 8) >= vertices)
+                if (I32(bytes, at + 8) < 0 || I32(bytes, at + 8) >= vertices)
                     return Refuse(reason, "MD2 drawing command names a missing vertex");
+                MakeFinite(bytes, at, 2);
             }
         }
     }
     return true;
 }
 
-bool CModelChecks::CheckMd3(std::string_view bytes, std::string& reason)
+bool CModelChecks::CheckMd3(std::string& bytes, std::string& reason)
 {
     constexpr int32_t kHeader = 108;
     constexpr int32_t kSurfaceHeader = 108;
@@ -256,14 +268,16 @@ bool CModelChecks::CheckMd3(std::string_view bytes, std::string& reason)
     for (int32_t frame = 0; frame < frames; ++frame)
     {
         const size_t at = static_cast<size_t>(framesAt) + 56u * static_cast<size_t>(frame);
-        if (!FiniteAt(bytes, at, 10) || !Terminated(bytes, at + 40, 16))
-            return Refuse(reason, "MD3 frame " + std::to_string(frame) + " has a bad box or name");
+        if (!Terminated(bytes, at + 40, 16))
+            return Refuse(reason, "MD3 frame " + std::to_string(frame) + " has a bad name");
+        MakeFinite(bytes, at, 10);
     }
     for (int64_t tag = 0; tag < static_cast<int64_t>(tags) * frames; ++tag)
     {
         const size_t at = static_cast<size_t>(tagsAt) + 112u * static_cast<size_t>(tag);
-        if (!Terminated(bytes, at, 64) || !FiniteAt(bytes, at + 64, 12))
-            return Refuse(reason, "MD3 tag has a bad name or placement");
+        if (!Terminated(bytes, at, 64))
+            return Refuse(reason, "MD3 tag has a bad name");
+        MakeFinite(bytes, at + 64, 12);
     }
     int64_t surfaceAt = surfacesAt;
     for (int32_t surface = 0; surface < surfaces; ++surface)
@@ -308,8 +322,7 @@ bool CModelChecks::CheckMd3(std::string_view bytes, std::string& reason)
                             64))
                 return Refuse(reason, which + " has a shader name not terminated");
         }
-        if (!FiniteAt(bytes, at + static_cast<size_t>(coordinatesAt), 2u * static_cast<size_t>(vertices)))
-            return Refuse(reason, which + " has a texture coordinate that is not finite");
+        MakeFinite(bytes, at + static_cast<size_t>(coordinatesAt), 2u * static_cast<size_t>(vertices));
         surfaceAt += surfaceEnd;
     }
     return true;
@@ -350,7 +363,7 @@ bool CModelChecks::CheckQuake3Text(std::string_view text, std::string& reason)
     return true;
 }
 
-bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
+bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
 {
     enum
     {
@@ -401,8 +414,8 @@ bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
     auto index = [](int64_t value, int64_t total) { return value >= 0 && value < total; };
 
     // Entities: text of the script grammar, brush models by "*number".
-    const std::string_view entities =
-        bytes.substr(static_cast<size_t>(offset[kEntities]), static_cast<size_t>(count[kEntities]));
+    const std::string_view entities = std::string_view(bytes).substr(static_cast<size_t>(offset[kEntities]),
+                                                                     static_cast<size_t>(count[kEntities]));
     if (!CheckQuake3Text(entities, reason))
         return Refuse(reason, "map entities: " + reason);
     for (size_t at = entities.find("\"*"); at != std::string_view::npos; at = entities.find("\"*", at + 1))
@@ -428,10 +441,7 @@ bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
             return Refuse(reason, "map effect has a bad name or brush");
     }
     for (int64_t at = 0; at < count[kPlanes]; ++at)
-    {
-        if (!FiniteAt(bytes, record(kPlanes, at), 4))
-            return Refuse(reason, "map plane is not finite");
-    }
+        MakeFinite(bytes, record(kPlanes, at), 4);
     for (int64_t at = 0; at < count[kNodes]; ++at)
     {
         const size_t where = record(kNodes, at);
@@ -479,8 +489,8 @@ bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
     for (int64_t at = 0; at < count[kModels]; ++at)
     {
         const size_t where = record(kModels, at);
-        if (!FiniteAt(bytes, where, 6) ||
-            !range(I32(bytes, where + 24), I32(bytes, where + 28), count[kFaces]) ||
+        MakeFinite(bytes, where, 6);
+        if (!range(I32(bytes, where + 24), I32(bytes, where + 28), count[kFaces]) ||
             !range(I32(bytes, where + 32), I32(bytes, where + 36), count[kBrushes]))
             return Refuse(reason, "map model names missing faces or brushes");
     }
@@ -498,10 +508,7 @@ bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
             return Refuse(reason, "map brush side names a missing plane or texture");
     }
     for (int64_t at = 0; at < count[kVertices]; ++at)
-    {
-        if (!FiniteAt(bytes, record(kVertices, at), 10))
-            return Refuse(reason, "map vertex is not finite");
-    }
+        MakeFinite(bytes, record(kVertices, at), 10);
     for (int64_t at = 0; at < count[kFaces]; ++at)
     {
         const size_t where = record(kFaces, at);
@@ -514,14 +521,17 @@ bool CModelChecks::CheckBsp(std::string_view bytes, std::string& reason)
         const int32_t width = I32(bytes, where + 96), height = I32(bytes, where + 100);
         if (!index(texture, count[kTextures]))
             return Refuse(reason, which + " names a missing texture");
-        if (effect >= count[kEffects] || lightmap >= count[kLightmaps])
-            return Refuse(reason, which + " names a missing effect or lightmap");
+        // A missing effect or lightmap (flare faces name effect 0 in maps
+        // without effects) is none.
+        if (effect >= count[kEffects])
+            PutI32(bytes, where + 4, -1);
+        if (lightmap >= count[kLightmaps])
+            PutI32(bytes, where + 28, -1);
         if (type < 1 || type > 4)
             return Refuse(reason, which + " is of an unknown type");
         if (!range(first, vertices, count[kVertices]) || !range(meshFirst, meshCount, count[kMeshVertices]))
             return Refuse(reason, which + " names missing vertices");
-        if (!FiniteAt(bytes, where + 48, 12))
-            return Refuse(reason, which + " has a placement that is not finite");
+        MakeFinite(bytes, where + 48, 12);
         if (type == 1 || type == 3)
         {
             if (meshCount % 3 != 0)

@@ -105,8 +105,19 @@ bool HighPipe(int (&ends)[2])
     return true;
 }
 
+// The limit, lowered to this process's hard limit where that is lower (the
+// child could not be given more than its parent may have).
+rlim_t WithinOwnLimit(__rlimit_resource resource, rlim_t value)
+{
+    rlimit own{};
+    if (::getrlimit(resource, &own) == 0 && own.rlim_max != RLIM_INFINITY && own.rlim_max < value)
+        return own.rlim_max;
+    return value;
+}
+
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value)
 {
+    value = WithinOwnLimit(resource, value);
     const rlimit limit{value, value};
     return ::prlimit(pid, resource, &limit, nullptr) == 0;
 }
@@ -220,6 +231,24 @@ bool CChildProcess::Start(const std::string& program, const std::vector<std::str
         Stop();
         return false;
     }
+    return true;
+}
+
+bool CChildProcess::HasEnded()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR)
+    {
+    }
+    if (ended != m_pid)
+        return false;
+    // Reaped: Stop has no process left to kill.
+    m_pid = -1;
+    CloseDescriptor(m_toChild);
+    CloseDescriptor(m_fromChild);
     return true;
 }
 
@@ -389,6 +418,23 @@ std::string CChildProcess::Finish()
         return "signal " + std::to_string(signal) + (name != nullptr ? std::string(" (") + name + ")" : "");
     }
     return "unknown end";
+}
+
+CChildProcess::SLimits CChildProcess::WithinOwnLimits(const SLimits& limits)
+{
+    SLimits within = limits;
+    if (within.addressSpaceBytes != 0)
+        within.addressSpaceBytes = WithinOwnLimit(RLIMIT_AS, within.addressSpaceBytes);
+    if (within.cpuSeconds != 0)
+        within.cpuSeconds = static_cast<uint32_t>(WithinOwnLimit(RLIMIT_CPU, within.cpuSeconds));
+    if (within.openFiles != 0)
+        within.openFiles = static_cast<uint32_t>(WithinOwnLimit(RLIMIT_NOFILE, within.openFiles));
+    return within;
+}
+
+int CChildProcess::OwnProcessId()
+{
+    return static_cast<int>(::getpid());
 }
 
 bool CChildProcess::ProcessExists(int processId)

@@ -17,7 +17,8 @@ class CChildProcess
 {
 public:
     // Limits set on the child before it is sent anything. Zero leaves a
-    // limit as inherited. The child never writes core files or files.
+    // limit as inherited; a limit above this process's hard limit is
+    // lowered to it. The child never writes core files or files.
     struct SLimits
     {
         uint64_t addressSpaceBytes = 0;
@@ -51,6 +52,9 @@ public:
                const std::vector<int>& shared = {});
 
     bool IsStarted() const { return m_pid > 0; }
+    // Whether a started child has ended (it is reaped then, and no longer
+    // started).
+    bool HasEnded();
     int GetProcessId() const { return m_pid; }
 
     // Writes all bytes, or fails; the deadline is in milliseconds from now.
@@ -78,6 +82,12 @@ public:
     // it if it has not, reaps it, and tells how it ended ("exit code 3",
     // "signal 11 (Segmentation fault)").
     std::string Finish();
+
+    // The limits as Start sets them: each lowered to this process's hard
+    // limit where that is lower.
+    static SLimits WithinOwnLimits(const SLimits& limits);
+    // This process's id (for a child that checks its parent).
+    static int OwnProcessId();
 
     // Whether a process of that id exists (a test that children are gone).
     static bool ProcessExists(int processId);

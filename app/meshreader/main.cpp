@@ -4,16 +4,21 @@
 // the files they read. The engine starts it under resource limits, sends it
 // one model at a time and rebuilds each mesh from the description sent back
 // after checking it (see irrlicht/MeshReaderProtocol.h). Whatever a
-// hostile file does to this process stays in it.
+// hostile file does to this process stays in it: the reader is confined
+// (platform/Confinement.h) and ends with the engine. Its one argument is the
+// engine's process id.
+#include "app/meshreader/ReadBudgetFile.h"
 #include "app/meshreader/ReaderArchive.h"
 #include "app/meshreader/ReaderChannel.h"
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/MeshWire.h"
+#include "platform/Confinement.h"
 #include "platform/SharedMemory.h"
 
 #include <irrlicht.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
@@ -94,8 +99,11 @@ void TellAnswers(MeshReader::CReaderArchive& archive, Graphics::CWireReader& req
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The engine's process id: the reader ends with it.
+    if (argc != 2 || !Platform::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
+        return 4;
     // One model after another allocates and frees the same large blocks:
     // kept in the heap, they are not handed back to the system and faulted
     // in again for every model.
@@ -125,6 +133,9 @@ int main()
     auto* images = new CNameOnlyImageLoader(driver);
     driver->addExternalImageLoader(images);
     images->drop();
+    // From here on the reader opens no file: every file a model names comes
+    // from the engine, through the archive.
+    Platform::Confine();
 
     int exitCode = 0;
     uint32_t tag = 0;
@@ -151,9 +162,18 @@ int main()
             break;
         }
         const std::string_view bytes(file, size);
-        // Irrlicht's memory file only reads the bytes it is given.
-        io::IReadFile* model = files->createMemoryReadFile(
-            const_cast<char*>(bytes.data()), static_cast<s32>(bytes.size()), name.c_str(), false);
+        // A loader that loops on the file: the model is given up, and this
+        // reader with it (the loader's state cannot be trusted after).
+        io::IReadFile* model = new MeshReader::CReadBudgetFile(
+            name.c_str(), bytes,
+            [&channel]
+            {
+                Graphics::CWireWriter message;
+                message.Text(
+                    "Irrlicht's loader reads the file over and over (it is damaged, or would take too long)");
+                channel.Send(Protocol::kGivenUp, message.Bytes());
+                std::_Exit(0);
+            });
         scene::IAnimatedMesh* mesh = scene->getMesh(model);
         model->drop();
         if (archive->Broken())

@@ -2,8 +2,11 @@
 
 #include "core/foundation/StringConversion.h"
 #include "core/io/DiskPath.h"
+#include "platform/FileAccess.h"
+#include "platform/FileStatus.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 CFileStd::CFileStd(const std::wstring& path, const std::wstring& mode) : m_path(path), m_mode(mode)
@@ -35,9 +38,32 @@ bool CFileStd::Open() const
     if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')
         return false;
     mode += 'e'; // never leak the descriptor into child processes
-    m_stream = std::fopen(DiskPath::Resolve(m_path).c_str(), mode.c_str());
+    const std::string native = DiskPath::Resolve(m_path);
+    if (mode == "rbe" || mode == "re")
+    {
+        // Opened without waiting, and read only when it is a regular file:
+        // a FIFO or a device put where a file was would block or never end.
+        const int descriptor = Platform::OpenForReading(native);
+        if (descriptor < 0)
+        {
+            m_openError = errno;
+            return false;
+        }
+        const bool regular = Platform::GetDescriptorStatus(descriptor).IsRegular();
+        if (!regular || (m_stream = ::fdopen(descriptor, mode.c_str())) == nullptr)
+        {
+            m_openError = regular ? errno : ENXIO;
+            Platform::CloseDescriptor(descriptor);
+            return false;
+        }
+    }
+    else
+        m_stream = std::fopen(native.c_str(), mode.c_str());
     if (!m_stream)
+    {
+        m_openError = errno;
         return false;
+    }
     if (std::fseek(m_stream, 0, SEEK_END) == 0)
         m_size = std::ftell(m_stream);
     if (m_size < 0)

@@ -180,7 +180,8 @@ scene::IAnimatedMesh* CGraphicsEngine::LoadMesh(const std::wstring& fileName)
         scene->getMeshCache()->removeMesh(mesh);
         mesh = nullptr;
     }
-    if (mesh == nullptr)
+    // A refusal the gate remembered from an earlier read was reported then.
+    if (mesh == nullptr && !CMeshGate::LastRefusalRemembered())
         ReportModelRefusal(fileName, CMeshGate::LastRefusal().empty() ? std::string("no mesh in the file")
                                                                       : CMeshGate::LastRefusal());
     return mesh;

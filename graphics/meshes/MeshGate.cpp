@@ -7,6 +7,9 @@
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelChecks.h"
+#include "irrlicht/BytesFile.h"
+#include "irrlicht/WithdrawableFile.h"
+#include "platform/FileAccess.h"
 
 #include <irrlicht.h>
 
@@ -30,13 +33,34 @@ const char* const kShaderScripts[] = {"scripts/common.shader", "scripts/sfx.shad
                                       "scripts/gfx.shader",    "scripts/liquid.shader",
                                       "scripts/models.shader", "scripts/walls.shader"};
 constexpr long kMaxShaderScriptBytes = 4L * 1024 * 1024;
-// The largest file a model opens while it is read (a material library).
-constexpr long kMaxServedFileBytes = 64L * 1024 * 1024;
 
 std::string& Refusal()
 {
     thread_local std::string refusal;
     return refusal;
+}
+
+bool& RefusalRemembered()
+{
+    thread_local bool remembered = false;
+    return remembered;
+}
+
+// The status of the file on disk that holds the named one: the file itself,
+// or the archive whose entry it is ("data.zip/models/a.obj"). Missing when
+// nothing on disk holds it (a file in memory).
+Platform::SFileStatus HoldingFileStatus(std::string name)
+{
+    for (;;)
+    {
+        const Platform::SFileStatus status = Platform::GetFileStatus(name);
+        if (status.Exists() || name.empty())
+            return status.IsRegular() ? status : Platform::SFileStatus();
+        const size_t slash = name.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            return Platform::SFileStatus();
+        name.resize(slash);
+    }
 }
 
 // The file's size, or -1 when it is larger than the limit.
@@ -70,9 +94,54 @@ bool ReadAll(io::IReadFile* file, long limit, std::string& bytes)
 
 } // namespace
 
-CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings)
-    : m_scene(scene), m_reader(std::move(settings)), m_refusal(new scene::SAnimatedMesh())
+CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings,
+                     CNamedFileGuard::Opener opener)
+    : m_scene(scene), m_reader(std::move(settings)), m_refusal(new scene::SAnimatedMesh()),
+      m_opener(opener ? std::move(opener) : CNamedFileGuard::Opener(&CMeshGate::OpenRegularFile))
 {
+}
+
+io::IReadFile* CMeshGate::OpenRegularFile(const std::string& name)
+{
+    const int descriptor = name.empty() ? -1 : Platform::OpenForReading(name);
+    if (descriptor < 0)
+        return nullptr;
+    const Platform::SFileStatus status = Platform::GetDescriptorStatus(descriptor);
+    std::string bytes;
+    bool read = status.IsRegular() && status.size <= static_cast<uint64_t>(kMaxNamedFileBytes);
+    if (read)
+    {
+        bytes.resize(static_cast<size_t>(status.size));
+        read =
+            Platform::ReadAt(descriptor, 0, bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
+    }
+    Platform::CloseDescriptor(descriptor);
+    if (!read)
+        return nullptr;
+    io::IReadFile* file = new CBytesFile(name.c_str(), std::move(bytes));
+    io::IReadFile* wrapped = CWithdrawableFile::Wrap(file);
+    file->drop();
+    return wrapped;
+}
+
+io::IReadFile* CMeshGate::OpenNamed(const std::string& name)
+{
+    // Irrlicht makes a name of a folder ("skin.png/") of one it cannot
+    // resolve, and tries the name as given next: no file has that name.
+    if (name.empty() || name.back() == '/')
+        return nullptr;
+    io::IReadFile* file = m_opener(name);
+    if (file != nullptr || !Platform::GetFileStatus(name).Exists() || !m_refusedNames.insert(name).second)
+        return file;
+    // Something is there that the engine does not open (a FIFO, a device,
+    // a folder, a file too large).
+    Misc::CLogger::WriteSystem(
+        L"[CMeshGate::createMesh] File refused [%S]: not a regular file of at most %d bytes", name,
+        static_cast<int>(kMaxNamedFileBytes));
+    std::fprintf(stderr,
+                 "[CMeshGate::createMesh] File refused [%s]: not a regular file of at most %ld bytes\n",
+                 name.c_str(), kMaxNamedFileBytes);
+    return nullptr;
 }
 
 CMeshGate::~CMeshGate()
@@ -83,6 +152,22 @@ CMeshGate::~CMeshGate()
 const std::string& CMeshGate::LastRefusal()
 {
     return Refusal();
+}
+
+bool CMeshGate::LastRefusalRemembered()
+{
+    return RefusalRemembered();
+}
+
+const std::string* CMeshGate::RememberedRefusal(const std::string& name, long size,
+                                                Platform::SFileStatus& identity) const
+{
+    identity = HoldingFileStatus(name);
+    const auto found = m_refused.find(name);
+    if (found == m_refused.end() || !identity.Exists() || found->second.size != size ||
+        !found->second.identity.SameVersion(identity))
+        return nullptr;
+    return &found->second.reason;
 }
 
 bool CMeshGate::isALoadableFileExtension(const io::path&) const
@@ -131,6 +216,8 @@ bool CMeshGate::MapExtension(const io::path& newExtension, const io::path& known
     if (RouteOf(io::path("gate") + knownExtension, readAs) == ERoute::Refused)
         return false;
     m_extensions.emplace_back(newExtension, knownExtension);
+    // Files refused under the old reading may read under the new.
+    m_refused.clear();
     return true;
 }
 
@@ -138,15 +225,28 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
 {
     std::string& refusal = Refusal();
     refusal.clear();
+    RefusalRemembered() = false;
     if (file == nullptr)
         return nullptr;
     scene::IAnimatedMesh* mesh = nullptr;
+    // Whatever Irrlicht opens by name while the model is read goes through
+    // the opener.
+    const CNamedFileGuard guard(m_scene->getFileSystem(),
+                                [this](const std::string& named) { return OpenNamed(named); });
+    const std::string name(file->getFileName().c_str(), file->getFileName().size());
+    Platform::SFileStatus identity;
+    bool passing = false;
     // No exception may cross back into Irrlicht.
     try
     {
         io::path readAs;
         const ERoute route = RouteOf(file->getFileName(), readAs);
-        if (route == ERoute::Refused)
+        if (const std::string* remembered = RememberedRefusal(name, file->getSize(), identity))
+        {
+            refusal = *remembered;
+            RefusalRemembered() = true;
+        }
+        else if (route == ERoute::Refused)
         {
             refusal = "no model reader reads files of this kind";
         }
@@ -156,11 +256,17 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             const long size = SizeWithin(file, kMaxFileBytes);
             char* buffer = size < 0 ? nullptr : m_reader.FileBuffer(static_cast<size_t>(size));
             if (size >= 0 && buffer == nullptr)
+            {
+                passing = true;
                 refusal = "the memory shared with the model reader could not be made";
+            }
             else if (buffer == nullptr || !ReadInto(file, size, buffer))
                 refusal = UnreadableReason();
             else
+            {
                 mesh = ReadInReader(readAs, std::string_view(buffer, static_cast<size_t>(size)), refusal);
+                passing = mesh == nullptr && m_reader.LastRefusalWasPassing();
+            }
         }
         else
         {
@@ -175,11 +281,14 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         refusal = error.what();
         mesh = nullptr;
+        passing = true;
     }
     if (mesh == nullptr)
     {
         if (refusal.empty())
             refusal = "the file holds no mesh";
+        if (!RefusalRemembered() && !passing && identity.Exists())
+            m_refused[name] = SRefused{identity, file->getSize(), refusal};
         // No loader behind the gate is asked.
         m_refusal->grab();
         mesh = m_refusal;
@@ -209,7 +318,7 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& rea
     {
         for (const char* name : kShaderScripts)
         {
-            io::IReadFile* script = files->existFile(name) ? files->createAndOpenFile(name) : nullptr;
+            io::IReadFile* script = OpenNamed(name);
             if (script == nullptr)
                 continue;
             std::string text;
@@ -237,31 +346,30 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& rea
     return mesh;
 }
 
-uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes) const
+uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes)
 {
-    io::IFileSystem* files = m_scene->getFileSystem();
-    const io::path path = name.c_str();
+    bytes.clear();
+    io::IReadFile* file = OpenNamed(name);
+    if (file == nullptr)
+        return Protocol::kAbsent;
     // An image is only named by a mesh: the reader needs to know that it
-    // exists, as Irrlicht's texture lookup here would find it.
+    // exists, as the engine's texture lookup would find it.
+    const io::path path = name.c_str();
     video::IVideoDriver* driver = m_scene->getVideoDriver();
     for (u32 index = 0; driver != nullptr && index < driver->getImageLoaderCount(); ++index)
     {
         video::IImageLoader* loader = driver->getImageLoader(index);
         if (loader != nullptr && dynamic_cast<CImageGate*>(loader) == nullptr &&
             loader->isALoadableFileExtension(path))
-            return files->existFile(path) ? Protocol::kImage : Protocol::kAbsent;
+        {
+            file->drop();
+            return Protocol::kImage;
+        }
     }
-    // Any other file that exists but that the engine cannot read (a folder,
-    // one too large) is an empty file to the reader's loader, which would
-    // otherwise read it from the disk itself.
-    bytes.clear();
-    if (!files->existFile(path))
-        return Protocol::kAbsent;
-    io::IReadFile* file = files->createAndOpenFile(path);
-    if (file != nullptr && !ReadAll(file, kMaxServedFileBytes, bytes))
+    // A file the engine cannot read whole is an empty one to the reader.
+    if (!ReadAll(file, kMaxNamedFileBytes, bytes))
         bytes.clear();
-    if (file != nullptr)
-        file->drop();
+    file->drop();
     return Protocol::kBytes;
 }
 
@@ -273,6 +381,8 @@ scene::IAnimatedMesh* CMeshGate::ReadInReader(const io::path& readAs, std::strin
     if (core::hasFileExtension(readAs, "b3d") && !CModelChecks::CheckB3dChunks(bytes, reason))
         return nullptr;
     if (core::hasFileExtension(readAs, "3ds") && !CModelChecks::Check3dsChunks(bytes, reason))
+        return nullptr;
+    if (core::hasFileExtension(readAs, "ply") && !CModelChecks::CheckPlyHeader(bytes, reason))
         return nullptr;
     // The reader's loaders see the scene's loader parameters.
     std::vector<CMeshReaderClient::SParameter> parameters;

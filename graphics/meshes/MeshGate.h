@@ -1,12 +1,16 @@
 #pragma once
 
 #include "graphics/meshes/MeshReaderClient.h"
+#include "graphics/meshes/NamedFileGuard.h"
+#include "platform/FileStatus.h"
 
 #include <IMeshLoader.h>
 #include <path.h>
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,12 +38,23 @@ namespace Graphics
 // that claims its name, and those crash even on an empty file: so the gate
 // never answers null. A refused file is answered with the gate's refusal
 // mesh (empty), which the engine takes out of the mesh cache again and
-// treats as no mesh (IsRefusal).
+// treats as no mesh (IsRefusal). A refusal is remembered for the run, with
+// the file's identity, size and modification time: the same file is refused
+// again at once (a file that ran into the reader's time limit would cost
+// the whole limit every time), a changed one is read again.
+//
+// Every file a model names (a material library, textures, a map's shader
+// scripts) is opened through the gate's opener, the engine's file access
+// with its checks, never by Irrlicht's own file system (CNamedFileGuard).
+// A file that exists but is refused logs one line, and a texture layer it
+// would have filled stays empty.
 class CMeshGate : public irr::scene::IMeshLoader
 {
 public:
-    // The scene manager owns the gate (it is not grabbed).
-    CMeshGate(irr::scene::ISceneManager* scene, CMeshReaderClient::SSettings settings);
+    // The scene manager owns the gate (it is not grabbed). Without an
+    // opener, named files are opened from the disk by OpenRegularFile.
+    CMeshGate(irr::scene::ISceneManager* scene, CMeshReaderClient::SSettings settings,
+              CNamedFileGuard::Opener opener = nullptr);
     ~CMeshGate() override;
     CMeshGate(const CMeshGate&) = delete;
     CMeshGate& operator=(const CMeshGate&) = delete;
@@ -58,11 +73,21 @@ public:
     // Why the last model this thread asked for was refused (empty when it
     // was read).
     static const std::string& LastRefusal();
+    // Whether that refusal was remembered from an earlier read of the same
+    // file (and so was reported already).
+    static bool LastRefusalRemembered();
 
     CMeshReaderClient& GetReader() { return m_reader; }
 
     // The largest model file read.
     static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
+    // The largest file a model names that is read (a material library).
+    static constexpr long kMaxNamedFileBytes = 64L * 1024 * 1024;
+
+    // The file on the disk when it is a regular file of at most
+    // kMaxNamedFileBytes, read whole (opened without waiting, so a FIFO or
+    // device never blocks); null otherwise.
+    static irr::io::IReadFile* OpenRegularFile(const std::string& name);
 
 private:
     enum class ERoute
@@ -82,8 +107,17 @@ private:
                                              std::string& reason);
     irr::scene::IAnimatedMesh* ReadInReader(const irr::io::path& readAs, std::string_view bytes,
                                             std::string& reason);
+    // The refusal remembered for the file as it is now (null when none),
+    // and the identity a refusal of it is remembered with.
+    const std::string* RememberedRefusal(const std::string& name, long size,
+                                         Platform::SFileStatus& identity) const;
+
+    // A file the model names, through the opener; a refused one (it exists
+    // but was not opened) is logged once for the run.
+    irr::io::IReadFile* OpenNamed(const std::string& name);
+
     // Answers a file the reader's loader opens.
-    uint8_t Serve(const std::string& name, std::string& bytes) const;
+    uint8_t Serve(const std::string& name, std::string& bytes);
 
     irr::scene::ISceneManager* m_scene;
     CMeshReaderClient m_reader;
@@ -91,6 +125,18 @@ private:
     std::string m_description;
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
+    CNamedFileGuard::Opener m_opener;
+    // The named files refused (and logged).
+    std::unordered_set<std::string> m_refusedNames;
+
+    struct SRefused
+    {
+        Platform::SFileStatus identity;
+        long size;
+        std::string reason;
+    };
+    // By the file's name as opened.
+    std::unordered_map<std::string, SRefused> m_refused;
 };
 
 } // namespace Graphics

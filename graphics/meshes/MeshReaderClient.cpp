@@ -79,13 +79,26 @@ void CMeshReaderClient::LetGoOfLargeModel(size_t fileBytes, size_t descriptionBy
     m_descriptionMemory.Release();
 }
 
+Platform::CChildProcess::SLimits CMeshReaderClient::Limits() const
+{
+    Platform::CChildProcess::SLimits limits;
+    limits.addressSpaceBytes = m_settings.addressSpaceBytes;
+    limits.cpuSeconds = m_settings.cpuSeconds;
+    limits.openFiles = 64;
+    return limits;
+}
+
 bool CMeshReaderClient::Start(std::string& reason)
 {
     // A reader that has used most of its processor time gives way to a new
     // one before it is handed a model.
-    if (m_process.IsStarted() && m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >=
-                                     static_cast<double>(m_settings.cpuSeconds))
+    if (m_process.IsStarted() &&
+        m_process.GetCpuSeconds() + m_settings.timeoutMs / 1000.0 >=
+            static_cast<double>(Platform::CChildProcess::WithinOwnLimits(Limits()).cpuSeconds))
         m_process.Stop();
+    // A reader that ended between two models (killed, or its parent thread
+    // gone) is replaced before it is handed one.
+    m_process.HasEnded();
     if (m_process.IsStarted())
         return true;
     if (!MakeSharedMemory())
@@ -94,11 +107,10 @@ bool CMeshReaderClient::Start(std::string& reason)
         return false;
     }
     const std::string program = m_settings.program.empty() ? FindProgram() : m_settings.program;
-    Platform::CChildProcess::SLimits limits;
-    limits.addressSpaceBytes = m_settings.addressSpaceBytes;
-    limits.cpuSeconds = m_settings.cpuSeconds;
-    limits.openFiles = 64;
-    if (!m_process.Start(program, {}, limits,
+    // The reader ends with the thread that starts it, and checks that this
+    // process is its parent still (it may have ended while the reader
+    // started).
+    if (!m_process.Start(program, {std::to_string(Platform::CChildProcess::OwnProcessId())}, Limits(),
                          {m_fileMemory.GetDescriptor(), m_descriptionMemory.GetDescriptor()}))
     {
         reason = "the model reader " + program + " could not be started";
@@ -117,12 +129,20 @@ bool CMeshReaderClient::Lost(EResult result, std::string& reason)
         reason = "the model reader took longer than " + std::to_string(m_settings.timeoutMs) + " ms";
         break;
     case EResult::Closed:
-        reason = "the model reader ended while reading the file (" + m_process.Finish() + ")";
+    {
+        const std::string end = m_process.Finish();
+        // Killed from outside (or by the system): not the file's doing.
+        m_passing = end.rfind("signal 9 ", 0) == 0;
+        reason = "the model reader ended while reading the file (" + end + ")";
         break;
+    }
     default:
         m_process.Stop();
         if (reason.empty())
+        {
+            m_passing = true;
             reason = "the model reader could not be talked to";
+        }
         break;
     }
     return false;
@@ -142,13 +162,17 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
                              std::string& reason)
 {
     reason.clear();
+    m_passing = false;
     if (bytes.size() > kMaxFileBytes)
     {
         reason = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return false;
     }
     if (!Start(reason))
+    {
+        m_passing = true;
         return false;
+    }
     if (!bytes.empty() && bytes.data() != m_fileMemory.Data())
         std::memmove(m_fileMemory.Data(), bytes.data(), bytes.size());
     // The engine and the reader take turns: they run on one processor while
@@ -230,10 +254,10 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         CWireReader head(std::string_view(header, sizeof header));
         const uint32_t tag = head.U32();
         const uint32_t size = head.U32();
-        const size_t limit = tag == Protocol::kResult    ? 4
-                             : tag == Protocol::kQuery   ? kMaxQueryBytes
-                             : tag == Protocol::kFailure ? kMaxFailureBytes
-                                                         : 0;
+        const size_t limit = tag == Protocol::kResult                                 ? 4
+                             : tag == Protocol::kQuery                                ? kMaxQueryBytes
+                             : tag == Protocol::kFailure || tag == Protocol::kGivenUp ? kMaxFailureBytes
+                                                                                      : 0;
         if (size > limit)
         {
             reason = "the model reader sent a message the engine does not read";
@@ -267,6 +291,13 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         if (tag == Protocol::kFailure)
         {
             reason = text;
+            return false;
+        }
+        if (tag == Protocol::kGivenUp)
+        {
+            // The reader ends; the next model starts another.
+            reason = text;
+            m_process.Finish();
             return false;
         }
         // A file the reader's loader opens.

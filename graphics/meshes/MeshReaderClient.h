@@ -30,7 +30,8 @@ public:
         uint32_t timeoutMs = 20000;
         uint64_t addressSpaceBytes = 2ull * 1024 * 1024 * 1024;
         // Processor time of one reader; it is replaced before a model when
-        // less than a model's time is left.
+        // less than a model's time is left. The reader's limits are lowered
+        // to this process's hard limits where those are lower.
         uint32_t cpuSeconds = 120;
     };
 
@@ -63,6 +64,11 @@ public:
     bool Read(const std::string& name, const std::vector<SParameter>& parameters, std::string_view bytes,
               const FileServer& server, std::string& description, std::string& reason);
 
+    // Whether the last model was refused for a cause outside its file (the
+    // reader could not be started or talked to, or was killed from
+    // outside): the same file may read the next time.
+    bool LastRefusalWasPassing() const { return m_passing; }
+
     // The wall-clock time for one model from now on.
     void SetTimeoutMs(uint32_t timeoutMs) { m_settings.timeoutMs = timeoutMs; }
 
@@ -80,6 +86,9 @@ private:
     // The memory shared with the reader, made when first needed.
     bool MakeSharedMemory();
     bool Start(std::string& reason);
+    // The limits a reader is started with (lowered by the child process to
+    // this process's hard limits).
+    Platform::CChildProcess::SLimits Limits() const;
     // Sends the model (its file in the shared memory) and takes its
     // description.
     bool Exchange(const std::string& name, const std::vector<SParameter>& parameters, size_t fileBytes,
@@ -92,6 +101,7 @@ private:
 
     SSettings m_settings;
     Platform::CChildProcess m_process;
+    bool m_passing = false;
     int m_lastProcessId = -1;
     // A file the reader asked for, to be answered with the next models.
     void Remember(const std::string& name);

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -260,8 +261,10 @@ inline std::string BinaryX(int columns, int rows)
 }
 
 // A two-frame MD2: one triangle whose top corner rises from frame "run1" to
-// frame "run2"; its skin is named "skin.pcx".
-inline std::string Md2()
+// frame "run2"; its skin is named "skin.pcx". With odd values, as shipped
+// files have them: a normal past Quake 2's table and a texture coordinate
+// of a drawing command that is not a number.
+inline std::string Md2(bool oddValues = false)
 {
     constexpr int32_t kVertices = 3;
     constexpr int32_t kFrameSize = 40 + 4 * kVertices;
@@ -280,33 +283,34 @@ inline std::string Md2()
     {
         out.Floats({0.1f, 0.1f, 0.1f, 0, 0, 0}).Field(frame == 0 ? "run1" : "run2", 16);
         out.U8(0).U8(0).U8(0).U8(0);
-        out.U8(100).U8(0).U8(0).U8(0);
+        out.U8(100).U8(0).U8(0).U8(oddValues ? 200 : 0);
         out.U8(0).U8(static_cast<uint8_t>(frame == 0 ? 100 : 200)).U8(0).U8(0);
     }
     out.I32(3);
     for (int corner = 0; corner < 3; ++corner)
-        out.F32(0.0f).F32(0.0f).I32(corner);
+        out.F32(oddValues && corner == 1 ? std::nanf("") : 0.0f).F32(0.0f).I32(corner);
     out.I32(0);
     return out.Bytes();
 }
 
 // An MD3 of one frame, the tag "tag_weapon" and one triangle surface whose
-// shader names "skin.png".
-inline std::string Md3()
+// shader names "skin.png". With odd values: a frame radius and a texture
+// coordinate that are not numbers.
+inline std::string Md3(bool oddValues = false)
 {
     CBytes out;
     const int32_t framesAt = 108, tagsAt = framesAt + 56, surfacesAt = tagsAt + 112;
     const int32_t surfaceSize = 108 + 12 + 68 + 3 * 8 + 3 * 8;
     out.Raw("IDP3").I32(15).Field("model", 64).I32(0).I32(1).I32(1).I32(1).I32(0);
     out.I32(framesAt).I32(tagsAt).I32(surfacesAt).I32(surfacesAt + surfaceSize);
-    out.Floats({-1, -1, -1, 1, 1, 1, 0, 0, 0, 1}).Field("frame0", 16);
+    out.Floats({-1, -1, -1, 1, 1, 1, 0, 0, 0, oddValues ? std::nanf("") : 1.0f}).Field("frame0", 16);
     out.Field("tag_weapon", 64).Floats({1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1});
     out.Raw("IDP3").Field("surface", 64).I32(0).I32(1).I32(1).I32(3).I32(1);
     const int32_t trianglesAt = 108, shadersAt = trianglesAt + 12, coordinatesAt = shadersAt + 68;
     out.I32(trianglesAt).I32(shadersAt).I32(coordinatesAt).I32(coordinatesAt + 24).I32(surfaceSize);
     out.I32(0).I32(1).I32(2);
     out.Field("skin.png", 64).I32(0);
-    out.Floats({0, 0, 1, 0, 0, 1});
+    out.Floats({0, 0, 1, oddValues ? std::nanf("") : 0.0f, 0, 1});
     for (int corner = 0; corner < 3; ++corner)
         out.U16(static_cast<uint16_t>(corner == 1 ? 64 : 0))
             .U16(static_cast<uint16_t>(corner == 2 ? 64 : 0))
@@ -505,7 +509,9 @@ inline std::vector<std::pair<std::string, std::string>> ObjWithMaterials(const s
 // the polygon with the texture "textures/halvane/plain", the patch with
 // "textures/halvane/glow", which the shader script (for scripts/
 // common.shader) gives a stage: its faces become a Quake 3 shader node.
-inline std::string Bsp()
+// With odd values, as shipped maps have them: lightmap coordinates that
+// are not numbers, and a flare face that names an effect the map lacks.
+inline std::string Bsp(bool oddValues = false)
 {
     enum
     {
@@ -531,8 +537,14 @@ inline std::string Bsp()
     models.Floats({-64, -64, -64, 64, 64, 64}).I32(0).I32(2).I32(0).I32(0);
     lumps[7] = models.Bytes();
     CBytes vertices;
-    auto vertex = [&](float x, float y, float z) {
-        vertices.Floats({x, y, z, x / 64, y / 64, 0, 0, 0, 0, 1}).U8(255).U8(255).U8(255).U8(255);
+    auto vertex = [&](float x, float y, float z)
+    {
+        const float lightmap = oddValues && x == 64 ? std::nanf("") : 0.0f;
+        vertices.Floats({x, y, z, x / 64, y / 64, lightmap, lightmap, 0, 0, 1})
+            .U8(255)
+            .U8(255)
+            .U8(255)
+            .U8(255);
     };
     vertex(0, 0, 0);
     vertex(64, 0, 0);
@@ -549,15 +561,17 @@ inline std::string Bsp()
     lumps[11] = meshVertices.Bytes();
     CBytes faces;
     auto face = [&](int32_t texture, int32_t type, int32_t first, int32_t count, int32_t meshFirst,
-                    int32_t meshCount, int32_t width, int32_t height)
+                    int32_t meshCount, int32_t width, int32_t height, int32_t effect = -1)
     {
-        faces.I32(texture).I32(-1).I32(type).I32(first).I32(count).I32(meshFirst).I32(meshCount).I32(-1);
+        faces.I32(texture).I32(effect).I32(type).I32(first).I32(count).I32(meshFirst).I32(meshCount).I32(-1);
         faces.I32(0).I32(0).I32(0).I32(0);
         faces.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
         faces.I32(width).I32(height);
     };
     face(0, 1, 0, 4, 0, 6, 0, 0);
     face(1, 2, 4, 9, 0, 0, 3, 3);
+    if (oddValues)
+        face(0, 4, 0, 1, 0, 0, 0, 0, 0);
     lumps[13] = faces.Bytes();
     CBytes out;
     out.Raw("IBSP").I32(0x2e);
@@ -580,6 +594,40 @@ inline std::string BspShaderScript()
 
 // Every fixture above under its file name (the map's script under
 // scripts/common.shader, the textures beside the models).
+// An LWO2 of one triangle (the format's numbers are big-endian).
+inline std::string Lwo()
+{
+    const auto big = [](uint32_t value, int bytes)
+    {
+        std::string out;
+        for (int at = bytes - 1; at >= 0; --at)
+            out += static_cast<char>((value >> (8 * at)) & 0xff);
+        return out;
+    };
+    std::string points;
+    for (const float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        points += big(bits, 4);
+    }
+    const std::string body = "LWO2" + std::string("TAGS") + big(4, 4) + std::string("ab\0\0", 4) + "PNTS" +
+                             big(36, 4) + points + "POLS" + big(12, 4) + "FACE" + big(3, 2) + big(0, 2) +
+                             big(1, 2) + big(2, 2);
+    return "FORM" + big(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+// An OBJ as common exporters write it: a bare group line, a material
+// without a name, a short position line (its z is 0), and a material
+// library whose texture path is written with a backslash.
+inline std::vector<std::pair<std::string, std::string>> ExportedObj()
+{
+    return {{"exported.obj", "mtllib exported.mtl\ng\nv 0 0 0\nv 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                             "usemtl\nusemtl skin\nf 1/1 2/2 3/3\n"},
+            {"exported.mtl", "newmtl skin\nKd 1 1 1\nmap_Kd .\\maps\\skin.png\n"},
+            {"maps/skin.png", Png()}};
+}
+
 inline std::vector<std::pair<std::string, std::string>> AllFiles()
 {
     std::vector<std::pair<std::string, std::string>> files = {
@@ -596,12 +644,18 @@ inline std::vector<std::pair<std::string, std::string>> AllFiles()
         {"camera.dae", ColladaCamera()},
         {"light.dae", ColladaLight()},
         {"triangle.3ds", ThreeDs()},
+        {"triangle.lwo", Lwo()},
         {"map.bsp", Bsp()},
+        {"odd.md2", Md2(true)},
+        {"odd.md3", Md3(true)},
+        {"odd.bsp", Bsp(true)},
         {"scripts/common.shader", BspShaderScript()},
         {"textures/halvane/glow.png", Png()},
         {"textures/halvane/plain.png", Png()},
     };
     for (auto& file : ObjWithMaterials("textured"))
+        files.push_back(file);
+    for (auto& file : ExportedObj())
         files.push_back(file);
     return files;
 }

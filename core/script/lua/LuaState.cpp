@@ -5,6 +5,7 @@
 #include "core/script/lua/ErrorTrace.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/SafeLoad.h"
+#include "core/script/lua/ScriptCallDepth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,24 +155,47 @@ LuaState* LuaState::CastState(lua_State* L)
     return static_cast<LuaState*>(userData);
 }
 
-void* LuaState::Allocate(void* userData, void* block, size_t oldSize, size_t newSize)
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer finds a block through a pointer to it. LuaJIT reaches its
+// trace recorder's buffer only through a pointer offset to before the
+// block, so a process that ends with a state still open (os.exit, the exit
+// after an error's report) would show that buffer as leaked. In sanitized
+// builds every block of a state is also linked into a list that the
+// state's object holds, which LeakSanitizer follows.
+void* LuaState::Allocate(void* userData, void* block, size_t, size_t newSize)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizer build takes the program's heap, whose blocks the
-    // sanitizer watches: a binding that writes past a userdata is caught.
-    (void)userData;
-    (void)oldSize;
+    SBlockLink& list = static_cast<LuaState*>(userData)->m_blocks;
+    SBlockLink* link = block != nullptr ? static_cast<SBlockLink*>(block) - 1 : nullptr;
+    if (link != nullptr)
+    {
+        link->previous->next = link->next;
+        link->next->previous = link->previous;
+    }
     if (newSize == 0)
     {
-        std::free(block);
+        std::free(link);
         return nullptr;
     }
-    return std::realloc(block, newSize);
+    auto* resized = static_cast<SBlockLink*>(std::realloc(link, sizeof(SBlockLink) + newSize));
+    // When the block cannot grow, the old one stays as it was.
+    SBlockLink* kept = resized != nullptr ? resized : link;
+    if (kept != nullptr)
+    {
+        kept->previous = &list;
+        kept->next = list.next;
+        list.next->previous = kept;
+        list.next = kept;
+    }
+    return resized != nullptr ? resized + 1 : nullptr;
+}
 #else
+// Everything else takes the VM's own allocator (Create).
+void* LuaState::Allocate(void* userData, void* block, size_t oldSize, size_t newSize)
+{
     const auto* state = static_cast<const LuaState*>(userData);
     return state->m_allocate(state->m_allocator, block, oldSize, newSize);
-#endif
 }
+#endif
 
 LuaObject LuaState::GetGlobals() const
 {
@@ -205,7 +229,7 @@ int LuaState::LoadBuffer(const char* buffer, size_t size, const char* name)
         if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
             m_sources.push_back(std::move(source));
     }
-    return luaL_loadbuffer(m_state, text.data(), text.size(), name);
+    return LoadTextChunk(m_state, text.data(), text.size(), name);
 }
 
 int LuaState::LoadFile(const char* path)
@@ -230,7 +254,7 @@ int LuaState::LoadFile(const char* path)
 
 int LuaState::PCall(int nargs, int nresults, int errfunc)
 {
-    return lua_pcall(m_state, nargs, nresults, errfunc);
+    return BoundedPCall(m_state, nargs, nresults, errfunc);
 }
 
 void LuaState::Error()

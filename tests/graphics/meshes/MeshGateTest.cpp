@@ -7,6 +7,7 @@
 #include "support/TestFolder.h"
 
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/meshes/MeshGate.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -102,7 +103,8 @@ TEST_F(MeshGateTest, FilesReachTheReaderOfTheirNameAndDamagedObjTextIsRefused)
     folder.Write("lib/keep", "");
     EXPECT_TRUE(Loads("lib.obj", "mtllib lib\nmtllib .\nmtllib\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
     // OBJ text that Irrlicht's reader would index outside its arrays with,
-    // or read other lines than written.
+    // or read otherwise than written (lines of too few words are read, as
+    // exporters write them: see ModelFormatsTest).
     const std::string_view damagedObj[] = {
         "v 0 0 0\nf 1 2 3\n"sv,                       // corners beyond the positions
         "v 0 0 0\nf 0\n"sv,                           // 0 names no position
@@ -114,15 +116,14 @@ TEST_F(MeshGateTest, FilesReachTheReaderOfTheirNameAndDamagedObjTextIsRefused)
         "v 0 0 0\nf 1/0/0/5\n"sv,                     // a fourth index takes the position's place
         "v 0 0 0\nf 0000000001\n"sv,                  // longer than the reader's index buffer
         "v 0 0 0\nf\n"sv,                             // a face of no corners
-        "v 0 0\nv 0 0 0\nf 2\n"sv,                    // a short line takes words from the next
         "v\t0 0 0\nf 1\n"sv,                          // not a position for the reader
-        "v 0 0 0\ng\nf 1\n"sv,                        // a group line takes the next line's word
+        "v 0 0 0\nf 1 \x01 1\n"sv,                    // a control character
         "v 0 0 0\nf 1\0 2\n"sv,                       // a zero byte ends the reader's line
-        "v 0 0 0\nf 1 \x0b 1\n"sv,                    // a blank the reader splits on
         "v 0 0 0\nv 0 0 0\n\n  v 1 1 1\nf 1 2 3\n"sv, // fine: indented lines are read
     };
     for (size_t index = 0; index + 1 < std::size(damagedObj); ++index)
-        EXPECT_FALSE(Loads("damaged.obj", std::string(damagedObj[index]))) << damagedObj[index];
+        EXPECT_FALSE(Loads(std::to_string(index) + "damaged.obj", std::string(damagedObj[index])))
+            << damagedObj[index];
     EXPECT_TRUE(Loads("indented.obj", std::string(damagedObj[std::size(damagedObj) - 1])));
     // An indented first line is passed over.
     EXPECT_FALSE(Loads("first.obj", " v 0 0 0\nf 1\n"));
@@ -197,7 +198,9 @@ TEST_F(MeshGateTest, DamagedMeshFilesOfTheReadFormatsLoadOrFailCleanly)
                     break;
                 }
             }
-            loaded += Loads(name, bytes) ? 1 : 0;
+            // A name of its own: a refused file is remembered by its name,
+            // size and time, and the next may be written in the same tick.
+            loaded += Loads(std::to_string(runs) + name, bytes) ? 1 : 0;
         }
     }
     std::printf("%zu of %zu damaged mesh files loaded\n", loaded, runs);
@@ -208,8 +211,8 @@ TEST_F(MeshGateTest, DamagedMeshFilesOfTheReadFormatsLoadOrFailCleanly)
 
 // The reader is told with each model how the files that the models before
 // it opened stand: a texture that the engine's file system gains or loses
-// between two models (here with a folder of textures it searches, which the
-// reader does not see) is found as it is when each model is read.
+// between two models (here with a folder of textures it searches) is found
+// as it is when each model is read.
 TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
 {
     struct SStep
@@ -221,14 +224,13 @@ TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
                            {"fourth.b3d", true}, {"fifth.b3d", false},  {"sixth.b3d", true}};
     CTestFolder textures;
     textures.Write("skin.png", ModelFixtures::Png());
-    io::IFileSystem* files = scripted.graphics->GetDevice()->getFileSystem();
-    const io::path searched = (textures / "").c_str();
+    const std::string searched = textures.Path().string();
     for (const SStep& step : steps)
     {
         SCOPED_TRACE(step.model);
         if (step.textureThere)
         {
-            ASSERT_TRUE(files->addFileArchive(searched, false, false, io::EFAT_FOLDER));
+            ASSERT_EQ(scripted.Run("assert(IApp:addSearchPath('" + searched + "', false, 7))"), "");
         }
         folder.Write(step.model, ModelFixtures::SkinnedB3d());
         const std::string path = folder / step.model;
@@ -243,7 +245,49 @@ TEST_F(MeshGateTest, TexturesAreFoundAsTheyAreWhenEachModelIsRead)
         scripted.graphics->GetDevice()->getVideoDriver()->removeAllTextures();
         if (step.textureThere)
         {
-            ASSERT_TRUE(files->removeFileArchive(files->getFileArchiveCount() - 1));
+            ASSERT_EQ(scripted.Run("IApp:clearSearchPaths(7)"), "");
         }
     }
 }
+
+namespace
+{
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A refused model is remembered for the run with its file's identity, size
+// and modification time: asked again, it is refused at once (the reader is
+// neither asked nor started again) and the refusal is logged once; the file
+// changed is read again.
+TEST_F(MeshGateTest, ARefusedModelIsRememberedUntilItsFileChanges)
+{
+    scene::ISceneManager* scene = scripted.graphics->GetDevice()->getSceneManager();
+    auto* gate = dynamic_cast<Graphics::CMeshGate*>(scene->getMeshLoader(scene->getMeshLoaderCount() - 1));
+    ASSERT_NE(gate, nullptr);
+    const std::string path = folder.Write("scene.dae", "<?xml version=\"1.0\"?>\n<COLLADA></COLLADA>\n");
+    const std::wstring name(path.begin(), path.end());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scripted.graphics->LoadMesh(name), nullptr);
+    EXPECT_GT(gate->GetReader().GetProcessId(), 0);
+    gate->GetReader().Stop();
+    for (int again = 0; again < 3; ++again)
+    {
+        EXPECT_EQ(scripted.graphics->LoadMesh(name), nullptr);
+        EXPECT_TRUE(Graphics::CMeshGate::LastRefusalRemembered());
+        EXPECT_NE(Graphics::CMeshGate::LastRefusal(), "");
+    }
+    EXPECT_EQ(gate->GetReader().GetProcessId(), -1);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(logged, "Mesh file refused [" + path + "]"), 1u) << logged;
+    // Changed, the file is read again.
+    folder.Write("scene.dae", ModelFixtures::ColladaQuads());
+    EXPECT_NE(scripted.graphics->LoadMesh(name), nullptr) << Graphics::CMeshGate::LastRefusal();
+}
+
+} // namespace

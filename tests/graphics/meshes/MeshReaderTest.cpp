@@ -26,6 +26,18 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -337,7 +349,6 @@ TEST_F(MeshDescriptionTest, SoundDescriptionsAreRebuiltAndEveryFaultIsRefused)
     const f32 nan = std::nanf("");
     const std::pair<std::string, const char*> faults[] = {
         {Frames([](scene::SMeshBuffer& b) { b.Indices[2] = 3; }), "an index is past its buffer's vertices"},
-        {Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].Pos.Y = nan; }), "not finite"},
         {Frames([](scene::SMeshBuffer& b)
                 { b.Material.MaterialType = static_cast<video::E_MATERIAL_TYPE>(99); }),
          "material type is out of range"},
@@ -361,12 +372,21 @@ TEST_F(MeshDescriptionTest, SoundDescriptionsAreRebuiltAndEveryFaultIsRefused)
          "a joint is its own ancestor"},
         {Skinned([](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->PositionKeys[1].frame = 1e9f; }),
          "key frame is out of range"},
-        {Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->LocalMatrix[12] = nan; }),
-         "not finite"},
         {Skinned() + "x", "bytes after its end"},
         {Skinned().substr(0, 200), "ends early"},
         {"HVMD", "not a mesh description"},
     };
+    // Numbers that are not finite are odd, not unsafe: they read as 0.
+    const std::string odd[] = {
+        Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].Pos.Y = nan; }),
+        Frames([nan](scene::SMeshBuffer& b) { b.Vertices[1].TCoords.X = nan; }),
+        Frames([nan](scene::SMeshBuffer& b) { b.Material.Shininess = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->LocalMatrix[12] = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->Weights[0].strength = nan; }),
+        Skinned([nan](scene::ISkinnedMesh& m) { m.getAllJoints()[1]->PositionKeys[1].position.X = nan; }),
+    };
+    for (const std::string& bytes : odd)
+        EXPECT_EQ(Refusal(bytes), "");
     for (const auto& [bytes, reason] : faults)
     {
         const std::string refusal = Refusal(bytes);
@@ -405,6 +425,97 @@ TEST_F(MeshDescriptionTest, DamagedDescriptionsAreRebuiltSoundlyOrRefused)
         mesh->drop();
     }
     std::printf("%zu of 4000 damaged descriptions rebuilt\n", rebuilt);
+}
+
+} // namespace
+
+namespace
+{
+
+// The parent process id and state of a process ('Z' for one that ended and
+// waits to be reaped), or false when it is gone.
+bool ProcessState(int pid, int& parent, char& state, std::string& name)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= text.size())
+        return false;
+    name = text.substr(open + 1, close - open - 1);
+    state = text[close + 2];
+    parent = std::atoi(text.c_str() + close + 4);
+    return true;
+}
+
+// Killed outright (SIGKILL, no clean-up of its own), the engine leaves no
+// model reader behind: the reader ends with it, even one that is busy (here:
+// stopped) and would not see its input close.
+TEST(MeshReaderProcessTest, KillingTheEngineLeavesNoReader)
+{
+    CTestFolder folder;
+    const std::string model = folder.Write("model.b3d", ModelFixtures::SkinnedB3d());
+    const std::string script = folder.Write(
+        "hold.lua", "IGraphics:init('NULL', 64, 64, false, 32, false, false, false, 100, false)\n"
+                    "local unit = IWorld:createUnit()\n"
+                    "IWorld:setEntityModelName(unit, '" +
+                        model +
+                        "')\n"
+                        "IWorld:addUnit(unit, '', '')\n"
+                        "io.write(IGraphics:getNumberOfMeshVertices(unit), '\\n') io.flush()\n"
+                        "local started = os.clock()\n"
+                        "while os.clock() - started < 60 do end\n");
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<std::string> strings{HALVANE_BINARY, script};
+    std::vector<char*> argv{strings[0].data(), strings[1].data(), nullptr};
+    pid_t engine = 0;
+    ASSERT_EQ(::posix_spawn(&engine, HALVANE_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    // The model is read: the reader runs.
+    std::string line;
+    char c = 0;
+    while (::read(output[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(output[0]);
+    EXPECT_EQ(line, "4");
+    int reader = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string pid = entry.path().filename().string();
+        int parent = 0;
+        char state = 0;
+        std::string name;
+        if (std::isdigit(static_cast<unsigned char>(pid[0])) &&
+            ProcessState(std::atoi(pid.c_str()), parent, state, name) && parent == engine &&
+            name.rfind("halvane-meshrea", 0) == 0)
+            reader = std::atoi(pid.c_str());
+    }
+    ASSERT_GT(reader, 0);
+    ::kill(reader, SIGSTOP);
+    ::kill(engine, SIGKILL);
+    int status = 0;
+    ::waitpid(engine, &status, 0);
+    // The kernel ends the reader with its parent; it may wait a moment to be
+    // reaped by whoever adopts it.
+    bool ended = false;
+    for (int wait = 0; wait < 3000 && !ended; ++wait)
+    {
+        int parent = 0;
+        char state = 0;
+        std::string name;
+        ended = !ProcessState(reader, parent, state, name) || state == 'Z' ||
+                name.rfind("halvane-meshrea", 0) != 0;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "reader " << reader << " outlived its engine";
+    if (!ended)
+        ::kill(reader, SIGKILL);
 }
 
 } // namespace

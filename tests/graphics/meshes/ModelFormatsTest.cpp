@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -164,10 +165,10 @@ std::string TextureName(scene::IMesh* mesh)
 // and every vertex position at the first, a middle and the last frame.
 TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
 {
-    const char* const models[] = {"skinned.b3d",  "skinned.x",        "run.md2",      "tagged.md3",
-                                  "keyed.ms3d",   "ascii.ply",        "little.ply",   "big.ply",
-                                  "textured.obj", "triangle.irrmesh", "triangle.3ds", "map.bsp",
-                                  "quads.dae"};
+    const char* const models[] = {
+        "skinned.b3d", "skinned.x", "run.md2",      "tagged.md3",       "keyed.ms3d",   "ascii.ply",
+        "little.ply",  "big.ply",   "textured.obj", "triangle.irrmesh", "triangle.3ds", "map.bsp",
+        "quads.dae",   "odd.md2",   "odd.md3",      "odd.bsp",          "exported.obj"};
     direct->getFileSystem()->changeWorkingDirectoryTo(folder.Path().string().c_str());
     scripted.graphics->GetDevice()->getFileSystem()->changeWorkingDirectoryTo(folder.Path().string().c_str());
     for (const char* model : models)
@@ -312,9 +313,12 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
         format.hugeCount(huge);
         std::string past = format.valid;
         format.indexPast(past);
-        for (const std::string* damaged : {&half, &huge, &past})
+        // Each under a name of its own: a refused file is remembered by its
+        // name, size and time, and the next may be written in the same tick.
+        const std::string* damagedFiles[] = {&half, &huge, &past};
+        for (size_t index = 0; index < std::size(damagedFiles); ++index)
         {
-            scene::IAnimatedMesh* mesh = Load(format.name, *damaged);
+            scene::IAnimatedMesh* mesh = Load(std::to_string(index) + format.name, *damagedFiles[index]);
             if (format.inProcess)
             {
                 EXPECT_EQ(mesh, nullptr);
@@ -369,7 +373,7 @@ TEST_F(ModelFormatsTest, SeededDamageOfEveryFormatNeverReachesTheEngineUnchecked
                 for (size_t k = 0; k < 4; ++k)
                     bytes[at + k] = "\xff\x7f\x80\x00"[random() % 4];
             }
-            scene::IAnimatedMesh* mesh = Load(seed.name, bytes);
+            scene::IAnimatedMesh* mesh = Load(std::to_string(run) + seed.name, bytes);
             if (mesh != nullptr)
             {
                 ++loaded;
@@ -384,6 +388,68 @@ TEST_F(ModelFormatsTest, SeededDamageOfEveryFormatNeverReachesTheEngineUnchecked
     // The valid files still load afterwards.
     EXPECT_NE(Load("after.b3d", ModelFixtures::SkinnedB3d()), nullptr);
     EXPECT_NE(Load("after.md2", ModelFixtures::Md2()), nullptr);
+}
+
+// Damaged files of every format the reader reads are read or refused
+// without running into the reader's time limit: a file cut anywhere in its
+// first bytes or at random, and seeded damage. (Several of Irrlicht's
+// loaders loop for ever on such files: the PLY header's reader on a header
+// without its end, the B3D and 3DS readers on chunks past their parent,
+// the LWO and 3DS readers by reading on at the end of the file.)
+TEST_F(ModelFormatsTest, DamagedFilesOfEveryFormatAreRefusedWithoutRunningIntoTheTimeLimit)
+{
+    struct SSeed
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const SSeed seeds[] = {
+        {"cut.b3d", ModelFixtures::SkinnedB3d()},
+        {"cut.x", ModelFixtures::SkinnedTextX()},
+        {"cut.ms3d", ModelFixtures::Ms3d()},
+        {"cut.ply", ModelFixtures::Ply("ascii")},
+        {"cut.ply", ModelFixtures::Ply("binary_little_endian")},
+        {"cut.ply", ModelFixtures::Ply("binary_big_endian")},
+        {"cut.irrmesh", ModelFixtures::IrrMesh()},
+        {"cut.3ds", ModelFixtures::ThreeDs()},
+        {"cut.obj", ModelFixtures::ObjWithMaterials("cut")[0].second},
+        {"cut.dae", ModelFixtures::ColladaQuads()},
+        {"cut.lwo", ModelFixtures::Lwo()},
+    };
+    // Generous: only a loop runs into it.
+    Gate()->GetReader().SetTimeoutMs(10000);
+    std::mt19937 random(20271103);
+    const SByteMutation limits{4, 8, 8};
+    size_t file = 0;
+    for (const SSeed& seed : seeds)
+    {
+        SCOPED_TRACE(seed.name);
+        std::vector<std::string> damaged;
+        for (size_t length = 0; length < seed.bytes.size() && length < 48; ++length)
+            damaged.push_back(seed.bytes.substr(0, length));
+        for (int run = 0; run < 24; ++run)
+            damaged.push_back(seed.bytes.substr(0, random() % seed.bytes.size()));
+        for (int run = 0; run < 40; ++run)
+        {
+            std::string bytes = seed.bytes;
+            MutateBytes(bytes, random, limits);
+            damaged.push_back(bytes);
+        }
+        for (const std::string& bytes : damaged)
+        {
+            if (Load(std::to_string(++file) + seed.name, bytes) == nullptr)
+            {
+                ASSERT_EQ(Graphics::CMeshGate::LastRefusal().find("took longer"), std::string::npos)
+                    << std::string_view(bytes).substr(0, 64);
+            }
+            for (scene::IAnimatedMesh* mesh : kept)
+                mesh->drop();
+            kept.clear();
+        }
+    }
+    // The nine bytes that made Irrlicht's PLY reader spin until the limit.
+    EXPECT_EQ(Load("spin.ply", "ply\nforma"), nullptr);
+    EXPECT_EQ(Graphics::CMeshGate::LastRefusal(), "PLY header not ended");
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 --! not-stderr: /run.md2]
 --! not-stderr: /skinned.b3d]
 --! not-stderr: /map.bsp]
+--! not-stderr: /odd.bsp]
+--! not-stderr: /odd.md2]
+--! not-stderr: /odd.md3]
+--! not-stderr: /exported.obj]
 -- Models of the formats that carry animation reach the animation, joint and
 -- attachment functions, on the real engine with the NULL driver: an MD2
 -- agent plays "MD2_RUN" to its end, a skinned agent's joints move with its
@@ -84,6 +88,14 @@ check.eq(IGraphics:getNumberOfMeshVertices(unitOf("map.bsp")), 4, "the map's pol
 local textured = unitOf("textured.obj")
 check.eq(IGraphics:getNumberOfMeshVertices(textured), 3, "OBJ vertices")
 check.eq(IGraphics:getEntityMaterialCount(textured), 1, "OBJ material")
+
+-- Files as shipped games and exporters write them load as Irrlicht reads
+-- them: numbers that are not numbers (lightmap and texture coordinates), a
+-- flare face naming an effect the map lacks, a normal past its table, and
+-- OBJ lines of too few words.
+for model, vertices in pairs({["odd.bsp"] = 4, ["odd.md2"] = 3, ["odd.md3"] = 3, ["exported.obj"] = 3}) do
+    check.eq(IGraphics:getNumberOfMeshVertices(unitOf(model)), vertices, model .. " vertices")
+end
 
 -- A refused and a missing model: logged on standard error, a placeholder
 -- cube of size 1.
