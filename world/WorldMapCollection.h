@@ -177,7 +177,8 @@ private:
     // Order, or until half of the waiting places are empty.
     void RemoveWaiting(const CWorldIdIndex::SEntry& entry);
     static_assert(std::is_trivially_copyable_v<Position> &&
-                  sizeof(Position) == sizeof(CWorldIdIndex::SEntry::place));
+                  sizeof(Position) == sizeof(CWorldIdIndex::SEntry::place) &&
+                  sizeof(size_t) <= sizeof(CWorldIdIndex::SEntry::place));
 
     // The pools keep the blocks of entities and nodes destroyed up to this
     // many bytes (a unit takes some 1.6 KB: 160,000 units), so that a world
@@ -193,6 +194,7 @@ private:
     Table m_entities;
     // Entities made but not yet in the table, in the order they were made.
     std::vector<SUnordered> m_unordered;
+    // How many of them were removed since (their nodes are empty).
     size_t m_unorderedGone = 0;
     // The same entities by id, for lookups that do not walk the tree: an
     // index of the collection's own, or the one its group shares.
