@@ -1,6 +1,7 @@
 // IGraphics on the program's real engine object, seen from scripts where a
 // script alone cannot make the situation: camera passes (cameras come with
-// the world map), input the device receives from the user, the user closing
+// the world map), input the device receives from the user and the GUI
+// events each kind of control then sends, the user closing
 // the window, the caption of a new device, and meshes and textures that
 // Irrlicht loads from a zip the script mounted.
 
@@ -205,6 +206,103 @@ TEST_F(IGraphicsScript, InputFromTheUserReachesTheScriptChannelsWithTheirNumbers
     gui.GUIEvent.EventType = gui::EGET_TABLE_SELECTED_AGAIN;
     Device()->postEventFromUser(gui);
     EXPECT_EQ(Calls(), "Gui,okButton,14,nil,false|Gui,okButton,23,nil,false");
+}
+
+// Each kind of control, used as a user uses it, sends the GUI event of its
+// kind under its name, with the number scripts know (the reference lists
+// them): the user's click, key or drag is posted to the device.
+TEST_F(IGraphicsScript, EachKindOfControlSendsItsGuiEventWhenUsed)
+{
+    InitNull(800, 600);
+    ASSERT_EQ(Run(R"(
+        IEvents:subscribeGui(function(name, type)
+            -- Hovering and focus come with every click; they are looked at on the static text only.
+            if type > 3 or name == "static" then record(name, type) end
+        end, nil, 0)
+        IGraphics:createButton("button", "B", "600 200 700 240", "", false, "", "", false)
+        IGraphics:createCheckbox("check", "C", "10 50 110 80", false)
+        IGraphics:createListbox("list", "10 100 210 200", true, "", "", "")
+        IGraphics:addListboxItem("list", "one", "", "")
+        IGraphics:addListboxItem("list", "two", "", "")
+        IGraphics:createCombobox("combo", "300 10 500 30", "", "")
+        IGraphics:addComboboxItem("combo", "a", "")
+        IGraphics:addComboboxItem("combo", "b", "")
+        IGraphics:createSpinbox("spin", "1", "300 50 400 70", 0, 10, 5, 0, "", "")
+        IGraphics:createScrollBar("scroll", true, "300 100 500 120", 100, 0, "", "")
+        IGraphics:createEditText("edit", "text", "300 150 500 170", true, "", 0)
+        IGraphics:createTabControl("tabs", "10 250 210 350", true, true)
+        IGraphics:createTabPage("page1", "tabs", "One", true, "1 1 1 1")
+        IGraphics:createTabPage("page2", "tabs", "Two", true, "1 1 1 1")
+        IGraphics:createTable("table", "300 250 700 400", true)
+        IGraphics:addTableColumn("table", "Col", 0)
+        IGraphics:addTableColumn("table", "Second", 1)
+        IGraphics:addTableRow("table", 0)
+        IGraphics:createWindow("window", "", "Win", "500 450 750 590", false, "winClose", "winMin", "winMax")
+        IGraphics:createText("static", "S", "10 400 110 430", true, false, false, "1 1 1 1", "")
+    )"),
+              "");
+    auto mouse = [&](EMOUSE_INPUT_EVENT type, s32 x, s32 y)
+    {
+        SEvent event{};
+        event.EventType = EET_MOUSE_INPUT_EVENT;
+        event.MouseInput.Event = type;
+        event.MouseInput.X = x;
+        event.MouseInput.Y = y;
+        event.MouseInput.ButtonStates = type == EMIE_LMOUSE_PRESSED_DOWN ? EMBSM_LEFT : 0;
+        Device()->postEventFromUser(event);
+    };
+    auto click = [&](s32 x, s32 y)
+    {
+        mouse(EMIE_MOUSE_MOVED, x, y);
+        mouse(EMIE_LMOUSE_PRESSED_DOWN, x, y);
+        mouse(EMIE_LMOUSE_LEFT_UP, x, y);
+        // Drawing places what opened (a combo box's list).
+        Device()->getGUIEnvironment()->drawAll();
+        return Calls();
+    };
+    auto key = [&](EKEY_CODE code)
+    {
+        SEvent event{};
+        event.EventType = EET_KEY_INPUT_EVENT;
+        event.KeyInput.Key = code;
+        event.KeyInput.PressedDown = true;
+        Device()->postEventFromUser(event);
+        event.KeyInput.PressedDown = false;
+        Device()->postEventFromUser(event);
+        return Calls();
+    };
+    // The spin box and the scroll bar said their first value.
+    EXPECT_EQ(Calls(), "scroll,6");
+    Device()->getGUIEnvironment()->drawAll();
+
+    EXPECT_EQ(click(650, 220), "button,5");
+    EXPECT_EQ(click(20, 65), "check,7");
+    EXPECT_EQ(click(50, 105), "list,8");
+    EXPECT_EQ(click(50, 105), "list,9");
+    EXPECT_EQ(click(490, 20), "");
+    EXPECT_EQ(click(400, 55), "combo,19");
+    EXPECT_EQ(click(395, 55), "spin,20");
+    EXPECT_EQ(click(495, 110), "scroll,6");
+    EXPECT_EQ(click(400, 160), "");
+    EXPECT_EQ(key(KEY_RETURN), "edit,16");
+    EXPECT_EQ(click(80, 255), "tabs,17");
+    EXPECT_EQ(click(400, 280), "table,21");
+    EXPECT_EQ(click(400, 280), "table,23");
+    EXPECT_EQ(click(360, 253), "table,22");
+    // The title bar's buttons are named as createWindow named them; the
+    // close button closes the window.
+    EXPECT_EQ(click(700, 460), "winMin,5");
+    EXPECT_EQ(click(740, 460), "window,4");
+    // A static text is hovered, focused, left and loses the focus.
+    EXPECT_EQ(click(50, 415), "static,2|static,1");
+    EXPECT_EQ(click(650, 220), "static,3|static,0|button,5");
+
+    ASSERT_EQ(Run(R"(IGraphics:showMessageBoxOk("t", "c", "box"))"), "");
+    EXPECT_EQ(key(KEY_RETURN), "box,14");
+    ASSERT_EQ(Run(R"(IGraphics:showMessageBoxYesNo("t", "c", "box"))"), "");
+    EXPECT_EQ(key(KEY_ESCAPE), "box,15");
+    ASSERT_EQ(Run(R"(IGraphics:removeControl("static"))"), "");
+    EXPECT_EQ(Calls(), "static,4");
 }
 
 TEST_F(IGraphicsScript, InitGivesTheWindowTheProductCaption)
