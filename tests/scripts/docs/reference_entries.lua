@@ -128,6 +128,71 @@ local cases = {
         check.eq(IGraphics:openDialogFileSelected("dialog", "other", 10), true, "two names are both 0")
         check.eq(IGraphics:openDialogFileSelected(5, 6, 10), false, "two numbers")
     end},
+    {"IGraphics textureWriteToFile", "a texture that is not found raises an error", function()
+        check.raises("[CGraphicsEngine::TextureWriteToFile] Input texture not specified.", IGraphics.textureWriteToFile,
+            IGraphics, "no such texture", work .. "/out.png", 0)
+    end},
+    {"IGraphics getTabId", "past the pages the tab control's own name", function()
+        IGraphics:createTabControl("tabs", "0.1 0.1 0.3 0.3", true, true)
+        IGraphics:createTabPage("page", "tabs", "Page", true, "1 1 1 1")
+        check.eq(IGraphics:getTabId("tabs", 0), "page", "the first page")
+        check.eq(IGraphics:getTabId("tabs", 1), "tabs", "past the pages")
+    end},
+    {"IGraphics insertListboxItem", "an index outside the items appends it", function()
+        IGraphics:createListbox("list", "0.5 0.1 0.9 0.4", true, "", "", "")
+        check.eq(IGraphics:insertListboxItem("list", "first", "", "", 7), 0, "appended to the empty list")
+        check.eq(IGraphics:insertListboxItem("list", "second", "", "", -1), 1, "appended")
+    end},
+    {"IGraphics addSpriteToScreen", "an entry the bank does not have raises an error", function()
+        check.raises("Sprite bank id not found:no such entry", IGraphics.addSpriteToScreen, IGraphics, "no such entry",
+            "0.1 0.1 0.2 0.2", 0, true, false, 0, nil, false, "")
+        check.raises("Screen sprite id not found:no such sprite", IGraphics.removeSpriteFromScreen, IGraphics,
+            "no such sprite")
+    end},
+    {"ISkin getFontTextureCount", "the built-in font's", function()
+        check.eq(ISkin:getFontTextureCount("no such font"), 1, "the built-in font has one texture")
+    end},
+    {"IWorld setLightType", "any other name is no type", function()
+        local light = IWorld:createLight()
+        IWorld:setLightType(light, "Spot")
+        check.eq(IWorld:getLightType(light), "null", "the name is matched exactly")
+    end},
+    {"IWorld getDataBool", "\"2.5\" is true", function()
+        for _, row in ipairs{{"2.5", true}, {"true", false}, {"0.5", false}, {"0x1", false}, {"-1", true}} do
+            IWorld:setData("flag", row[1])
+            check.eq(IWorld:getDataBool("flag"), row[2], "getDataBool of " .. row[1])
+        end
+        IWorld:setData("number", "0x10")
+        check.eq(IWorld:getDataInt("number"), 16, "hexadecimal")
+    end},
+    {"IWorld getEntityTypeId", "water 8192, camera 16384, cursor 32768", function()
+        check.eq(IWorld:getEntityTypeId(IWorld:createWater()), 8192, "water")
+        check.eq(IWorld:getEntityTypeId(IWorld:createCamera()), 16384, "camera")
+        check.eq(IWorld:getEntityTypeId(IWorld:createCursor()), 32768, "cursor")
+    end},
+    {"IPhysics createJointHinge", "a child without a body raises", function()
+        local child, parent = IWorld:createUnit(), IWorld:createUnit()
+        IWorld:addUnit(child, "", "")
+        IWorld:addUnit(parent, "", "")
+        check.raises("[CJoint::createBaseJoint] Physics engine not initialised", IPhysics.createJointHinge, IPhysics,
+            "hinge", nil, child, "0 0 0", "0 1 0")
+        check.eq(IPhysics:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false), true, "physics")
+        IPhysics:setEntityMass(child, 1)
+        IPhysics:refreshEntity(child)
+        check.eq(IPhysics:createJointHinge("hinge", parent, child, "0 0 0", "0 1 0"), false, "a parent without a body")
+        check.eq(IPhysics:createJointHinge("hinge", "no such parent", child, "0 0 0", "0 1 0"), true, "to the world")
+        IPhysics:destroy()
+    end},
+    {"ISound getDopplerFactor", "0 after init", function()
+        check.eq(ISound:init("", 30, false), true, "sound")
+        check.eq(ISound:getDopplerFactor(), 0, "no Doppler shift")
+        check.eq(ISound:getSoundDriverName(ISound:getNumberOfSoundDrivers() + 5), ISound:getSoundDriverName(
+            ISound:getNumberOfSoundDrivers() - 1), "past the devices: the last one")
+        ISound:destroy()
+    end},
+    {"IGraphics getVideoModeWidth", "0 past the last mode", function()
+        check.eq(IGraphics:getVideoModeWidth(IGraphics:getNumberOfVideoModes() + 3), 0, "past the modes")
+    end},
 }
 
 function OnStateRun(reference)
