@@ -275,27 +275,42 @@ TEST_F(IGraphicsScript, EachKindOfControlSendsItsGuiEventWhenUsed)
     EXPECT_EQ(Calls(), "scroll,6");
     Device()->getGUIEnvironment()->drawAll();
 
-    EXPECT_EQ(click(650, 220), "button,5");
-    EXPECT_EQ(click(20, 65), "check,7");
-    EXPECT_EQ(click(50, 105), "list,8");
-    EXPECT_EQ(click(50, 105), "list,9");
-    EXPECT_EQ(click(490, 20), "");
-    EXPECT_EQ(click(400, 55), "combo,19");
-    EXPECT_EQ(click(395, 55), "spin,20");
-    EXPECT_EQ(click(495, 110), "scroll,6");
-    EXPECT_EQ(click(400, 160), "");
-    EXPECT_EQ(key(KEY_RETURN), "edit,16");
-    EXPECT_EQ(click(80, 255), "tabs,17");
-    EXPECT_EQ(click(400, 280), "table,21");
-    EXPECT_EQ(click(400, 280), "table,23");
-    EXPECT_EQ(click(360, 253), "table,22");
-    // The title bar's buttons are named as createWindow named them; the
-    // close button closes the window.
-    EXPECT_EQ(click(700, 460), "winMin,5");
-    EXPECT_EQ(click(740, 460), "window,4");
-    // A static text is hovered, focused, left and loses the focus.
-    EXPECT_EQ(click(50, 415), "static,2|static,1");
-    EXPECT_EQ(click(650, 220), "static,3|static,0|button,5");
+    // Clicks at these pixels (or the key), in turn, and what they send.
+    struct Step
+    {
+        s32 x;
+        s32 y;
+        EKEY_CODE key;
+        const char* sent;
+    };
+    const Step steps[] = {
+        {650, 220, KEY_KEY_CODES_COUNT, "button,5"},
+        {20, 65, KEY_KEY_CODES_COUNT, "check,7"},
+        {50, 105, KEY_KEY_CODES_COUNT, "list,8"},
+        {50, 105, KEY_KEY_CODES_COUNT, "list,9"},
+        {490, 20, KEY_KEY_CODES_COUNT, ""}, // the combo box's list opens
+        {400, 55, KEY_KEY_CODES_COUNT, "combo,19"},
+        {395, 55, KEY_KEY_CODES_COUNT, "spin,20"},
+        {495, 110, KEY_KEY_CODES_COUNT, "scroll,6"},
+        {400, 160, KEY_KEY_CODES_COUNT, ""}, // the edit box takes the focus
+        {0, 0, KEY_RETURN, "edit,16"},
+        {80, 255, KEY_KEY_CODES_COUNT, "tabs,17"},
+        {400, 280, KEY_KEY_CODES_COUNT, "table,21"},
+        {400, 280, KEY_KEY_CODES_COUNT, "table,23"},
+        {360, 253, KEY_KEY_CODES_COUNT, "table,22"},
+        // The title bar's buttons are named as createWindow named them; the
+        // close button closes the window.
+        {700, 460, KEY_KEY_CODES_COUNT, "winMin,5"},
+        {740, 460, KEY_KEY_CODES_COUNT, "window,4"},
+        // A static text is hovered, focused, left and loses the focus.
+        {50, 415, KEY_KEY_CODES_COUNT, "static,2|static,1"},
+        {650, 220, KEY_KEY_CODES_COUNT, "static,3|static,0|button,5"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.sent);
+        EXPECT_EQ(step.key == KEY_KEY_CODES_COUNT ? click(step.x, step.y) : key(step.key), step.sent);
+    }
 
     ASSERT_EQ(Run(R"(IGraphics:showMessageBoxOk("t", "c", "box"))"), "");
     EXPECT_EQ(key(KEY_RETURN), "box,14");

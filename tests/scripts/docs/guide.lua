@@ -10,22 +10,20 @@
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 
-local function snippets(path)
-    local file = assert(io.open(path, "r"))
-    local text = file:read("*a")
-    file:close()
-    local found = {}
-    for block in text:gmatch("\n```lua\n(.-)\n```") do
-        found[#found + 1] = block
-    end
-    return found
-end
-
 local function read(path)
     local file = assert(io.open(path, "r"))
     local text = file:read("*a")
     file:close()
     return text
+end
+
+-- The fenced Lua blocks of the page, in order.
+local function snippets(path)
+    local found = {}
+    for block in read(path):gmatch("\n```lua\n(.-)\n```") do
+        found[#found + 1] = block
+    end
+    return found
 end
 
 local function write(path, text)
