@@ -210,7 +210,7 @@ TEST_F(IGraphicsScript, InputFromTheUserReachesTheScriptChannelsWithTheirNumbers
 
 // Each kind of control, used as a user uses it, sends the GUI event of its
 // kind under its name, with the number scripts know (the reference lists
-// them): the user's click, key or drag is posted to the device.
+// them): the user's clicks and keys are posted to the device.
 TEST_F(IGraphicsScript, EachKindOfControlSendsItsGuiEventWhenUsed)
 {
     InitNull(800, 600);
