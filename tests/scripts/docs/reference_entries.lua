@@ -82,11 +82,12 @@ local cases = {
         check.eq(IKey:actionExists("never bound"), true, "the count made it")
     end},
     {"IApp getFilenameFromFileSystem", "The name itself when it names a file as given", function()
+        -- The work folder becomes the current folder.
+        IApp:setBasePath(work)
         local name = "relative-name.txt"
-        local file = assert(io.open(IApp:getBasePath() .. "/" .. name, "w"))
+        local file = assert(io.open(work .. "/" .. name, "w"))
         file:close()
         check.eq(IApp:getFilenameFromFileSystem(name, ""), name, "answered as given")
-        os.remove(IApp:getBasePath() .. "/" .. name)
     end},
     {"IGraphics textureGetPixel", "a texture of the NULL driver, which keeps no pixels", function()
         check.eq(IGraphics:createTexture("pixels", "8 8", 3), true, "texture")
