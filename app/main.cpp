@@ -15,6 +15,8 @@
 #include "core/script/EntryScript.h"
 #include "core/script/LuaUtilities.h"
 #include "core/script/ScriptManager.h"
+#include "core/script/lua/LuaState.h"
+#include "core/script/lua/ScriptInterrupt.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Keyboard.h"
 #include "platform/QuitSignals.h"
@@ -77,8 +79,9 @@ int main(int argc, char** argv)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // SIGINT, SIGTERM and SIGHUP end the main loop; the states finish and
-    // the program shuts down as usual. A second one ends it at once.
-    Platform::CQuitSignals::Install();
+    // the program shuts down as usual. Outside the loop they stop the
+    // running script (or, within a second, the program).
+    Platform::CQuitSignals::Install(&LuaPlus::InterruptScripts);
 
     int exitCode = 2;
     CScriptManager* engine = nullptr;
@@ -86,6 +89,7 @@ int main(int argc, char** argv)
     {
         engine = new CScriptManager(Halvane::EngineComposition());
         CScriptManager::SetInstance(engine);
+        LuaPlus::WatchForInterrupt(engine->GetMainState()->GetCState());
         CApplication* application = engine->GetApplication();
         FillProductInformation(*application, commandLine.GetArgument(0));
         // Native modules (lenscart) ship beside the program, or in the
@@ -127,6 +131,7 @@ int main(int argc, char** argv)
 
     // Shutdown: the quit event, the engine object (main script state first),
     // then every singleton.
+    Platform::CQuitSignals::BeginShutdown();
     try
     {
         if (engine != nullptr)
@@ -137,6 +142,7 @@ int main(int argc, char** argv)
         ReportUnhandledError(error.what());
         exitCode = EXIT_FAILURE;
     }
+    LuaPlus::WatchForInterrupt(nullptr);
     delete engine;
     Misc::Singleton::DestroyAll();
     // Ended by a signal: the shell's status for it, after a clean shutdown.

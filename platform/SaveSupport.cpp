@@ -2,11 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,59 +103,119 @@ long ProcessId()
     return static_cast<long>(::getpid());
 }
 
+std::string TemporaryFileName(const std::string& targetName, const std::string& suffix, size_t nameLimit)
+{
+    std::string name = targetName;
+    if (name.size() + suffix.size() > nameLimit)
+    {
+        size_t keep = nameLimit > suffix.size() ? nameLimit - suffix.size() : 0;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name.resize(keep);
+    }
+    return name + suffix;
+}
+
 namespace
 {
 
-// The process id of a temporary file's name "<name>.~<process>.<count>.tmp",
-// or 0 when the name has another form.
-long TemporaryProcess(const char* name)
+// A lock over the whole file, owned by the open file (not the process), so
+// that two saves of one process exclude each other as two processes do.
+bool LockWholeFile(int descriptor, short type)
 {
-    const size_t length = std::strlen(name);
-    constexpr size_t kSuffix = 4; // ".tmp"
-    if (length <= kSuffix || std::strcmp(name + length - kSuffix, ".tmp") != 0)
-        return 0;
-    const char* marker = nullptr;
-    for (const char* at = std::strstr(name, ".~"); at != nullptr; at = std::strstr(at + 1, ".~"))
-        marker = at;
-    if (marker == nullptr)
-        return 0;
-    const char* digits = marker + 2;
-    const char* end = name + length - kSuffix;
-    const char* dot = digits;
-    while (dot < end && *dot >= '0' && *dot <= '9')
-        ++dot;
-    if (dot == digits || dot - digits > 9 || dot >= end || *dot != '.' || dot + 1 == end)
-        return 0;
-    for (const char* count = dot + 1; count < end; ++count)
-        if (*count < '0' || *count > '9')
-            return 0;
-    return std::strtol(digits, nullptr, 10);
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 
-bool ProcessRuns(long process)
+// Whether the path still names the open file.
+bool NamesOpenFile(int descriptor, const std::string& path)
 {
-    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+    struct stat opened;
+    struct stat named;
+    return ::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Where the suffix ".~<digits>.<digits>.tmp" of a temporary file's name
+// begins, or npos when the name does not end in one.
+size_t TemporarySuffixStart(const std::string& name)
+{
+    static const std::string kEnd = ".tmp";
+    if (name.size() <= kEnd.size() || name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return std::string::npos;
+    const size_t marker = name.rfind(".~");
+    if (marker == std::string::npos)
+        return std::string::npos;
+    size_t at = marker + 2;
+    const size_t end = name.size() - kEnd.size();
+    const size_t processStart = at;
+    while (at < end && IsDigit(name[at]))
+        ++at;
+    if (at == processStart || at >= end || name[at] != '.')
+        return std::string::npos;
+    const size_t countStart = ++at;
+    while (at < end && IsDigit(name[at]))
+        ++at;
+    return at == end && at > countStart ? marker : std::string::npos;
+}
+
+// Removes the file when it is a regular file that no live save holds. The
+// test lock stays taken until the name is gone, so a save cannot take the
+// file up meanwhile (it would fail to lock it and make another).
+bool RemoveUnheld(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    // A file system without locks keeps its temporary files: what cannot be
+    // tested is never taken for left behind.
+    const bool removed = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                         LockWholeFile(descriptor, F_RDLCK) && NamesOpenFile(descriptor, path) &&
+                         ::unlink(path.c_str()) == 0;
+    ::close(descriptor);
+    return removed;
 }
 
 } // namespace
 
-size_t RemoveStaleTemporaries(const std::string& folder, bool (*inUse)(const std::string& name))
+bool HoldTemporary(int descriptor, const std::string& path)
+{
+    // A clean-up testing the file holds it for a moment, and then removes
+    // it: the save lets it go. On a file system without locks the save goes
+    // on unheld (no clean-up there removes anything).
+    if (!LockWholeFile(descriptor, F_WRLCK) && (errno == EAGAIN || errno == EACCES))
+        return false;
+    return NamesOpenFile(descriptor, path);
+}
+
+int DuplicateDescriptor(int descriptor)
+{
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+size_t RemoveStaleTemporaries(const std::string& folder, const std::string& targetName)
 {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr)
         return 0;
-    const long self = ProcessId();
+    const size_t nameLimit = MaxFileNameLength(folder);
     size_t removed = 0;
     while (const dirent* entry = ::readdir(listing))
     {
-        const long process = TemporaryProcess(entry->d_name);
-        if (process <= 0)
+        const std::string name = entry->d_name;
+        const size_t suffix = TemporarySuffixStart(name);
+        if (suffix == std::string::npos ||
+            TemporaryFileName(targetName, name.substr(suffix), nameLimit) != name)
             continue;
-        if (process == self ? inUse != nullptr && inUse(entry->d_name) : ProcessRuns(process))
-            continue;
-        const std::string path = (folder == "/" ? folder : folder + "/") + entry->d_name;
-        struct stat status;
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(path.c_str()) == 0)
+        if (RemoveUnheld((folder == "/" ? folder : folder + "/") + name))
             ++removed;
     }
     ::closedir(listing);

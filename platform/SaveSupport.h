@@ -49,11 +49,25 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // The id of this process, for unique temporary names.
 long ProcessId();
 
-// Removes the regular files of the folder whose names have the form of a
-// save's temporary file, "<name>.~<process>.<count>.tmp", when they were
-// left behind: their process no longer runs, or it is this process and
-// `inUse` does not claim the file name (a save of this process still
-// writing). Returns how many were removed.
-size_t RemoveStaleTemporaries(const std::string& folder, bool (*inUse)(const std::string& name));
+// The file name of a save's temporary file: the target's file name, cut so
+// that the whole stays within `nameLimit` bytes (never inside a UTF-8
+// sequence), then the suffix ".~<process>.<count>.tmp".
+std::string TemporaryFileName(const std::string& targetName, const std::string& suffix, size_t nameLimit);
+
+// Marks the temporary file just created at the path as written by a live
+// save: an advisory lock on the open file, held while a descriptor of that
+// open file stays open, which the clean-up below tests. False when the file
+// is no longer there (a clean-up took it away before the lock was taken):
+// the save then makes another one.
+bool HoldTemporary(int descriptor, const std::string& path);
+// A second descriptor of the same open file (its lock with it), or -1.
+int DuplicateDescriptor(int descriptor);
+
+// Removes the temporary files that saves of the target left behind: regular
+// files of the folder named as a save of this target names its temporary
+// file (TemporaryFileName with any process and count) that no live save
+// holds (HoldTemporary), whichever process or machine made them. No other
+// file is ever touched. Returns how many were removed.
+size_t RemoveStaleTemporaries(const std::string& folder, const std::string& targetName);
 
 } // namespace Platform

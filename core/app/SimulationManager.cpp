@@ -119,6 +119,7 @@ void CSimulationManager::StopAfterError()
 
 void CSimulationManager::Run(uint32_t duration)
 {
+    const Platform::CQuitSignals::CLoop loop;
     m_quitRequested = false;
     try
     {

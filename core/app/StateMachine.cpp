@@ -2,6 +2,7 @@
 
 #include "core/foundation/Logger.h"
 #include "core/foundation/Singleton.h"
+#include "platform/QuitSignals.h"
 
 namespace
 {
@@ -36,7 +37,8 @@ void CStateMachine::Queue(CState* state)
 
 void CStateMachine::Run()
 {
-    while (!m_queue.empty())
+    // A request to end that came while no loop ran ends the run of states.
+    while (!m_queue.empty() && !Platform::CQuitSignals::Interrupting())
     {
         m_running = m_queue.front().get();
         m_insertion = std::next(m_queue.begin());

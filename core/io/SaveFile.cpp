@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <mutex>
-#include <set>
 
 namespace
 {
@@ -25,59 +23,22 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
-// The temporary file's name: the target's name, cut so that the whole name
-// stays within the folder's file-name limit (never inside a UTF-8
-// sequence), then ".~<process>.<count>.tmp".
-std::string TemporaryName(const std::string& folder, const std::string& target, unsigned count)
+// The leaf of a path (what follows its last "/").
+std::string LeafOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// The temporary file's path: beside the target, named after it (see
+// Platform::TemporaryFileName) with this process's id and a count unique
+// within the process.
+std::string TemporaryPath(const std::string& folder, const std::string& target, unsigned count)
 {
     const size_t slash = target.find_last_of('/');
     const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string suffix =
         ".~" + std::to_string(Platform::ProcessId()) + "." + std::to_string(count) + ".tmp";
-    const size_t limit = Platform::MaxFileNameLength(folder);
-    if (leaf.size() + suffix.size() > limit)
-    {
-        size_t keep = limit > suffix.size() ? limit - suffix.size() : 0;
-        while (keep > 0 && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80)
-            --keep;
-        leaf.resize(keep);
-    }
-    return prefix + leaf + suffix;
-}
-
-// The names of the temporary files this process's saves are writing now (a
-// name is unique within the process by its count): a save that clears away
-// files left behind by killed saves leaves them alone. Never destroyed: a
-// save may still end while the process exits.
-struct STemporaries
-{
-    std::mutex lock;
-    std::set<std::string> names;
-};
-
-STemporaries& Temporaries()
-{
-    static STemporaries* temporaries = new STemporaries;
-    return *temporaries;
-}
-
-void TemporariesInUse(const std::string& path, bool inUse)
-{
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    STemporaries& temporaries = Temporaries();
-    const std::lock_guard<std::mutex> lock(temporaries.lock);
-    if (inUse)
-        temporaries.names.insert(name);
-    else
-        temporaries.names.erase(name);
-}
-
-bool IsTemporaryInUse(const std::string& name)
-{
-    STemporaries& temporaries = Temporaries();
-    const std::lock_guard<std::mutex> lock(temporaries.lock);
-    return temporaries.names.count(name) != 0;
+    return prefix + Platform::TemporaryFileName(LeafOf(target), suffix, Platform::MaxFileNameLength(folder));
 }
 
 } // namespace
@@ -95,21 +56,26 @@ CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
     if (!AcceptsTarget())
         return;
     const std::string folder = FolderOf(m_target);
-    Platform::RemoveStaleTemporaries(folder, &IsTemporaryInUse);
+    Platform::RemoveStaleTemporaries(folder, LeafOf(m_target));
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
     {
-        m_temporary = TemporaryName(folder, m_target, counter++);
+        m_temporary = TemporaryPath(folder, m_target, counter++);
         m_fd = Platform::CreateExclusive(m_temporary);
         if (m_fd < 0 && !Platform::LastErrorWasExists())
             break;
+        // Held from now on, so that no other save's clean-up takes it away.
+        if (m_fd >= 0 && !Platform::HoldTemporary(m_fd, m_temporary))
+        {
+            Platform::CloseDescriptor(m_fd);
+            m_fd = -1;
+        }
     }
     if (m_fd < 0)
     {
         m_temporary.clear();
         return;
     }
-    TemporariesInUse(m_temporary, true);
     // The new file keeps the permissions the target has (a private file
     // stays private); a new target gets the usual ones.
     if (!Platform::CopyPermissions(m_fd, m_target))
@@ -153,15 +119,12 @@ CSaveFile::~CSaveFile()
 
 void CSaveFile::Discard()
 {
-    if (m_fd >= 0)
-        Platform::CloseDescriptor(m_fd);
-    m_fd = -1;
+    // Removed while still held: the name cannot be another save's yet.
     if (!m_temporary.empty())
-    {
         Platform::RemoveFile(m_temporary);
-        TemporariesInUse(m_temporary, false);
-    }
     m_temporary.clear();
+    Platform::CloseDescriptor(m_fd);
+    m_fd = -1;
 }
 
 int32_t CSaveFile::write(const void* buffer, uint32_t sizeToWrite)
@@ -192,17 +155,21 @@ bool CSaveFile::Commit()
     if (m_fd < 0)
         return false;
     // The contents reach the disk before the name does, so a crash leaves
-    // the old file or the new one, never an empty one.
+    // the old file or the new one, never an empty one. The close is checked
+    // (the last chance to see a write error) while a second descriptor keeps
+    // the file held until it has its name.
     const bool synced = !m_failed && Platform::SyncFile(m_fd);
+    const int hold = Platform::DuplicateDescriptor(m_fd);
     const bool closed = Platform::CloseDescriptorChecked(m_fd);
-    m_fd = -1;
+    m_fd = hold;
     if (!synced || !closed || !Platform::ReplaceFile(m_temporary, m_target))
     {
         Discard();
         return false;
     }
-    TemporariesInUse(m_temporary, false);
     m_temporary.clear();
+    Platform::CloseDescriptor(m_fd);
+    m_fd = -1;
     return true;
 }
 

@@ -11,8 +11,9 @@
 // only then renames it over the target (and flushes the folder). A name
 // that matches an existing file only by letter case saves that file. A save
 // file destroyed without a successful Commit removes the temporary file and
-// leaves the target as it was; temporary files that a killed save left in
-// the folder go with the next save there. A path with a NUL, or a target
+// leaves the target as it was; the temporary files that killed saves of
+// the same target left go with its next save (a live save's, held by its
+// writer, stay, and no other file is touched). A path with a NUL, or a target
 // that exists and is no regular file (a symbolic link, a folder, a device,
 // a FIFO) or is not writable, is never opened: IsOk is false, Commit fails,
 // and a refused target is logged.

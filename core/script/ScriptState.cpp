@@ -1,10 +1,12 @@
 #include "core/script/ScriptState.h"
 
 #include "core/events/Multicast.h"
+#include "core/foundation/Logger.h"
 #include "core/foundation/PathUtilities.h"
 #include "core/foundation/StringConversion.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/ErrorTrace.h"
+#include "platform/QuitSignals.h"
 
 #include <lua.hpp>
 
@@ -74,7 +76,14 @@ void CScriptState::CallFunction()
     for (const LuaObject& argument : m_arguments)
         argument.Push(L);
     if (LuaPlus::PCallWithTrace(L, static_cast<int>(m_arguments.size()), 1) != 0)
-        HandleError(state);
+    {
+        // Stopped because the program is asked to end: no handler runs.
+        if (Platform::CQuitSignals::Interrupting())
+            Misc::CLogger::WriteSystem(
+                L"[CScriptState::CallFunction] Stopped, the program is asked to end: %s", m_name.c_str());
+        else
+            HandleError(state);
+    }
     lua_settop(L, top);
 }
 
@@ -124,8 +133,10 @@ bool CScriptState::ResolveFunction(LuaState* state, const std::wstring& path)
     const std::string names[] = {baseName, "OnStateRun_" + baseName, "OnStateRun"};
     for (const std::string& name : names)
     {
+        // A script's own function: a file named after a standard function
+        // ("print.lua", "load.lua") that defines none must not run that.
         LuaObject candidate = globals.Get(name);
-        if (candidate.IsFunction())
+        if (candidate.IsFunction() && !candidate.IsCFunction())
         {
             m_value = candidate;
             return true;

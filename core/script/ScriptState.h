@@ -9,7 +9,9 @@
 // A state that runs a script function with stored arguments. Its value is a
 // function, or the path of a script file: the file is loaded when the state
 // runs, and the state function is then the file's global named after the
-// file ("level1"), else "OnStateRun_level1", else "OnStateRun".
+// file ("level1"), else "OnStateRun_level1", else "OnStateRun": the first
+// that is a function the scripts defined (a C function, such as the
+// standard "print" for a file "print.lua", never is one).
 //
 // Errors of the state function go to the state's error handler (a function,
 // or the name of a global function), else to the process-wide default

@@ -61,7 +61,7 @@ std::wstring getBasePath(LuaState*)
 // The base path is stored as the folder the process changed to, so that a
 // relative path is not taken relative to itself when the file system
 // changes to it later.
-void setBasePath(LuaState*, const std::wstring& path)
+void setBasePath(LuaState*, const LuaPlus::ScriptPath& path)
 {
     std::wstring stored = path;
     if (!path.empty())
@@ -73,20 +73,20 @@ void setBasePath(LuaState*, const std::wstring& path)
     GetScriptApplication().GetFileSystem().SetBasePath(stored, false);
 }
 
-bool addSearchPath(LuaState*, const std::wstring& folder, bool recursive, int32_t priority)
+bool addSearchPath(LuaState*, const LuaPlus::ScriptPath& folder, bool recursive, int32_t priority)
 {
     return GetScriptApplication().AddSearchPath(folder, recursive, SearchKey(priority));
 }
 
-bool addSearchZip(LuaState*, const std::wstring& zipFile, bool retryFileNames, int32_t priority,
+bool addSearchZip(LuaState*, const LuaPlus::ScriptPath& zipFile, bool retryFileNames, int32_t priority,
                   const std::string& password)
 {
     return GetScriptApplication().AddSearchZip(zipFile, retryFileNames, SearchKey(priority), password);
 }
 
-LuaObject addSearchZipDecompressed(LuaState* state, const std::wstring& zipFile, bool recursive,
+LuaObject addSearchZipDecompressed(LuaState* state, const LuaPlus::ScriptPath& zipFile, bool recursive,
                                    int32_t priority, const std::string& password,
-                                   const std::wstring& outputFolder)
+                                   const LuaPlus::ScriptPath& outputFolder)
 {
     return EmptyAsNil(state, GetScriptApplication().AddSearchZipDecompressed(zipFile, outputFolder, recursive,
                                                                              SearchKey(priority), password));
@@ -190,12 +190,13 @@ bool fileIsRelative(LuaState*, const std::wstring& path)
     return IsRelativePath(path);
 }
 
-bool fileCopy(LuaState*, const std::wstring& source, const std::wstring& destination, bool overwrite)
+bool fileCopy(LuaState*, const LuaPlus::ScriptPath& source, const LuaPlus::ScriptPath& destination,
+              bool overwrite)
 {
     return CFileOperations().CopyFile(source, destination, !overwrite);
 }
 
-bool fileDelete(LuaState*, const std::wstring& path)
+bool fileDelete(LuaState*, const LuaPlus::ScriptPath& path)
 {
     return CFileOperations().DeleteFile(path);
 }
@@ -211,22 +212,22 @@ bool pathExists(LuaState*, const std::wstring& path)
     return PathExists(DiskPath::ResolveExistingPath(Cleaned(path)));
 }
 
-bool pathCreate(LuaState*, const std::wstring& path)
+bool pathCreate(LuaState*, const LuaPlus::ScriptPath& path)
 {
     return CFileOperations().CreatePath(path, true);
 }
 
-bool pathDelete(LuaState*, const std::wstring& path, bool recursive)
+bool pathDelete(LuaState*, const LuaPlus::ScriptPath& path, bool recursive)
 {
     return CFileOperations().DeletePath(path, recursive);
 }
 
-bool pathCopy(LuaState*, const std::wstring& source, const std::wstring& destination)
+bool pathCopy(LuaState*, const LuaPlus::ScriptPath& source, const LuaPlus::ScriptPath& destination)
 {
     return CFileOperations().CopyPath(source, destination);
 }
 
-bool pathMove(LuaState*, const std::wstring& source, const std::wstring& destination)
+bool pathMove(LuaState*, const LuaPlus::ScriptPath& source, const LuaPlus::ScriptPath& destination)
 {
     return CFileOperations().MovePath(source, destination);
 }

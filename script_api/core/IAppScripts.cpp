@@ -62,7 +62,7 @@ uint32_t getThreadIdFromOS(LuaState*)
     return static_cast<uint32_t>(Platform::GetCurrentThreadId());
 }
 
-bool loadScript(LuaState* state, const std::wstring& file, CallingThread caller)
+bool loadScript(LuaState* state, const LuaPlus::ScriptPath& file, CallingThread caller)
 {
     CScriptManager& engine = GetScriptEngine();
     return LoadForCaller(state, caller, [&] { return engine.LoadFile(state, file); });
@@ -70,7 +70,7 @@ bool loadScript(LuaState* state, const std::wstring& file, CallingThread caller)
 
 // The chunk's first result; nil when the file is missing or the script
 // fails (its error is logged at the system level).
-LuaObject loadScriptEx(LuaState* state, const std::wstring& file)
+LuaObject loadScriptEx(LuaState* state, const LuaPlus::ScriptPath& file)
 {
     CScriptManager& engine = GetScriptEngine();
     LuaObject result;
@@ -84,7 +84,8 @@ LuaObject loadScriptEx(LuaState* state, const std::wstring& file)
     if (RunProtected(state, load, error))
         return result;
 
-    Misc::CLogger::WriteSystem(L"[IApp::loadScriptEx] %s: %S"_fmt, file, error);
+    Misc::CLogger::WriteSystem(L"[IApp::loadScriptEx] %s: %S"_fmt, static_cast<const std::wstring&>(file),
+                               error);
     return LuaObject();
 }
 

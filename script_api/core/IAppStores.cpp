@@ -56,13 +56,13 @@ void ForEachEntry(const CDataBag& bag, const LuaStackObject& callback, const Lua
 
 // Options.
 
-bool loadOptions(LuaState*, const std::wstring& file)
+bool loadOptions(LuaState*, const LuaPlus::ScriptPath& file)
 {
     return GetScriptApplication().LoadOptions(file);
 }
 
 // format: "BINARY", "COMPRESSED" or the encoding of a text archive.
-bool saveOptions(LuaState*, const std::wstring& file, const std::string& format)
+bool saveOptions(LuaState*, const LuaPlus::ScriptPath& file, const std::string& format)
 {
     return GetScriptApplication().SaveOptions(file, format);
 }
@@ -134,12 +134,12 @@ std::wstring getTranslatorFilename(LuaState*)
     return GetScriptApplication().GetTranslatorFilename();
 }
 
-bool loadTranslations(LuaState*, const std::wstring& file)
+bool loadTranslations(LuaState*, const LuaPlus::ScriptPath& file)
 {
     return GetScriptApplication().LoadTranslations(file);
 }
 
-bool saveTranslations(LuaState*, const std::wstring& file, const std::string& format)
+bool saveTranslations(LuaState*, const LuaPlus::ScriptPath& file, const std::string& format)
 {
     return GetScriptApplication().SaveTranslations(file, format);
 }

@@ -9,6 +9,7 @@
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
 #include "core/script/lua/ScriptArg.h"
+#include "core/script/lua/ScriptCallDepth.h"
 #include "script_api/core/IMiscFunctions.h"
 
 #include <lua.hpp>
@@ -87,7 +88,7 @@ bool CallMethod(lua_State* L, int objectIndex, const char* name, int firstArgume
         else
             lua_pushnil(L);
     }
-    if (lua_pcall(L, 2 + kMethodArguments, 0, 0) == 0)
+    if (LuaPlus::BoundedPCall(L, 2 + kMethodArguments, 0, 0) == 0)
         return true;
     error = LuaPlus::GetErrorText(L, -1);
     lua_pop(L, 1);

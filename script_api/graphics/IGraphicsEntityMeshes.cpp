@@ -165,7 +165,7 @@ template <> struct LuaPlus::ScriptArg<SMeshOrEntity> : LuaPlus::ScriptArgHeld<SM
 namespace
 {
 
-uint32_t getMeshId(LuaState*, const std::wstring& fileName, int32_t frame)
+uint32_t getMeshId(LuaState*, const LuaPlus::ScriptPath& fileName, int32_t frame)
 {
     CGraphicsEngine& engine = GetScriptGraphicsEngine();
     irr::scene::IMesh* mesh = engine.GetMeshId(fileName, frame);

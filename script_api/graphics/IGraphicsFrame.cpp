@@ -52,7 +52,7 @@ bool isZBufferEnabled(LuaState*)
 }
 
 // The parameter goes to the image writer (the quality of JPEG files).
-bool screenShot(LuaState*, const std::wstring& fileName, uint32_t parameter)
+bool screenShot(LuaState*, const LuaPlus::ScriptPath& fileName, uint32_t parameter)
 {
     return GraphicsEngine().ScreenShot(fileName, parameter);
 }

@@ -21,7 +21,7 @@ namespace
 {
 
 // Under a named parent: the parent is looked up before anything loads.
-bool loadGui(LuaState*, const std::wstring& fileName, const std::wstring& parentName)
+bool loadGui(LuaState*, const LuaPlus::ScriptPath& fileName, const std::wstring& parentName)
 {
     Graphics::GUI::CGuiManager& gui = GetGui();
     if (parentName.empty())
@@ -34,12 +34,13 @@ void removeGui(LuaState*)
     GetGui().Clear();
 }
 
-bool saveGui(LuaState*, const std::wstring& fileName, const std::string& mode, bool useRelativeCoordinates)
+bool saveGui(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode,
+             bool useRelativeCoordinates)
 {
     return GetGui().Save(fileName, mode, useRelativeCoordinates, nullptr);
 }
 
-bool saveGuiControl(LuaState*, const std::wstring& fileName, const std::string& mode,
+bool saveGuiControl(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode,
                     bool useRelativeCoordinates, const std::wstring& elementName)
 {
     irr::gui::IGUIElement* element = GetControl(elementName);

@@ -38,12 +38,12 @@ std::vector<CRect> ReadFrameRectangles(const LuaStackTable& frames)
 namespace
 {
 
-bool loadSpriteBank(LuaState*, const std::wstring& fileName)
+bool loadSpriteBank(LuaState*, const LuaPlus::ScriptPath& fileName)
 {
     return GetGui().LoadSpriteBankFile(fileName);
 }
 
-bool saveSpriteBank(LuaState*, const std::wstring& path, const std::string& mode)
+bool saveSpriteBank(LuaState*, const LuaPlus::ScriptPath& path, const std::string& mode)
 {
     return GetGui().SaveSpriteBankFile(path, mode.c_str());
 }

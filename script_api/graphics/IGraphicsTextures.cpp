@@ -69,7 +69,7 @@ bool createTexture(LuaState*, const std::wstring& name, const CPoint& size, int3
     return Engine().CreateTexture(name, size, format);
 }
 
-bool loadTexture(LuaState*, const std::wstring& name)
+bool loadTexture(LuaState*, const LuaPlus::ScriptPath& name)
 {
     return Engine().LoadTexture(name);
 }
@@ -177,7 +177,8 @@ void textureCreateNormalMap(LuaState*, const std::wstring& name, float amplitude
     Engine().TextureCreateNormalMap(Texture(name), amplitude);
 }
 
-bool textureWriteToFile(LuaState*, const std::wstring& name, const std::wstring& fileName, uint32_t parameter)
+bool textureWriteToFile(LuaState*, const std::wstring& name, const LuaPlus::ScriptPath& fileName,
+                        uint32_t parameter)
 {
     return Engine().TextureWriteToFile(Texture(name), fileName, parameter);
 }

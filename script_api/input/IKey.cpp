@@ -73,14 +73,14 @@ bool actionExists(LuaState*, const std::wstring& action)
     return KeyMap().ActionExists(action);
 }
 
-int32_t loadCodes(LuaState*, const std::wstring& fileName)
+int32_t loadCodes(LuaState*, const LuaPlus::ScriptPath& fileName)
 {
     const auto count = static_cast<int32_t>(KeyMap().Load(fileName));
     Misc::CLogger::WriteSystem(L"[IKey::loadCodes] Loaded %i key codes"_fmt, count);
     return count;
 }
 
-int32_t saveCodes(LuaState*, const std::wstring& fileName, const std::string& mode)
+int32_t saveCodes(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode)
 {
     return static_cast<int32_t>(KeyMap().Save(fileName, mode));
 }

@@ -34,6 +34,11 @@ void refreshEntity(LuaState*, PhysicalPart part)
         part->Refresh();
 }
 
+bool saveGeometryCache(LuaState*, PhysicalPart part, const LuaPlus::ScriptPath& folder)
+{
+    return part->SaveToCache(folder);
+}
+
 LuaObject geometryCacheExists(LuaState* state, PhysicalPart part)
 {
     LuaObject path;
@@ -89,7 +94,7 @@ void RegisterIPhysicsBodyFunctions(CScriptMetaTable& table)
 {
     using P = CPhysicalEntity;
     table.RegisterHelper("isEntityInitialised", &isEntityInitialised);
-    table.RegisterMethod<PhysicalPart>("saveGeometryCache", &P::SaveToCache);
+    table.RegisterHelper("saveGeometryCache", &saveGeometryCache);
     table.RegisterHelper("geometryCacheExists", &geometryCacheExists);
     table.RegisterHelper("refreshEntity", &refreshEntity);
     table.RegisterMethod<PhysicalPart>("activateEntity", &P::Activate);

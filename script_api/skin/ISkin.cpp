@@ -67,7 +67,7 @@ std::wstring getSkinName(LuaState*)
     return Skins().GetSkinName();
 }
 
-bool save(LuaState*, const std::wstring& fileName, const std::string& mode)
+bool save(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode)
 {
     return Skins().SaveSkin(fileName, mode.c_str());
 }

@@ -50,7 +50,7 @@ bool IsLoopingArgument(const LuaStackObject& looping)
 
 // The name the sound was stored under (a new UUID text for an empty name);
 // nil when it did not load.
-LuaObject load(LuaState* state, const std::string& name, const std::wstring& fileName, bool streamed,
+LuaObject load(LuaState* state, const std::string& name, const LuaPlus::ScriptPath& fileName, bool streamed,
                float volume, const LuaStackObject& looping)
 {
     CSoundEngine& engine = ScriptSound::Engine();

@@ -88,7 +88,7 @@ template <class Kind, uint32_t TypeId> struct KindBlock
 
     // One entity from a file of its own, saved under the kind's type tag;
     // the empty string when no file opens or it does not read.
-    static std::string load(LuaState*, const std::wstring& file, const std::string& id)
+    static std::string load(LuaState*, const LuaPlus::ScriptPath& file, const std::string& id)
     {
         const std::unique_ptr<IFile, void (*)(IFile*)> opened(GetScriptApplication().OpenFile(file),
                                                               [](IFile* handle)

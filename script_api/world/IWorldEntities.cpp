@@ -299,7 +299,7 @@ bool callEntityScript1(LuaState* state, AnyUnit<> entity, const std::string& nam
 }
 
 // Every failure, an unknown id included, answers false.
-bool saveEntity(LuaState*, const std::string& id, const std::wstring& file, const std::string& mode)
+bool saveEntity(LuaState*, const std::string& id, const LuaPlus::ScriptPath& file, const std::string& mode)
 {
     try
     {

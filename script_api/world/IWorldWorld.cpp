@@ -52,7 +52,7 @@ void RunWorldScript(LuaState* state, const std::wstring& scriptPath)
 // leaves it to the world file. The flags arrive inverted: "no search path"
 // and "keep name" become the world's add-search-path and force flags. The
 // world's script runs after a load, from inside the world's folder.
-bool load(LuaState* state, const std::wstring& path, const std::wstring& dataFile,
+bool load(LuaState* state, const LuaPlus::ScriptPath& path, const LuaPlus::ScriptPath& dataFile,
           const LuaStackObject& script, bool noSearchPath, bool keepName)
 {
     if (g_worldScriptDepth >= kMaxWorldScriptDepth)
@@ -79,8 +79,8 @@ bool load(LuaState* state, const std::wstring& path, const std::wstring& dataFil
     return true;
 }
 
-bool save(LuaState*, const std::wstring& path, const std::wstring& dataFile, const std::string& mode,
-          bool noCopy)
+bool save(LuaState*, const LuaPlus::ScriptPath& path, const LuaPlus::ScriptPath& dataFile,
+          const std::string& mode, bool noCopy)
 {
     return GetScriptWorld().Save(path, dataFile, mode, !noCopy);
 }

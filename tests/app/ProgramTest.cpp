@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <csignal>
@@ -62,9 +63,10 @@ protected:
     // Runs halvane with the arguments in the test folder and waits for it.
     SResult Run(const std::vector<std::string>& arguments) { return Wait(Start(arguments)); }
 
-    // Starts halvane with the arguments in the test folder; 0 when it
-    // could not start.
-    pid_t Start(const std::vector<std::string>& arguments)
+    // Starts halvane with the arguments in the test folder, under the
+    // command of `wrapper` (a program found on the PATH and its arguments)
+    // when one is given; 0 when it could not start.
+    pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& wrapper = {})
     {
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry)
@@ -76,7 +78,8 @@ protected:
         for (const auto& [name, value] : m_environment)
             environment.push_back(name + "=" + value);
 
-        std::vector<std::string> strings{HALVANE_BINARY};
+        std::vector<std::string> strings = wrapper;
+        strings.push_back(HALVANE_BINARY);
         strings.insert(strings.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& text : strings)
@@ -99,24 +102,45 @@ protected:
             posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
         pid_t child = 0;
-        if (posix_spawn(&child, HALVANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             child = 0;
         posix_spawn_file_actions_destroy(&actions);
         return child;
     }
 
     // Waits for a started halvane; a death by a signal reads as 1000 + the
-    // signal's number.
-    SResult Wait(pid_t child)
+    // signal's number. One still running after a minute (a fault of the
+    // program) is killed and reads as -2. `meanwhile` runs every tenth of a
+    // second while it runs.
+    SResult Wait(pid_t child, const std::function<void()>& meanwhile = {})
     {
         SResult result;
         if (child != 0)
         {
             int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+            pid_t ended = 0;
+            for (int tenth = 0; tenth < 600 && ended == 0; ++tenth)
             {
+                while ((ended = ::waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR)
+                {
+                }
+                if (ended == 0)
+                {
+                    if (meanwhile)
+                        meanwhile();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
             }
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+            if (ended == 0)
+            {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                result.exitCode = -2;
+            }
+            else
+            {
+                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+            }
         }
         result.out = ReadAll(m_folder / "stdout.txt");
         result.err = m_mergeOutput ? std::string() : ReadAll(m_folder / "stderr.txt");
@@ -272,62 +296,127 @@ TEST_F(Program, TheBundledExampleRuns)
     EXPECT_NE(result.out.find("Model: bobber.x, 40 frames, joint Top"), std::string::npos) << result.out;
 }
 
-// A signal ends the running loop as a window close would: the run
-// returns, the state goes on, the quit event goes out at shutdown; the exit
-// code is the shell's for the signal. A second signal ends the program at
-// once, even in a script that never returns.
-TEST_F(Program, ASignalEndsTheLoopAndTheProgramShutsDown)
-{
-    WriteFile(m_folder / "saves.lua", R"(
-local function write(name, text)
-    local file = assert(io.open(name, "w"))
-    file:write(text)
-    file:close()
+// Lua for the signal tests: mark(name) makes an empty file, the marker a
+// test waits for.
+const std::string kMarkFunction = R"(
+local function mark(name)
+    assert(io.open(name, "w")):close()
 end
-function saves(mode)
-    IEvents:subscribeClose(function() write("saved.txt", "saved on quit") end, nil, 0)
-    local ready = false
-    IEvents:subscribeTick(function()
-        if not ready then write("ready.txt", "") ready = true end
+)";
+
+// One SIGINT, SIGTERM or SIGHUP ends the program in every state, sent by
+// `kill` or by `timeout` (which delivers it twice at once). In the loop it
+// ends the loop as a window close would: the run returns, the state goes
+// on, the quit event goes out at shutdown (its save lands). A script busy
+// outside the loop is stopped and the quit event still goes out; code the
+// program cannot stop (compiled to machine code, blocked opening a FIFO)
+// ends within about a second. The exit code is the shell's for the signal.
+TEST_F(Program, OneSignalEndsTheProgramInEveryState)
+{
+    WriteFile(m_folder / "ends.lua", kMarkFunction + R"(function ends(state)
+    IEvents:subscribeClose(function()
+        IApp:setOption("[saved]", "on quit")
+        IApp:saveOptions("saved.kvocfg", "UTF8")
     end, nil, 0)
-    IApp:run(0)
-    write("after.txt", "the run returned")
-    -- Later runs end at once.
-    IApp:run(0)
-    if mode == "hang" then
-        write("hanging.txt", "")
+    if state == "loop" then
+        IEvents:subscribeTickSingle(function() mark("ready.txt") end, nil, 0, 0)
+        IApp:run(0)
+        mark("after.txt")
+        -- Later runs end at once.
+        IApp:run(0)
+    elseif state == "busy" then
+        jit.off()
+        mark("ready.txt")
         while true do end
+    elseif state == "compiled" then
+        mark("ready.txt")
+        while true do end
+    elseif state == "fifo" then
+        mark("ready.txt")
+        io.open("fifo", "r")
     end
 end
 )");
+    ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0600), 0);
+    const std::vector<std::string> timeout = {"timeout", "-s", "TERM", "3600"};
     struct Case
     {
-        const char* mode;
+        const char* state;
         int signal;
+        bool throughTimeout;
+        bool saves; // the quit event's save lands
     };
-    for (const Case& c :
-         {Case{"end", SIGTERM}, Case{"end", SIGINT}, Case{"end", SIGHUP}, Case{"hang", SIGTERM}})
+    const Case cases[] = {
+        {"loop", SIGTERM, false, true},      {"loop", SIGINT, false, true},
+        {"loop", SIGHUP, false, true},       {"loop", SIGTERM, true, true},
+        {"busy", SIGTERM, false, true},      {"busy", SIGINT, false, true},
+        {"busy", SIGHUP, false, true},       {"busy", SIGTERM, true, true},
+        {"compiled", SIGTERM, false, false}, {"compiled", SIGTERM, true, false},
+        {"fifo", SIGTERM, false, false},     {"fifo", SIGTERM, true, false},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
-        for (const char* name : {"ready.txt", "after.txt", "saved.txt", "hanging.txt"})
+        SCOPED_TRACE(std::string(c.state) + " signal " + std::to_string(c.signal) +
+                     (c.throughTimeout ? " through timeout" : ""));
+        for (const char* name : {"ready.txt", "after.txt", "saved.kvocfg"})
             fs::remove(m_folder / name);
-        const pid_t child = Start({"saves.lua", c.mode});
+        const pid_t child =
+            Start({"ends.lua", c.state}, c.throughTimeout ? timeout : std::vector<std::string>{});
         ASSERT_NE(child, 0);
         ASSERT_TRUE(AwaitFile(m_folder / "ready.txt"));
         ::kill(child, c.signal);
-        if (std::string(c.mode) == "hang")
-        {
-            ASSERT_TRUE(AwaitFile(m_folder / "hanging.txt"));
-            ::kill(child, c.signal);
-            const SResult result = Wait(child);
-            EXPECT_EQ(result.exitCode, 1000 + c.signal) << result.err;
-            EXPECT_FALSE(fs::exists(m_folder / "saved.txt"));
-            continue;
-        }
         const SResult result = Wait(child);
         EXPECT_EQ(result.exitCode, 128 + c.signal) << result.err;
-        EXPECT_EQ(ReadAll(m_folder / "after.txt"), "the run returned");
-        EXPECT_EQ(ReadAll(m_folder / "saved.txt"), "saved on quit");
+        if (c.saves)
+        {
+            EXPECT_NE(ReadAll(m_folder / "saved.kvocfg").find("on quit"), std::string::npos) << result.err;
+        }
+        EXPECT_EQ(fs::exists(m_folder / "after.txt"), std::string(c.state) == "loop");
+    }
+}
+
+// After a request that ended the loop, the program may hang: a further
+// signal ends it, at once when it comes a second or more after the first.
+// One stuck in the loop's tick (its first signal waits for the tick to end)
+// ends by a signal repeated after a second.
+TEST_F(Program, ALaterSignalEndsAProgramThatHangs)
+{
+    WriteFile(m_folder / "hangs.lua", kMarkFunction + R"(function hangs(state)
+    if state == "after the loop" then
+        IEvents:subscribeTickSingle(function() mark("ready.txt") end, nil, 0, 0)
+        IApp:run(0)
+        mark("hanging.txt")
+        while true do end
+    else
+        IEvents:subscribeTickSingle(function()
+            mark("ready.txt")
+            io.open("fifo", "r")
+        end, nil, 0, 0)
+        IApp:run(0)
+    end
+end
+)");
+    ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0600), 0);
+    for (const char* state : {"after the loop", "in a tick"})
+    {
+        SCOPED_TRACE(state);
+        for (const char* name : {"ready.txt", "hanging.txt"})
+            fs::remove(m_folder / name);
+        const pid_t child = Start({"hangs.lua", state});
+        ASSERT_NE(child, 0);
+        ASSERT_TRUE(AwaitFile(m_folder / "ready.txt"));
+        ::kill(child, SIGTERM);
+        if (std::string(state) == "after the loop")
+        {
+            ASSERT_TRUE(AwaitFile(m_folder / "hanging.txt"));
+            ::kill(child, SIGTERM);
+            const SResult result = Wait(child);
+            EXPECT_TRUE(result.exitCode == 128 + SIGTERM || result.exitCode == 1000 + SIGTERM)
+                << result.exitCode << " " << result.err;
+            continue;
+        }
+        const SResult result = Wait(child, [child] { ::kill(child, SIGTERM); });
+        EXPECT_EQ(result.exitCode, 1000 + SIGTERM) << result.err;
     }
 }
 
@@ -399,6 +488,38 @@ TEST_F(Program, AnEntryScriptWithoutAStateFunctionSaysWhatWasLookedFor)
     EXPECT_EQ(result.err, "[halvane] " + (m_folder / "level.lua").string() +
                               " ran without a state function: no global function 'level', 'OnStateRun_level' "
                               "or 'OnStateRun'\n");
+}
+
+// The state function is one the script defined: an entry file named after
+// a standard function ("load", "print", "error") that defines none runs
+// its chunk alone, or its own "OnStateRun".
+TEST_F(Program, AnEntryScriptNamedAfterAStandardFunctionRunsOnlyFunctionsItDefined)
+{
+    const std::string chunk = "io.write('the chunk ran\\n')\n";
+    const struct
+    {
+        const char* file;
+        std::string text;
+        std::string out;
+        bool reportsNone;
+    } cases[] = {
+        {"load.lua", chunk, "the chunk ran\n", true},
+        {"print.lua", chunk, "the chunk ran\n", true},
+        {"error.lua", chunk + "function OnStateRun() io.write('OnStateRun ran\\n') end\n",
+         "the chunk ran\nOnStateRun ran\n", false},
+        {"print.lua", chunk + "function print() io.write('its own print ran\\n') end\n",
+         "the chunk ran\nits own print ran\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        WriteFile(m_folder / c.file, c.text);
+        const SResult result = Run({c.file});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err.find("ran without a state function") != std::string::npos, c.reportsNone)
+            << result.err;
+    }
 }
 
 TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)

@@ -1,6 +1,7 @@
 #include "core/script/lua/ErrorTrace.h"
 
 #include "core/script/lua/LuaState.h"
+#include "core/script/lua/ScriptCallDepth.h"
 
 #include <exception>
 
@@ -68,7 +69,7 @@ int PCallWithTrace(lua_State* L, int nargs, int nresults)
     const int function = lua_gettop(L) - nargs;
     lua_pushcfunction(L, &NoteError);
     lua_insert(L, function);
-    const int status = lua_pcall(L, nargs, nresults, function);
+    const int status = BoundedPCall(L, nargs, nresults, function);
     lua_remove(L, function);
     return status;
 }

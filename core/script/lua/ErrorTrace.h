@@ -16,8 +16,9 @@
 namespace LuaPlus
 {
 
-// lua_pcall of the function below the nargs arguments on top of the stack,
-// with the noting message handler (it needs one free stack slot).
+// lua_pcall of the function below the nargs arguments on top of the stack
+// (bounded as ScriptCallDepth.h says), with the noting message handler (it
+// needs one free stack slot).
 int PCallWithTrace(lua_State* L, int nargs, int nresults);
 
 struct SErrorTrace

@@ -93,6 +93,11 @@ public:
     bool IsTable() const { return Self().Type() == LUA_TTABLE; }
     bool IsFunction() const { return Self().Type() == LUA_TFUNCTION; }
     bool IsUserData() const { return Self().Type() == LUA_TUSERDATA; }
+    // A function written in C (the standard library's and the engine's).
+    bool IsCFunction() const
+    {
+        return Read([](lua_State* L) { return lua_iscfunction(L, -1) != 0; }, false);
+    }
 
     // nil and false are false, every other value true.
     bool GetBoolean() const

@@ -5,6 +5,7 @@
 #include "core/script/lua/ErrorTrace.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/SafeLoad.h"
+#include "core/script/lua/ScriptCallDepth.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,40 @@ LuaState* LuaState::CastState(lua_State* L)
     return static_cast<LuaState*>(userData);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer finds a block through a pointer to it. LuaJIT reaches its
+// trace recorder's buffer only through a pointer offset to before the
+// block, so a process that ends with a state still open (os.exit, the exit
+// after an error's report) would show that buffer as leaked. In sanitized
+// builds every block of a state is also linked into a list that the
+// state's object holds, which LeakSanitizer follows.
+void* LuaState::Allocate(void* userData, void* block, size_t, size_t newSize)
+{
+    SBlockLink& list = static_cast<LuaState*>(userData)->m_blocks;
+    SBlockLink* link = block != nullptr ? static_cast<SBlockLink*>(block) - 1 : nullptr;
+    if (link != nullptr)
+    {
+        link->previous->next = link->next;
+        link->next->previous = link->previous;
+    }
+    if (newSize == 0)
+    {
+        std::free(link);
+        return nullptr;
+    }
+    auto* resized = static_cast<SBlockLink*>(std::realloc(link, sizeof(SBlockLink) + newSize));
+    // When the block cannot grow, the old one stays as it was.
+    SBlockLink* kept = resized != nullptr ? resized : link;
+    if (kept != nullptr)
+    {
+        kept->previous = &list;
+        kept->next = list.next;
+        list.next->previous = kept;
+        list.next = kept;
+    }
+    return resized != nullptr ? resized + 1 : nullptr;
+}
+#else
 void* LuaState::Allocate(void*, void* block, size_t, size_t newSize)
 {
     if (newSize == 0)
@@ -150,6 +185,7 @@ void* LuaState::Allocate(void*, void* block, size_t, size_t newSize)
     }
     return std::realloc(block, newSize);
 }
+#endif
 
 LuaObject LuaState::GetGlobals() const
 {
@@ -183,7 +219,7 @@ int LuaState::LoadBuffer(const char* buffer, size_t size, const char* name)
         if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
             m_sources.push_back(std::move(source));
     }
-    return luaL_loadbuffer(m_state, text.data(), text.size(), name);
+    return LoadTextChunk(m_state, text.data(), text.size(), name);
 }
 
 int LuaState::LoadFile(const char* path)
@@ -208,7 +244,7 @@ int LuaState::LoadFile(const char* path)
 
 int LuaState::PCall(int nargs, int nresults, int errfunc)
 {
-    return lua_pcall(m_state, nargs, nresults, errfunc);
+    return BoundedPCall(m_state, nargs, nresults, errfunc);
 }
 
 void LuaState::Error()

@@ -55,7 +55,8 @@ public:
     int LoadBuffer(const char* buffer, size_t size, const char* name);
     // Reads the file and loads it as the chunk "@" + path.
     int LoadFile(const char* path);
-    // lua_pcall on the state's main thread.
+    // lua_pcall on the state's main thread, bounded as ScriptCallDepth.h
+    // says.
     int PCall(int nargs, int nresults, int errfunc = 0);
     // Raises the value on top of the stack as a Lua error. Outside any
     // protected call this ends in the panic function.
@@ -85,6 +86,16 @@ private:
     static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
     static int OnPanic(lua_State* L);
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Every live block of the state, linked through a head before each
+    // block (see Allocate).
+    struct SBlockLink
+    {
+        SBlockLink* previous;
+        SBlockLink* next;
+    };
+    SBlockLink m_blocks{&m_blocks, &m_blocks};
+#endif
     lua_State* m_state = nullptr;
     lua_CFunction m_panicFunction = nullptr;
     std::shared_ptr<Token> m_token;

@@ -1,5 +1,9 @@
 #include "core/script/lua/SafeLoad.h"
 
+#include "core/script/lua/ScriptCallDepth.h"
+
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +15,18 @@ namespace LuaPlus
 
 namespace
 {
+
+// lua_load of source text only: the engine's own check comes first, and
+// LuaJIT refuses bytecode itself too (stock Lua 5.1, which some benchmark
+// programs use, cannot be told to).
+int LoadText(lua_State* L, lua_Reader reader, void* data, const char* chunkName)
+{
+#ifdef LUAJIT_VERSION
+    return lua_loadx(L, reader, data, chunkName, "t");
+#else
+    return lua_load(L, reader, data, chunkName);
+#endif
+}
 
 // A chunk name as messages show it.
 const char* Shown(const char* chunkName)
@@ -61,7 +77,7 @@ int LoadFileChecked(lua_State* L, const char* function, const char* path)
     }
     if (IsPrecompiledChunk(chunk))
         return RefusePrecompiledChunk(L, function, chunkName.c_str());
-    return luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str());
+    return LoadTextChunk(L, chunk.data(), chunk.size(), chunkName.c_str());
 }
 
 // Pushes nil and the message on top (replacing it): a failed load.
@@ -72,54 +88,76 @@ int LoadFailed(lua_State* L)
     return 2;
 }
 
-// loadstring (text [, chunk name]); upvalue 1 is the standard one.
+// The chunk loaded on top, given the environment at the index when that is
+// a table (as load and loadstring take one).
+int Loaded(lua_State* L, int environment)
+{
+    if (lua_istable(L, environment))
+    {
+        lua_pushvalue(L, environment);
+        lua_setfenv(L, -2);
+    }
+    return 1;
+}
+
+// loadstring (text [, chunk name [, mode [, environment]]]). The mode is
+// always text.
 int SafeLoadString(lua_State* L)
 {
     size_t size = 0;
     const char* text = luaL_checklstring(L, 1, &size);
+    const char* chunkName = luaL_optstring(L, 2, text);
+    lua_settop(L, 4);
     if (IsPrecompiledChunk(std::string_view(text, size)))
     {
-        RefusePrecompiledChunk(L, "loadstring", luaL_optstring(L, 2, "=loadstring"));
+        RefusePrecompiledChunk(L, "loadstring", chunkName);
         return LoadFailed(L);
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    if (LoadTextChunk(L, text, size, chunkName) != 0)
+        return LoadFailed(L);
+    return Loaded(L, 4);
 }
 
-// The reader load (function [, chunk name]) gets through the guard below;
-// upvalue 1 is the script's reader, upvalue 2 whether it was called, upvalue
-// 3 the chunk name.
-int GuardedReader(lua_State* L)
+// The pieces of `load`: each from the script's reader (argument 1), kept
+// alive in slot 5 while the VM reads it.
+struct SReader
 {
-    const bool first = !lua_toboolean(L, lua_upvalueindex(2));
-    lua_pushboolean(L, 1);
-    lua_replace(L, lua_upvalueindex(2));
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_call(L, 0, 1);
-    size_t size = 0;
-    const char* piece = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &size) : nullptr;
-    if (first && piece != nullptr && IsPrecompiledChunk(std::string_view(piece, size)))
-        return luaL_error(L, "[load] Precompiled chunks are not accepted: %s",
-                          Shown(lua_tostring(L, lua_upvalueindex(3))));
-    return 1;
+    const char* chunkName;
+    bool first;
+};
+
+const char* ReadPiece(lua_State* L, void* data, size_t* size)
+{
+    auto& reader = *static_cast<SReader*>(data);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    BoundedCall(L, 0, 1);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1))
+        luaL_error(L, "reader function must return a string");
+    lua_replace(L, 5);
+    const char* piece = lua_tolstring(L, 5, size);
+    if (reader.first && IsPrecompiledChunk(std::string_view(piece, *size)))
+        luaL_error(L, "[load] Precompiled chunks are not accepted: %s", Shown(reader.chunkName));
+    reader.first = false;
+    return piece;
 }
 
-// load (function [, chunk name]); upvalue 1 is the standard one.
+// load (reader [, chunk name [, mode [, environment]]]). The mode is always
+// text.
 int SafeLoad(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TFUNCTION);
-    const char* chunkName = luaL_optstring(L, 2, "=(load)");
-    lua_pushvalue(L, 1);
-    lua_pushboolean(L, 0);
-    lua_pushstring(L, chunkName);
-    lua_pushcclosure(L, &GuardedReader, 3);
-    lua_replace(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    SReader reader{luaL_optstring(L, 2, "=(load)"), true};
+    lua_settop(L, 5);
+    if (LoadText(L, &ReadPiece, &reader, reader.chunkName) != 0)
+        return LoadFailed(L);
+    return Loaded(L, 4);
 }
 
 // loadfile ([file name])
@@ -138,29 +176,29 @@ int SafeDoFile(lua_State* L)
     const int base = lua_gettop(L);
     if (LoadFileChecked(L, "dofile", path) != 0)
         lua_error(L);
-    lua_call(L, 0, LUA_MULTRET);
+    BoundedCall(L, 0, LUA_MULTRET);
     return lua_gettop(L) - base;
 }
 
-// The Lua file searcher of require (package.loaders[2]); upvalue 1 is the
-// package table. Finds the module along package.path as the standard one
-// does.
-int SafeLuaSearcher(lua_State* L)
+// The first file that the templates of package[field] ("path" or "cpath")
+// give for the name (its "." become "/") and that can be opened. When there
+// is none, pushes the list of the files tried (a searcher's answer) and
+// returns false. Upvalue 1 of the searchers is the package table.
+bool FindModuleFile(lua_State* L, const char* name, const char* field, std::string& found)
 {
-    const std::string name = luaL_checkstring(L, 1);
     std::string relative = name;
     for (char& c : relative)
         if (c == '.')
             c = '/';
 
-    lua_getfield(L, lua_upvalueindex(1), "path");
+    lua_getfield(L, lua_upvalueindex(1), field);
     const char* pathText = lua_tostring(L, -1);
     if (pathText == nullptr)
-        return luaL_error(L, "'package.path' must be a string");
+        luaL_error(L, "'package.%s' must be a string", field);
     const std::string templates = pathText;
     lua_pop(L, 1);
 
-    std::string notFound;
+    std::string tried;
     size_t start = 0;
     while (start < templates.size())
     {
@@ -174,30 +212,186 @@ int SafeLuaSearcher(lua_State* L)
         for (size_t mark = candidate.find('?'); mark != std::string::npos;
              mark = candidate.find('?', mark + relative.size()))
             candidate.replace(mark, 1, relative);
-
-        std::FILE* probe = std::fopen(candidate.c_str(), "r");
-        if (probe == nullptr)
+        if (std::FILE* probe = std::fopen(candidate.c_str(), "r"))
         {
-            notFound += "\n\tno file '" + candidate + "'";
-            continue;
+            std::fclose(probe);
+            found = candidate;
+            return true;
         }
-        std::fclose(probe);
-        if (LoadFileChecked(L, "require", candidate.c_str()) != 0)
-            return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name.c_str(),
-                              candidate.c_str(), lua_tostring(L, -1));
-        return 1;
+        tried += "\n\tno file '" + candidate + "'";
     }
-    lua_pushlstring(L, notFound.data(), notFound.size());
+    lua_pushlstring(L, tried.data(), tried.size());
+    return false;
+}
+
+// The preload searcher of require (package.loaders[1]): package.preload
+// only (the standard one also runs bytecode the program's own libraries
+// carry).
+int SafePreloadSearcher(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "preload");
+    if (!lua_istable(L, -1))
+        return luaL_error(L, "'package.preload' must be a table");
+    lua_getfield(L, -1, name);
+    if (lua_isnil(L, -1))
+        lua_pushfstring(L, "\n\tno field package.preload['%s']", name);
     return 1;
 }
 
-// Replaces the global function of that name by the closure of the
-// replacement over the standard one.
-void Wrap(lua_State* L, const char* name, lua_CFunction replacement)
+// The Lua file searcher of require (package.loaders[2]).
+int SafeLuaSearcher(lua_State* L)
 {
-    lua_getglobal(L, name);
-    lua_pushcclosure(L, replacement, 1);
-    lua_setglobal(L, name);
+    const char* name = luaL_checkstring(L, 1);
+    std::string file;
+    if (!FindModuleFile(L, name, "path", file))
+        return 1;
+    if (LoadFileChecked(L, "require", file.c_str()) != 0)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                          lua_tostring(L, -1));
+    return 1;
+}
+
+// C modules. A library loads as the standard loaders load it and stays
+// loaded for the life of the process (a module's functions may be kept
+// anywhere). The script runtime's own openers are never handed out: LuaJIT's
+// (luaopen_ffi, and luaopen_base or luaopen_package, which would bring the
+// standard loaders back) and the engine's, reached by whatever name or
+// path; nor a library that brings a Lua runtime of its own (a copy of
+// LuaJIT's).
+enum class EOpened
+{
+    kLoaded,     // the opener (or true, for "*") is on top
+    kNoLibrary,  // the message is on top
+    kNoFunction, // the library has no such function; the message is on top
+    kRefused,    // the message is on top
+};
+
+// The base address of the loaded object that holds the address.
+const void* ObjectOf(const void* address)
+{
+    Dl_info info;
+    return address != nullptr && dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+bool IsInScriptRuntime(const void* address)
+{
+    const void* object = ObjectOf(address);
+    return object != nullptr && (object == ObjectOf(reinterpret_cast<const void*>(&lua_newstate)) ||
+                                 object == ObjectOf(reinterpret_cast<const void*>(&InstallSafeLoaders)));
+}
+
+EOpened PushOpener(lua_State* L, const std::string& path, const std::string& symbol)
+{
+    const bool globalOnly = symbol == "*";
+    void* library = dlopen(path.c_str(), RTLD_NOW | (globalOnly ? RTLD_GLOBAL : RTLD_LOCAL));
+    if (library == nullptr)
+    {
+        const char* error = dlerror();
+        lua_pushstring(L, error != nullptr ? error : "the library cannot be loaded");
+        return EOpened::kNoLibrary;
+    }
+    const void* runtime = dlsym(library, "lua_newstate");
+    if (runtime != nullptr && ObjectOf(runtime) != ObjectOf(reinterpret_cast<const void*>(&lua_newstate)))
+    {
+        lua_pushfstring(L, "[package] The library brings a Lua runtime of its own: %s", path.c_str());
+        return EOpened::kRefused;
+    }
+    if (globalOnly)
+    {
+        lua_pushboolean(L, 1);
+        return EOpened::kLoaded;
+    }
+    dlerror();
+    void* opener = dlsym(library, symbol.c_str());
+    if (opener == nullptr)
+    {
+        const char* error = dlerror();
+        lua_pushstring(L, error != nullptr ? error : "the function is missing");
+        return EOpened::kNoFunction;
+    }
+    if (IsInScriptRuntime(opener))
+    {
+        lua_pushfstring(L, "[package] The script runtime's own %s is not given to scripts", symbol.c_str());
+        return EOpened::kRefused;
+    }
+    lua_pushcfunction(L, reinterpret_cast<lua_CFunction>(opener));
+    return EOpened::kLoaded;
+}
+
+// "luaopen_" and the module's name after any "-", its "." become "_".
+std::string OpenerName(const char* name)
+{
+    const char* mark = std::strchr(name, '-');
+    std::string opener = std::string("luaopen_") + (mark != nullptr ? mark + 1 : name);
+    for (char& c : opener)
+        if (c == '.')
+            c = '_';
+    return opener;
+}
+
+int ModuleLoadError(lua_State* L, const char* name, const std::string& file)
+{
+    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                      lua_tostring(L, -1));
+}
+
+// The C searcher of require (package.loaders[3]).
+int SafeCSearcher(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    std::string file;
+    if (!FindModuleFile(L, name, "cpath", file))
+        return 1;
+    if (PushOpener(L, file, OpenerName(name)) != EOpened::kLoaded)
+        return ModuleLoadError(L, name, file);
+    return 1;
+}
+
+// The all-in-one searcher of require (package.loaders[4]): "a.b" from the
+// library of "a".
+int SafeCRootSearcher(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr)
+        return 0;
+    const std::string root(name, static_cast<size_t>(dot - name));
+    std::string file;
+    if (!FindModuleFile(L, root.c_str(), "cpath", file))
+        return 1;
+    switch (PushOpener(L, file, OpenerName(name)))
+    {
+    case EOpened::kLoaded:
+        return 1;
+    case EOpened::kNoFunction:
+        lua_pushfstring(L, "\n\tno module '%s' in file '%s'", name, file.c_str());
+        return 1;
+    default:
+        return ModuleLoadError(L, name, file);
+    }
+}
+
+// package.loadlib (path, function name): a module's opener ("luaopen_...")
+// or "*" (the library's symbols for the libraries loaded after it); any
+// other function of a library would be called with arguments it does not
+// take. Answers the function, or nil, the message and "open" or "init".
+int SafeLoadLib(lua_State* L)
+{
+    const std::string path = luaL_checkstring(L, 1);
+    const std::string symbol = luaL_checkstring(L, 2);
+    EOpened opened = EOpened::kRefused;
+    if (symbol == "*" || symbol.rfind("luaopen_", 0) == 0)
+        opened = PushOpener(L, path, symbol);
+    else
+        lua_pushfstring(L, "[package.loadlib] Only a module's opener (luaopen_...) is loaded: %s",
+                        symbol.c_str());
+    if (opened == EOpened::kLoaded)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    lua_pushstring(L, opened == EOpened::kNoLibrary ? "open" : "init");
+    return 3;
 }
 
 } // namespace
@@ -224,10 +418,32 @@ int RefusePrecompiledChunk(lua_State* L, const char* function, const char* chunk
     return LUA_ERRSYNTAX;
 }
 
+int LoadTextChunk(lua_State* L, const char* text, size_t size, const char* chunkName)
+{
+    struct SBuffer
+    {
+        const char* text;
+        size_t size;
+    } buffer{text, size};
+    const lua_Reader readOnce = [](lua_State*, void* data, size_t* read) -> const char*
+    {
+        auto* whole = static_cast<SBuffer*>(data);
+        *read = whole->size;
+        whole->size = 0;
+        return *read != 0 ? whole->text : nullptr;
+    };
+    return LoadText(L, readOnce, &buffer, chunkName);
+}
+
 void InstallSafeLoaders(lua_State* L)
 {
-    Wrap(L, "loadstring", &SafeLoadString);
-    Wrap(L, "load", &SafeLoad);
+    // The standard functions are replaced, not wrapped: none of them stays
+    // where a script could find it (an upvalue, the registry, a frame of
+    // the stack below a reader).
+    lua_pushcfunction(L, &SafeLoadString);
+    lua_setglobal(L, "loadstring");
+    lua_pushcfunction(L, &SafeLoad);
+    lua_setglobal(L, "load");
     lua_pushcfunction(L, &SafeLoadFile);
     lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, &SafeDoFile);
@@ -236,12 +452,19 @@ void InstallSafeLoaders(lua_State* L)
     lua_getglobal(L, "package");
     if (lua_istable(L, -1))
     {
+        lua_pushcfunction(L, &SafeLoadLib);
+        lua_setfield(L, -2, "loadlib");
         lua_getfield(L, -1, "loaders");
         if (lua_istable(L, -1))
         {
-            lua_pushvalue(L, -2);
-            lua_pushcclosure(L, &SafeLuaSearcher, 1);
-            lua_rawseti(L, -2, 2);
+            const lua_CFunction searchers[] = {&SafePreloadSearcher, &SafeLuaSearcher, &SafeCSearcher,
+                                               &SafeCRootSearcher};
+            for (int i = 0; i < 4; ++i)
+            {
+                lua_pushvalue(L, -2);
+                lua_pushcclosure(L, searchers[i], 1);
+                lua_rawseti(L, -2, i + 1);
+            }
         }
         lua_pop(L, 1);
     }

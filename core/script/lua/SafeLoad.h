@@ -7,13 +7,19 @@
 namespace LuaPlus
 {
 
-// Precompiled chunks (LuaJIT's "\27LJ" as well as Lua 5.1's "\27Lua") can
-// break the virtual machine's memory safety, so the engine's states never
-// load them: this replaces loadstring, load, loadfile, dofile and the Lua
-// file loader of require with versions that refuse a chunk starting with
-// "\27" (they otherwise behave as the standard ones). Needs the base and
-// package libraries open.
+// The loading functions scripts get. Precompiled chunks (LuaJIT's "\27LJ"
+// as well as Lua 5.1's "\27Lua") can break the virtual machine's memory
+// safety, and LuaJIT's FFI reads and writes any memory, so the engine's
+// states never load either: this replaces loadstring, load, loadfile,
+// dofile, package.loadlib and require's searchers with versions that load
+// source text only and hand out no opener of the script runtime itself
+// (they otherwise behave as the standard ones; package.loadlib loads only
+// a module's opener, "luaopen_..."). The standard functions are gone from
+// the state afterwards. Needs the base and package libraries open.
 void InstallSafeLoaders(lua_State* L);
+
+// luaL_loadbuffer of source text only (the VM refuses a precompiled chunk).
+int LoadTextChunk(lua_State* L, const char* text, size_t size, const char* chunkName);
 
 // Whether the chunk is precompiled: it starts with "\27" once what the VM's
 // reader skips is passed (a UTF-8 byte-order mark, then a first line that

@@ -124,6 +124,21 @@ template <> struct ScriptArg<const wchar_t*>
     static const wchar_t* Pass(const std::wstring& held) { return held.c_str(); }
 };
 
+// A path the engine saves to, loads from or changes on disk. Wide text
+// decodes malformed UTF-8 to U+FFFD, so two different names would reach one
+// file: a path whose bytes do not convert to text exactly fails the call
+// ("[IWorld::saveEntity] The path of argument 2 is not UTF-8 text:
+// c/\xFF.kvo"). Anything that is no string or number reads as "", as wide
+// text does.
+struct ScriptPath : std::wstring
+{
+};
+
+template <> struct ScriptArg<ScriptPath> : ScriptArgHeld<ScriptPath>
+{
+    static ScriptPath Get(lua_State* L, int index);
+};
+
 // Any value, unconverted (nil when absent), kept in the registry: for values
 // the engine keeps beyond the call.
 template <> struct ScriptArg<LuaObject> : ScriptArgHeld<LuaObject>

@@ -92,6 +92,7 @@ std::string KindOf(const std::type_info& type)
         {"LuaFunction", "function"},
         {"LuaStackObject", "value"},
         {"LuaObject", "value"},
+        {"LuaPlus::ScriptPath", "string"},
         {"basic_string", "string"},
         {"CVector", "vector"},
         {"CColor", "color"},

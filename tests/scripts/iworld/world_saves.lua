@@ -95,14 +95,14 @@ check.eq(files.read(work .. "/outside/precious"), "precious", "the file behind t
 check.eq(exists(work .. "/outside/missing"), false, "a dangling link makes no file")
 check.eq(isLink(work .. "/links/world.kvoworld"), true, "the link stays")
 
--- Temporary files of saves killed part-way go with the next save into the
--- folder; those of a process that runs, and other names, stay.
+-- Temporary files of saves of the target killed part-way go with its next
+-- save, whichever process made them; other targets' and other names stay.
 assert(shell("mkdir " .. quoted(work .. "/killed")))
 local gone = io.popen("sh -c 'echo $$'"):read("*l")
 local left = {
     ["world.kvoworld.~" .. gone .. ".0.tmp"] = false,
-    ["other.kvoworld.~" .. gone .. ".17.tmp"] = false,
-    ["world.kvoworld.~1.3.tmp"] = true, -- process 1 runs
+    ["other.kvoworld.~" .. gone .. ".17.tmp"] = true,
+    ["world.kvoworld.~1.3.tmp"] = false,
     ["notes.~" .. gone .. ".tmp"] = true,
     ["notes.~" .. gone .. ".x.tmp"] = true,
     ["world.kvoworld.~" .. gone .. ".0.tmp.bak"] = true,

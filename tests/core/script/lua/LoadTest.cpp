@@ -2,10 +2,12 @@
 #include "support/TestFolder.h"
 
 #include "core/foundation/KVOError.h"
+#include "core/script/lua/SafeLoad.h"
 
 #include <filesystem>
 #include <iterator>
 #include <random>
+#include <set>
 
 using LuaPlus::LuaObject;
 using LuaPlus::LuaState;
@@ -135,6 +137,113 @@ TEST_F(Loading, HeadersNeverHideBytecode)
             lua_settop(L, top);
         }
     }
+}
+
+// Every value reachable from the state's registry, globals and the basic
+// types' metatables: tables (keys, values, metatables), functions
+// (upvalues, environments) and userdata (metatables, environments).
+std::set<const void*> ReachableObjects(lua_State* L)
+{
+    std::set<const void*> seen;
+    // The walk keeps the values to visit in a table of its own.
+    lua_newtable(L);
+    const int queue = lua_gettop(L);
+    int queued = 0;
+    int done = 0;
+    const auto enqueue = [&](int index)
+    {
+        const int type = lua_type(L, index);
+        if (type != LUA_TTABLE && type != LUA_TFUNCTION && type != LUA_TUSERDATA)
+            return;
+        if (!seen.insert(lua_topointer(L, index)).second)
+            return;
+        lua_pushvalue(L, index);
+        lua_rawseti(L, queue, ++queued);
+    };
+    seen.insert(lua_topointer(L, queue));
+    enqueue(LUA_REGISTRYINDEX);
+    enqueue(LUA_GLOBALSINDEX);
+    for (const char* basic : {"return ''", "return 0", "return true", "return nil", "return print"})
+    {
+        luaL_loadstring(L, basic);
+        lua_call(L, 0, 1);
+        if (lua_getmetatable(L, -1))
+        {
+            enqueue(-1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    while (done < queued)
+    {
+        lua_rawgeti(L, queue, ++done);
+        const int value = lua_gettop(L);
+        if (lua_istable(L, value))
+        {
+            lua_pushnil(L);
+            while (lua_next(L, value) != 0)
+            {
+                enqueue(-2);
+                enqueue(-1);
+                lua_pop(L, 1);
+            }
+        }
+        if (lua_isfunction(L, value))
+        {
+            for (int up = 1; lua_getupvalue(L, value, up) != nullptr; ++up)
+            {
+                enqueue(-1);
+                lua_pop(L, 1);
+            }
+        }
+        if (lua_isfunction(L, value) || lua_isuserdata(L, value))
+        {
+            lua_getfenv(L, value);
+            enqueue(-1);
+            lua_pop(L, 1);
+        }
+        if (lua_getmetatable(L, value))
+        {
+            enqueue(-1);
+            lua_pop(L, 1);
+        }
+        lua_settop(L, value - 1);
+    }
+    lua_pop(L, 1);
+    return seen;
+}
+
+// Once the guarded loaders are in place no standard loading function (the
+// ones that run precompiled chunks, the C loaders that would hand out the
+// VM's own openers) can be reached from the state by any path.
+TEST(SafeLoaders, NoStandardLoaderStaysReachable)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    // Collected, a function's address could come back as another's.
+    lua_gc(L, LUA_GCSTOP, 0);
+    std::set<const void*> standard;
+    const auto note = [&](const char* code)
+    {
+        luaL_loadstring(L, code);
+        lua_call(L, 0, 1);
+        ASSERT_TRUE(lua_isfunction(L, -1)) << code;
+        standard.insert(lua_topointer(L, -1));
+        lua_pop(L, 1);
+    };
+    for (const char* code :
+         {"return loadstring", "return load", "return loadfile", "return dofile", "return package.loadlib",
+          "return package.loaders[1]", "return package.loaders[3]", "return package.loaders[4]",
+          "return package.preload.ffi"})
+        note(code);
+    LuaPlus::InstallSafeLoaders(L);
+    luaL_dostring(L, "package.preload.ffi = nil");
+
+    const std::set<const void*> reachable = ReachableObjects(L);
+    EXPECT_GT(reachable.size(), 100u);
+    for (const void* function : standard)
+        EXPECT_EQ(reachable.count(function), 0u) << function;
+    lua_close(L);
 }
 
 TEST_F(Loading, PanicMessageNamesFileAndLine)
