@@ -283,6 +283,7 @@ private:
 
     // World callbacks.
     static void LeaveWorld(const NewtonBody* body);
+    static void StepEnded(const NewtonWorld* world, void* engine);
     static void DrawBody(const NewtonBody* body);
     static void MoveEntity(const NewtonBody* body, const float* matrix);
     static void ApplyForces(const NewtonBody* body);

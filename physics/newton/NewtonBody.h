@@ -87,6 +87,8 @@ struct NewtonBody
     bool collectingForces = false;
 
     bool wasAwake = true;
+    // Simulated in the step being run, and in any step of the update.
+    bool movedThisStep = false;
     bool movedThisUpdate = false;
     bool insideWorld = true;
     // The shape changed during this step: its contacts are on the old one.

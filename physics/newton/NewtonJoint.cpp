@@ -168,7 +168,7 @@ NewtonJointRowRecord* NewtonJoint::LastRow()
 
 void NewtonJoint::getInfo2(btConstraintInfo2* info)
 {
-    // The world's sub-step is never below a millisecond; the guard keeps the
+    // The world's step is never below half a millisecond; the guard keeps the
     // row maths finite whatever happens.
     const btScalar h = std::max(btScalar(world->timeStep), btScalar(1e-6));
     const btRigidBody& a = getRigidBodyA();

@@ -231,6 +231,9 @@ void NewtonWorld::SetMinimumFrameRate(float frameRate)
     if (std::isnan(frameRate))
         return;
     minimumFrameRate = NewtonMath::Clamp(frameRate, 10, 1000, 60);
+    const double milliseconds = std::floor(1000.0 / (double(minimumFrameRate) * kStepsPerMinimumFrame));
+    stepMicros = 1000 * std::max<int64_t>(1, static_cast<int64_t>(milliseconds));
+    timeStep = static_cast<float>(double(stepMicros) * 1e-6);
 }
 
 NewtonBody* NewtonWorld::CreateBody(NewtonCollision* collision)
@@ -414,35 +417,31 @@ std::vector<NewtonBody*> NewtonWorld::LiveBodies() const
 
 void NewtonWorld::Update(float timestep)
 {
-    // A zero, negative or NaN step is the shortest step; a huge one (the
-    // first frame after loading) is cut to the longest.
-    float dt = timestep >= kMinStep ? timestep : kMinStep;
-    dt = std::min(dt, kMaxStep);
-    const int steps = std::max(1, static_cast<int>(std::ceil(dt * minimumFrameRate - 1e-3f)));
-    const float h = dt / static_cast<float>(steps);
-    timeStep = h;
+    // Whole microseconds: updates of whole milliseconds add up exactly.
+    const float given = timestep > 0 ? std::min(timestep, kLongestUpdate) : 0.0f;
+    pendingMicros += std::llround(double(given) * 1e6);
+    const int64_t steps = pendingMicros / stepMicros;
+    pendingMicros -= steps * stepMicros;
     updating = true;
     for (NewtonBody* body : bodies)
         body->movedThisUpdate = false;
-    for (int step = 0; step < steps; ++step)
-    {
-        RemoveDead();
-        ApplyForces(h);
-        // Bodies made before, or by a force callback.
-        PlaceNewBodies();
-        ++stepCounter;
-        dynamics.stepSimulation(h, 0, h);
-        for (NewtonBody* body : bodies)
-        {
-            if (body->IsDynamic() && body->IsAwake())
-                body->movedThisUpdate = true;
-            body->reshaped = false;
-        }
-    }
+    for (int64_t step = 0; step < steps; ++step)
+        Step();
     RemoveDead();
-    AfterUpdate();
+    ReportMoves();
     updating = false;
     RemoveDead();
+}
+
+void NewtonWorld::Step()
+{
+    RemoveDead();
+    ApplyForces(timeStep);
+    // Bodies made before, or by a force callback.
+    PlaceNewBodies();
+    ++stepCounter;
+    dynamics.stepSimulation(timeStep, 0, timeStep);
+    AfterStep();
 }
 
 void NewtonWorld::ApplyForces(btScalar h)
@@ -454,7 +453,7 @@ void NewtonWorld::ApplyForces(btScalar h)
         NewtonBody* body = bodies.At(i);
         if (!body || body->dead || !body->IsDynamic() || !body->IsAwake())
             continue;
-        body->movedThisUpdate = true;
+        body->movedThisStep = true;
         body->force.setZero();
         body->torque.setZero();
         if (body->forceCallback)
@@ -501,30 +500,36 @@ void NewtonWorld::PutIslandsToSleep()
             body->Sleep();
 }
 
-void NewtonWorld::AfterUpdate()
+void NewtonWorld::AfterStep()
 {
+    for (NewtonBody* body : bodies)
+    {
+        body->reshaped = false;
+        // Woken in the step (by a contact) counts too.
+        body->movedThisStep = body->movedThisStep || (body->IsDynamic() && body->IsAwake());
+        body->movedThisUpdate = body->movedThisUpdate || body->movedThisStep;
+    }
     PutIslandsToSleep();
+    // Index loop: a callback may create bodies.
     const size_t count = bodies.SlotCount();
     for (size_t i = 0; i < count; ++i)
     {
         NewtonBody* body = bodies.At(i);
-        if (!body || body->dead || !body->IsDynamic())
+        if (!body)
             continue;
-        if (body->movedThisUpdate)
+        const bool moved = body->movedThisStep;
+        body->movedThisStep = false;
+        if (body->dead || !body->IsDynamic())
+            continue;
+        if (moved)
         {
-            if (body->transformCallback)
-            {
-                float matrix[16];
-                NewtonMath::FromTransform(body->Matrix(), matrix);
-                body->transformCallback(body, matrix);
-            }
             btVector3 low;
             btVector3 high;
             body->rigid->getAabb(low, high);
             const bool inside = TestAabbAgainstAabb2(low, high, worldMin, worldMax);
             const bool left = body->insideWorld && !inside;
             body->insideWorld = inside;
-            if (left && leaveWorldCallback && !body->dead)
+            if (left && leaveWorldCallback)
                 leaveWorldCallback(body);
         }
         if (body->dead)
@@ -538,6 +543,22 @@ void NewtonWorld::AfterUpdate()
             if (body->activationCallback)
                 body->activationCallback(body, awake ? 1u : 0u);
         }
+    }
+    if (stepEndCallback)
+        stepEndCallback(this, stepEndUserData);
+}
+
+void NewtonWorld::ReportMoves()
+{
+    const size_t count = bodies.SlotCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        NewtonBody* body = bodies.At(i);
+        if (!body || body->dead || !body->movedThisUpdate || !body->transformCallback)
+            continue;
+        float matrix[16];
+        NewtonMath::FromTransform(body->Matrix(), matrix);
+        body->transformCallback(body, matrix);
     }
 }
 
