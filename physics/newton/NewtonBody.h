@@ -108,9 +108,9 @@ struct NewtonBody
     // Where on its collision's list of users it is.
     size_t userAt = 0;
     std::vector<NewtonJoint*> joints;
-    // Half the placed shape's smallest extent, and the radius from the
-    // centre of mass that holds all of it.
-    btScalar halfThickness = 0;
+    // The placed shape's smallest extent, and the radius from the centre of
+    // mass that holds all of it.
+    btScalar thickness = 0;
     btScalar reach = 0;
 
 private:

@@ -470,6 +470,12 @@ void NewtonWorld::ApplyForces(btScalar h)
     }
 }
 
+int NewtonWorld::QuietStepsToSleep(int frames) const
+{
+    const int64_t stepsPerFrame = std::max<int64_t>(1, kQuietFrameMicros / stepMicros);
+    return static_cast<int>(std::min<int64_t>(std::max(frames, 1) * stepsPerFrame, 1 << 30));
+}
+
 void NewtonWorld::PutIslandsToSleep()
 {
     std::vector<NewtonBody*> candidates;
@@ -483,7 +489,7 @@ void NewtonWorld::PutIslandsToSleep()
                            body->rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
                            body->rigid->getAngularVelocity().length2() < body->freezeOmega2;
         body->quietFrames = quiet ? std::min(body->quietFrames + 1, 1 << 30) : 0;
-        const bool ready = body->quietFrames >= std::max(body->freezeFrames, 1);
+        const bool ready = body->quietFrames >= QuietStepsToSleep(body->freezeFrames);
         const int island = body->rigid->getIslandTag();
         if (island >= 0 && static_cast<size_t>(island) < islandReady.size())
         {

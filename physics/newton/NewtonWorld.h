@@ -40,6 +40,10 @@ struct NewtonWorld
     // second, 1000 / 60 in whole milliseconds) and each update of the
     // engine's loop runs one step.
     static constexpr int kStepsPerMinimumFrame = 2;
+    // A body sleeps after its freeze frames of quiet, each frame a step but
+    // never shorter than this: at finer steps a body let go from rest, or
+    // at the top of its flight, is slow for a few steps without resting.
+    static constexpr int64_t kQuietFrameMicros = 16000;
     // The most time one update takes: the rest of a longer pause (a load, a
     // debugger) is dropped, so a slow frame never makes the next slower.
     static constexpr float kLongestUpdate = 0.1f;
@@ -91,6 +95,8 @@ struct NewtonWorld
     // Puts the bodies made since into Bullet's world where they stand.
     void PlaceNewBodies();
     void Freeze(NewtonBody* body);
+    // The quiet steps that make a body of the freeze frames sleep.
+    int QuietStepsToSleep(int frames) const;
     void Unfreeze(NewtonBody* body);
 
     // Live bodies in creation order.

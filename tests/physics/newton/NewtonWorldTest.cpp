@@ -77,8 +77,6 @@ TEST_F(NewtonWorldTest, UpdatesAdvanceInWholeFixedStepsAndCarryTheRest)
         NewtonReleaseCollision(w, sphere);
         NewtonBodySetMassMatrix(body, 2, 1, 1, 1);
         NewtonBodySetLinearDamping(body, 0);
-        // Ten steps of 1 ms are quiet enough to sleep on.
-        NewtonBodySetAutoFreeze(body, 0);
         NewtonBodySetForceAndTorqueCallback(body, CountingGravity);
         g_forceCalls = 0;
         for (float update : c.updates)
