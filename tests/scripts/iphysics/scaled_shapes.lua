@@ -5,6 +5,7 @@
 -- same scale set again keeps the body it has (a resting box stays asleep
 -- and on the ground).
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local P = IPhysics
@@ -90,7 +91,7 @@ P:setGravity(V(0, -9.8, 0))
 local ground = unit(writeBox("ground.obj", 5), 1000, 0, 0, -5, 50)
 local box = unit(writeBox("box.obj", 0.5), 1, 0, 0, 1, 50)
 P:monitorEntityCollisions(box, 2)
-IApp:run(3000)
+bodies.run(3000)
 check.truthy(P:isColliding(box, ground), "the box rests on the ground")
 check.eq(P:isEntityActive(box), false, "the box sleeps")
 W:setEntityScale(box, V(1, 1, 1))
@@ -100,7 +101,7 @@ W:setEntityScale(box, IMisc:vectorCreate(1, 1, 1))
 check.eq(P:isEntityActive(box), false, "an equal vector is the same scale")
 W:setEntityScale(box, V(0.5, 0.5, 0.5))
 check.eq(P:isEntityActive(box), true, "a new scale makes a new body")
-IApp:run(1000)
+bodies.run(1000)
 check.near(top(0, 50), 0.5, 0.02, "the half-size box rests on the ground, its top half a metre up")
 
 check.done()
