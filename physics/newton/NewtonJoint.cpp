@@ -261,7 +261,6 @@ void NewtonJoint::Orthonormalise()
     const double massB = b.getInvMass();
     const btMatrix3x3& inertiaA = a.getInvInertiaTensorWorld();
     const btMatrix3x3& inertiaB = b.getInvInertiaTensorWorld();
-    using Vector12 = std::array<double, 12>;
     auto load = [](const Row& row)
     {
         Vector12 v;
@@ -300,30 +299,35 @@ void NewtonJoint::Orthonormalise()
     // Rows closer to the span of those before than this (relative to their
     // own size) repeat them.
     constexpr double kRepeats = 1e-6;
-    std::vector<Vector12> basis;
-    std::vector<Vector12> weighted;
-    std::vector<double> targets;
-    std::vector<size_t> slots;
+    m_basis.clear();
+    m_weighted.clear();
+    m_basisTargets.clear();
+    m_basisSlots.clear();
     for (size_t i = 0; i < count; ++i)
     {
         if (!m_unbounded[i])
             continue;
         Vector12 row = load(m_rows[i]);
+        // The row times the inverse mass, kept in step with the row as the
+        // basis is taken off it (both are linear in it).
+        Vector12 rowWeighted = weigh(row);
         double target = m_targets[i];
         double* mix = &m_mix[i * count];
         mix[i] = 1.0;
-        const double size = dot(row, weigh(row));
-        for (size_t e = 0; e < basis.size(); ++e)
+        const double size = dot(row, rowWeighted);
+        for (size_t e = 0; e < m_basis.size(); ++e)
         {
-            const double along = dot(row, weighted[e]);
+            const double along = dot(row, m_weighted[e]);
             for (int k = 0; k < 12; ++k)
-                row[k] -= along * basis[e][k];
-            target -= along * targets[e];
-            const double* earlier = &m_mix[slots[e] * count];
-            for (size_t j = 0; j <= slots[e]; ++j)
+            {
+                row[k] -= along * m_basis[e][k];
+                rowWeighted[k] -= along * m_weighted[e][k];
+            }
+            target -= along * m_basisTargets[e];
+            const double* earlier = &m_mix[m_basisSlots[e] * count];
+            for (size_t j = 0; j <= m_basisSlots[e]; ++j)
                 mix[j] -= along * earlier[j];
         }
-        const Vector12 rowWeighted = weigh(row);
         const double left = dot(row, rowWeighted);
         m_mixed[i] = true;
         Row& out = m_solverRows[i];
@@ -336,17 +340,17 @@ void NewtonJoint::Orthonormalise()
         }
         const double scale = 1.0 / std::sqrt(left);
         for (int k = 0; k < 12; ++k)
+        {
             row[k] *= scale;
+            rowWeighted[k] *= scale;
+        }
         target *= scale;
         for (size_t j = 0; j <= i; ++j)
             mix[j] *= scale;
-        Vector12 unitWeighted = rowWeighted;
-        for (double& value : unitWeighted)
-            value *= scale;
-        basis.push_back(row);
-        weighted.push_back(unitWeighted);
-        targets.push_back(target);
-        slots.push_back(i);
+        m_basis.push_back(row);
+        m_weighted.push_back(rowWeighted);
+        m_basisTargets.push_back(target);
+        m_basisSlots.push_back(i);
         out.linear0 = btVector3(btScalar(row[0]), btScalar(row[1]), btScalar(row[2]));
         out.angular0 = btVector3(btScalar(row[3]), btScalar(row[4]), btScalar(row[5]));
         out.linear1 = btVector3(btScalar(row[6]), btScalar(row[7]), btScalar(row[8]));

@@ -23,6 +23,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
+#include <array>
 #include <vector>
 
 struct NewtonJoint : public btTypedConstraint
@@ -93,6 +94,14 @@ private:
     std::vector<Row> m_solverRows;
     std::vector<btScalar> m_targets;
     std::vector<bool> m_unbounded;
+    // The orthonormal set being built: each row in both bodies' parts, the
+    // row times the inverse mass, its target and the submitted row it
+    // stands for (kept between steps for their room).
+    using Vector12 = std::array<double, 12>;
+    std::vector<Vector12> m_basis;
+    std::vector<Vector12> m_weighted;
+    std::vector<double> m_basisTargets;
+    std::vector<size_t> m_basisSlots;
     bool m_submitting = false;
     bool m_overflow = false;
     unsigned m_submittedStep = ~0u;

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -64,6 +68,37 @@ private:
     NewtonWorldRayFilterCallback m_filter;
     void* m_userData;
     NewtonWorldRayPrefilterCallback m_prefilter;
+};
+
+// Flush-to-zero and denormals-are-zero while the world steps, the caller's
+// own setting put back after: a chain of joints or a pile of contacts that
+// settles decays into subnormal floats (a joint row's error, a turning
+// body's bend, the small parts of its rows), which the processor works
+// with many times slower, in every pass of the solver.
+class FlushedDenormals
+{
+public:
+#if defined(__SSE2__)
+    FlushedDenormals() : m_saved(_mm_getcsr() & kBits)
+    {
+        _mm_setcsr(_mm_getcsr() | kBits);
+    }
+    ~FlushedDenormals()
+    {
+        _mm_setcsr((_mm_getcsr() & ~kBits) | m_saved);
+    }
+#else
+    FlushedDenormals() = default;
+#endif
+    FlushedDenormals(const FlushedDenormals&) = delete;
+    FlushedDenormals& operator=(const FlushedDenormals&) = delete;
+
+private:
+#if defined(__SSE2__)
+    // Flush to zero (bit 15) and denormals are zero (bit 6).
+    static constexpr unsigned kBits = 0x8040;
+    unsigned m_saved;
+#endif
 };
 
 // Counts a ray cast while it runs.
@@ -382,6 +417,12 @@ void NewtonWorld::PlaceNewBodies()
 {
     std::vector<NewtonBody*> waiting;
     waiting.swap(unplaced);
+    // Many bodies at once (a level loading): Bullet looks for each new
+    // body's pairs as it enters, one query of the trees each; one walk of
+    // the trees against themselves finds them all for less.
+    const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
+    const bool together = waiting.size() >= kPlacedTogether && waiting.size() * 2 >= size_t(leaves);
+    broadphase.m_deferedcollide = together;
     for (NewtonBody* body : waiting)
     {
         if (body == nullptr)
@@ -389,10 +430,37 @@ void NewtonWorld::PlaceNewBodies()
         body->waiting = false;
         body->EnterWorld();
     }
+    broadphase.m_deferedcollide = false;
+    if (together)
+        PairNewBodies();
     // The list keeps its room for the next bodies.
     waiting.clear();
     if (unplaced.empty())
         unplaced.swap(waiting);
+}
+
+void NewtonWorld::PairNewBodies()
+{
+    // What Bullet's own tree collider does for a pair of leaves.
+    struct Pairs : btDbvt::ICollide
+    {
+        explicit Pairs(btDbvtBroadphase& owner) : broadphase(owner) {}
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override
+        {
+            if (a == b)
+                return;
+            auto* first = static_cast<btDbvtProxy*>(a->data);
+            auto* second = static_cast<btDbvtProxy*>(b->data);
+            if (first->m_uniqueId > second->m_uniqueId)
+                std::swap(first, second);
+            broadphase.m_paircache->addOverlappingPair(first, second);
+            ++broadphase.m_newpairs;
+        }
+        btDbvtBroadphase& broadphase;
+    } pairs(broadphase);
+    btDbvt& moving = broadphase.m_sets[0];
+    moving.collideTTpersistentStack(moving.m_root, moving.m_root, pairs);
+    moving.collideTTpersistentStack(moving.m_root, broadphase.m_sets[1].m_root, pairs);
 }
 
 void NewtonWorld::Freeze(NewtonBody* body)
@@ -425,8 +493,11 @@ void NewtonWorld::Update(float timestep)
     updating = true;
     for (NewtonBody* body : bodies)
         body->movedThisUpdate = false;
-    for (int64_t step = 0; step < steps; ++step)
-        Step();
+    {
+        const FlushedDenormals flushed;
+        for (int64_t step = 0; step < steps; ++step)
+            Step();
+    }
     RemoveDead();
     ReportMoves();
     updating = false;

@@ -94,6 +94,9 @@ struct NewtonWorld
 
     // Puts the bodies made since into Bullet's world where they stand.
     void PlaceNewBodies();
+    // At least this many new bodies, and as many as half those in the
+    // world, are paired all at once.
+    static constexpr size_t kPlacedTogether = 64;
     void Freeze(NewtonBody* body);
     // The quiet steps that make a body of the freeze frames sleep.
     int QuietStepsToSleep(int frames) const;
@@ -172,6 +175,8 @@ struct NewtonWorld
 
 private:
     void Step();
+    // Finds the pairs of the bodies just placed without their pairs.
+    void PairNewBodies();
     void ApplyForces(btScalar h);
     // After each step: sleeping, leaving the world, waking and sleeping
     // callbacks, the step-end event.
