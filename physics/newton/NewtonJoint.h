@@ -94,14 +94,18 @@ private:
     std::vector<Row> m_solverRows;
     std::vector<btScalar> m_targets;
     std::vector<bool> m_unbounded;
-    // The orthonormal set being built: each row in both bodies' parts, the
-    // row times the inverse mass, its target and the submitted row it
-    // stands for (kept between steps for their room).
+    // What the orthonormal set is made from, kept between steps for their
+    // room: the unbounded rows (both bodies' parts), the same times the
+    // inverse mass, their products (lower triangle, row by row), the
+    // orthonormal rows with their targets and which submitted row each
+    // stands for.
     using Vector12 = std::array<double, 12>;
-    std::vector<Vector12> m_basis;
+    std::vector<Vector12> m_loaded;
     std::vector<Vector12> m_weighted;
+    std::vector<double> m_products;
+    std::vector<Vector12> m_basis;
     std::vector<double> m_basisTargets;
-    std::vector<size_t> m_basisSlots;
+    std::vector<size_t> m_slots;
     bool m_submitting = false;
     bool m_overflow = false;
     unsigned m_submittedStep = ~0u;

@@ -225,6 +225,9 @@ NewtonWorld::NewtonWorld()
     // Boxes and hulls meet mesh triangles by clipping (see there).
     faceClipping.Register(dispatcher, configuration);
     dynamics.setGravity(btVector3(0, 0, 0));
+    // Only moving bodies' boxes are worked out again each step: a body that
+    // sleeps does not move, and one moved by hand has its box set then.
+    dynamics.setForceUpdateAllAabbs(false);
     dispatcher.setNearCallback(MaterialTable::NearCallback);
     SetSolverModel(0);
 }
