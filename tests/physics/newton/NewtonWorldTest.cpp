@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 using namespace NewtonTest;
 
 namespace
@@ -257,6 +261,46 @@ TEST_F(NewtonWorldTest, ForceCallbackRunsOncePerSubStepForAwakeDynamicBodiesOnly
     NewtonUpdate(world, 0.016f);
     EXPECT_EQ(g_forceCalls, 0) << "a sleeping body gets no forces";
 }
+
+#if defined(__SSE2__)
+namespace
+{
+
+// Flush to zero and denormals are zero.
+constexpr unsigned kFlushBits = 0x8040;
+unsigned g_flushInCallback = 0;
+
+void NoteFlush(const NewtonBody* body)
+{
+    g_flushInCallback = _mm_getcsr() & kFlushBits;
+    Gravity(body);
+}
+
+} // namespace
+
+// The world steps with subnormal floats flushed to zero (a chain of joints
+// or a pile that settles decays into them, and the solver works with them
+// many times slower), and hands the caller back the setting it had.
+TEST_F(NewtonWorldTest, StepsFlushSubnormalsAndGiveTheCallerItsSettingBack)
+{
+    NewtonBody* body = Box(0, 5, 0);
+    NewtonBodySetAutoFreeze(body, 0);
+    NewtonBodySetForceAndTorqueCallback(body, NoteFlush);
+    const unsigned saved = _mm_getcsr();
+    for (const unsigned caller : {0u, kFlushBits, 0x8000u, 0x0040u})
+    {
+        SCOPED_TRACE(caller);
+        _mm_setcsr((saved & ~kFlushBits) | caller);
+        g_flushInCallback = 0;
+        Run(1);
+        EXPECT_EQ(g_flushInCallback, kFlushBits) << "flushed while stepping";
+        EXPECT_EQ(_mm_getcsr() & kFlushBits, caller) << "the caller's own setting after";
+        NewtonUpdate(world, 0.001f);
+        EXPECT_EQ(_mm_getcsr() & kFlushBits, caller) << "after an update of no step";
+    }
+    _mm_setcsr(saved);
+}
+#endif
 
 TEST_F(NewtonWorldTest, SolverAndFrictionModelsAcceptAnyNumber)
 {
