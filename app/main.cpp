@@ -1,8 +1,10 @@
 // Entry point of halvane: `halvane entry.lua [arguments...]` runs the entry
 // script as the first application state and ends when the state queue has
-// run out (exit code 0); without an existing script file it ends with 2;
-// asked to end by a signal, with 128 + the signal's number.
+// run out (exit code 0); `halvane --version` and `halvane --help` answer and
+// end with 0; without an existing script file it ends with 2; asked to end
+// by a signal, with 128 + the signal's number.
 #include "app/EngineComposition.h"
+#include "app/ProgramOptions.h"
 #include "core/app/Application.h"
 #include "core/foundation/CommandLine.h"
 #include "core/foundation/KVOError.h"
@@ -86,10 +88,10 @@ int main(int argc, char** argv)
         CScriptManager::SetInstance(engine);
         CApplication* application = engine->GetApplication();
         FillProductInformation(*application, commandLine.GetArgument(0));
-        // Native modules (lenscart) ship beside the program.
-        LuaUtilities::PrependNativeModuleFolder(
-            engine->GetMainState(),
-            std::filesystem::path(Platform::GetExecutablePath()).parent_path().string());
+        // Native modules (lenscart) ship beside the program, or in the
+        // library folder of an installed one.
+        for (const std::string& folder : NativeModuleFolders())
+            LuaUtilities::PrependNativeModuleFolder(engine->GetMainState(), folder);
         if (showConsole)
             application->ShowConsoleWindow(0, 0);
 
@@ -99,6 +101,10 @@ int main(int argc, char** argv)
         if (commandLine.GetArgumentCount() > 1 && FileExists(script))
         {
             exitCode = RunEntryScript(script, commandLine);
+        }
+        else if (argc == 2 && AnswerProgramOption(*application, argv[1], argv[0]))
+        {
+            exitCode = 0;
         }
         else
         {

@@ -1,7 +1,6 @@
 #include "sound/Sound.h"
 
 #include "core/foundation/KVOError.h"
-#include "core/foundation/Logger.h"
 #include "core/foundation/Math3D.h"
 #include "core/foundation/PathUtilities.h"
 #include "core/io/File.h"
@@ -10,6 +9,8 @@
 #include "sound/WaveFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -42,7 +43,17 @@ bool CSound::Load(IFile* file, bool streaming, float seconds, uint32_t count)
     }
     if (m_file == nullptr)
         return false;
-    m_file->seek(0);
+    m_fileName = m_file->GetFileNameW();
+    if (!m_file->seek(0))
+    {
+        // A file that is there but cannot be opened for want of
+        // descriptors says so: every later open of the program fails too.
+        const int error = m_file->GetOpenError();
+        if (error == EMFILE || error == ENFILE)
+            throw Misc::Error::CKVOError::Format(L"[CSound::Load] %s cannot be opened: %S",
+                                                 m_fileName.c_str(), std::strerror(error));
+        return false;
+    }
     bool sourced = false;
     {
         CSoundEngine::COpenALHold hold(*m_engine);
@@ -55,18 +66,25 @@ bool CSound::Load(IFile* file, bool streaming, float seconds, uint32_t count)
     {
         // Every source of the context is held by another loaded sound.
         m_source = 0;
-        Misc::CLogger::WriteSystem(L"[CSound::Load] OpenAL has no sound source left for %s",
-                                   GetFilename().c_str());
-        return false;
+        throw Misc::Error::CKVOError::Format(L"[CSound::Load] OpenAL has no sound source left for %s",
+                                             m_fileName.c_str());
     }
 
     const std::wstring loader =
-        CSoundEngine::GetLoaderExtension(ExtractFilenameComponents(GetFilename(), false, false, false, true));
+        CSoundEngine::GetLoaderExtension(ExtractFilenameComponents(m_fileName, false, false, false, true));
+    bool loaded = false;
     if (loader == L".wav")
-        return streaming ? OpenWaveStream(seconds, count) : LoadWaveWhole();
-    if (loader == L".ogg")
-        return OpenOggStream(seconds, count);
-    return false;
+        loaded = streaming ? OpenWaveStream(seconds, count) : LoadWaveWhole();
+    else if (loader == L".ogg")
+        loaded = OpenOggStream(seconds, count);
+    // A sound read whole needs its file no more: its descriptor goes back,
+    // as a world of sounds would hold one each. Its name stays.
+    if (loaded && !m_streaming)
+    {
+        m_file->drop();
+        m_file = nullptr;
+    }
+    return loaded;
 }
 
 bool CSound::LoadWaveWhole()
@@ -356,13 +374,14 @@ void CSound::Release()
     if (m_file != nullptr)
         m_file->drop();
     m_file = nullptr;
+    m_fileName.clear();
 }
 
 std::wstring CSound::GetFilename() const
 {
-    if (m_file == nullptr)
+    if (m_fileName.empty())
         throw Misc::Error::CKVOError(L"[CSound::GetFilename] Invalid file handle");
-    return m_file->GetFileNameW();
+    return m_fileName;
 }
 
 // Playback -----------------------------------------------------------------

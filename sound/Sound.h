@@ -50,17 +50,21 @@ public:
 
     const char* GetTypeName() const { return "KVOSOUND"; }
 
-    // Loads the sound from the file, which the sound keeps (and drops when
-    // released, or when another file is loaded). Ogg Vorbis streams whatever
-    // the flag says; a WAVE that fits into one buffer loads whole. seconds
-    // and count size a stream's buffers (0 for the defaults; both are held
-    // to sane bounds). False when the extension has no reader, the file is
-    // damaged or OpenAL refuses; the file is kept all the same.
+    // Loads the sound from the file, which the sound takes over: a stream
+    // keeps it (dropped when released, or when another file is loaded), a
+    // sound read whole drops it at once and keeps only its name. Ogg Vorbis
+    // streams whatever the flag says; a WAVE that fits into one buffer
+    // loads whole. seconds and count size a stream's buffers (0 for the
+    // defaults; both are held to sane bounds). False when the extension has
+    // no reader, the file is damaged or OpenAL refuses; the file is kept
+    // all the same. Running out of file descriptors or of OpenAL sources
+    // throws "[CSound::Load] ..." with the reason.
     bool Load(IFile* file, bool streaming, float seconds, uint32_t count);
     // Stops the sound and gives back its buffers, source, readers and file.
     void Release();
-    // The open file's name; throws "[CSound::GetFilename] Invalid file
-    // handle" without one.
+    // The name of the file the sound was loaded from; throws
+    // "[CSound::GetFilename] Invalid file handle" before a load and after
+    // a release.
     std::wstring GetFilename() const;
 
     // Plays from the start, or on from where a pause left it. A stream that
@@ -170,7 +174,9 @@ private:
     void CloseReaders();
 
     CSoundEngine* m_engine;
+    // The file a stream reads; null once a sound is read whole.
     IFile* m_file = nullptr;
+    std::wstring m_fileName;
     std::vector<ALuint> m_buffers;
     // Buffers of a stream not on its queue: a looping stream's worker fills
     // and queues them.

@@ -4,10 +4,13 @@
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Uuid.h"
+#include "sound/OpenALOutput.h"
+#include "sound/SilentDevice.h"
 #include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundDeviceList.h"
@@ -96,7 +99,11 @@ const CSoundDeviceList& CSoundEngine::Devices() const
 {
     std::lock_guard<std::recursive_mutex> hold(m_alLock);
     if (!m_devices)
+    {
+        // Listing opens every device.
+        COpenALOutputToLog output;
         m_devices = std::make_unique<CSoundDeviceList>(m_openALLibrary ? m_openALLibrary->c_str() : nullptr);
+    }
     return *m_devices;
 }
 
@@ -211,7 +218,15 @@ bool CSoundEngine::Init(const std::string& deviceName, uint32_t frameRate, bool 
     if (m_al.alcOpenDevice != nullptr)
     {
         const bool byDefault = deviceName.empty() || deviceName == kAutoDetectDevice;
-        m_device = m_al.alcOpenDevice(byDefault ? nullptr : deviceName.c_str());
+        {
+            COpenALOutputToLog output;
+            m_device = m_al.alcOpenDevice(byDefault ? nullptr : deviceName.c_str());
+        }
+        // Without a sound card scripts still play their sounds, unheard. A
+        // device asked for by name is not replaced: the script may try
+        // another.
+        if (m_device == nullptr && byDefault)
+            OpenSilentDevice();
         // Ogg Vorbis files cannot play without the decoder: no device then.
         if (m_device != nullptr && !AcquireDecoder(m_vorbisLibrary))
             CloseDevice();
@@ -219,10 +234,9 @@ bool CSoundEngine::Init(const std::string& deviceName, uint32_t frameRate, bool 
         {
             // A device that refuses the request still makes a context of
             // its own size.
-            const ALCint attributes[] = {ALC_MONO_SOURCES, kContextSources, 0};
-            m_context = m_al.alcCreateContext(m_device, attributes);
+            m_context = CreateContext({ALC_MONO_SOURCES, kContextSources});
             if (m_context == nullptr)
-                m_context = m_al.alcCreateContext(m_device, nullptr);
+                m_context = CreateContext({});
             if (m_context == nullptr || !m_al.alcMakeContextCurrent(m_context))
             {
                 CloseDevice();
@@ -235,6 +249,12 @@ bool CSoundEngine::Init(const std::string& deviceName, uint32_t frameRate, bool 
                 FetchEffectsFunctions(m_al, m_device, m_effects);
                 // No Doppler shift until a script asks for one.
                 m_al.alDopplerFactor(0.0f);
+                if (m_silentDevice)
+                {
+                    m_silentDevice->StartMixing();
+                    Misc::CLogger::WriteSystem(L"[CSoundEngine::Init] No sound output device opened: sounds "
+                                               L"play on a silent device");
+                }
             }
         }
     }
@@ -258,15 +278,37 @@ bool CSoundEngine::Destroy()
     return true;
 }
 
+void CSoundEngine::OpenSilentDevice()
+{
+    auto silent = std::make_unique<CSilentDevice>();
+    m_device = silent->Open(m_al);
+    if (m_device == nullptr)
+        return;
+    m_silentDevice = std::move(silent);
+}
+
+ALCcontext* CSoundEngine::CreateContext(std::vector<ALCint> attributes)
+{
+    if (m_silentDevice)
+        return m_al.alcCreateContext(m_device, CSilentDevice::ContextAttributes(attributes).data());
+    attributes.push_back(0);
+    return m_al.alcCreateContext(m_device, attributes.size() > 1 ? attributes.data() : nullptr);
+}
+
 void CSoundEngine::CloseDevice()
 {
+    // The mix stops before its context goes.
+    if (m_silentDevice)
+        m_silentDevice->Stop();
     if (m_context != nullptr)
     {
         m_al.alcMakeContextCurrent(nullptr);
         m_al.alcDestroyContext(m_context);
         m_context = nullptr;
     }
-    if (m_device != nullptr)
+    if (m_silentDevice)
+        m_silentDevice.reset();
+    else if (m_device != nullptr)
         m_al.alcCloseDevice(m_device);
     m_device = nullptr;
     m_effects = SEffectsFunctions();
@@ -421,7 +463,18 @@ bool CSoundEngine::LoadSound(std::string& name, CSound*& sound, const std::wstri
         return false;
     std::unique_ptr<CSound>& slot = m_sounds[name];
     slot = std::make_unique<CSound>(this);
-    if (!slot->Load(file, streaming, seconds, count))
+    bool loaded = false;
+    try
+    {
+        loaded = slot->Load(file, streaming, seconds, count);
+    }
+    catch (...)
+    {
+        // Out of descriptors or sources: no sound of the name is kept.
+        UnloadSound(name);
+        throw;
+    }
+    if (!loaded)
     {
         UnloadSound(name);
         return false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CSilentDevice;
 class CSonicEntity;
 class CSound;
 class CSoundDeviceList;
@@ -126,11 +127,12 @@ public:
     bool OnEvent(const CEvtEntityPair& event) override;
 
     // Closes what is open, opens the device by name (empty or
-    // kAutoDetectDevice: the default one), loads the Ogg Vorbis decoder and
-    // makes a context current; then sets the frame rate. Without a device,
-    // a decoder or a context it throws "[CSoundEngine::Init] Failed to
-    // create and initialise the sound device." when asked to, else returns
-    // false.
+    // kAutoDetectDevice: the default one, or where that does not open a
+    // silent device, with a line in the log), loads the Ogg Vorbis decoder
+    // and makes a context current; then sets the frame rate. Without a
+    // device, a decoder or a context it throws "[CSoundEngine::Init] Failed
+    // to create and initialise the sound device." when asked to, else
+    // returns false.
     bool Init(const std::string& deviceName, uint32_t frameRate, bool throwOnFailure);
     // Stops stepping, unloads every sound and closes the device; true when a
     // device was open.
@@ -170,7 +172,9 @@ public:
     // sound under the name, replacing a sound of that name; an empty name
     // becomes a new UUID, written back. seconds and count size a stream's
     // buffers (0 for 0.25 seconds and 3 buffers). False, with no sound of
-    // that name, when the file is not found or does not load.
+    // that name, when the file is not found or does not load; running out
+    // of file descriptors or OpenAL sources throws the sound's error, with
+    // no sound of that name either.
     bool LoadSound(std::string& name, CSound*& sound, const std::wstring& fileName, bool streaming,
                    float seconds, uint32_t count);
     bool GetSound(const std::string& name, CSound*& sound) const;
@@ -229,6 +233,12 @@ public:
 private:
     // The graphics engine's active camera moves the listener.
     void FollowCamera();
+    // Opens the silent device in place of the default one that did not
+    // open.
+    void OpenSilentDevice();
+    // A context on the open device with the attribute pairs (none: the
+    // device's defaults), or null.
+    ALCcontext* CreateContext(std::vector<ALCint> attributes);
     // Closes the device and its context, whichever exist.
     void CloseDevice();
     // The device list, made on first use.
@@ -243,6 +253,8 @@ private:
     std::optional<std::wstring> m_openALLibrary;
     mutable std::unique_ptr<CSoundDeviceList> m_devices;
     ALCdevice* m_device = nullptr;
+    // The device when it is the silent one.
+    std::unique_ptr<CSilentDevice> m_silentDevice;
     ALCcontext* m_context = nullptr;
     SEffectsFunctions m_effects;
     SEaxRamFunctions m_eaxRam;

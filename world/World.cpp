@@ -123,9 +123,9 @@ void CWorld::LoadGraphics(const std::wstring& folder)
     CSky& sky = m_data.GetSky();
     if (sky.IsEnabled())
         graphics->Add(sky.GetGraphicalPart(), nullptr, std::string());
+    // A fog that does not reach its end clears the one before.
     const CFog& fog = m_data.GetFog();
-    if (fog.GetEnd() > fog.GetStart())
-        graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());
+    graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());
     ForEachSceneKind(m_data, [graphics](auto& map) { AddToScene(*graphics, map); });
     graphics->SetAmbientColor(fog.GetColor());
     AddToScene(*graphics, m_data.GetLights());

@@ -45,6 +45,10 @@ public:
     virtual const std::wstring& GetPath() const = 0;
     // True while the file can be read (or written).
     virtual bool IsOk() const = 0;
+    // Why the file last failed to open (the system's error number: ENOENT,
+    // EMFILE, ...); 0 while it has not failed, or where the file is not
+    // opened from disk.
+    virtual int GetOpenError() const { return 0; }
 
 private:
     mutable int32_t m_references = 1;

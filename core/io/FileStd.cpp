@@ -4,6 +4,7 @@
 #include "core/io/DiskPath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 CFileStd::CFileStd(const std::wstring& path, const std::wstring& mode) : m_path(path), m_mode(mode)
@@ -37,7 +38,10 @@ bool CFileStd::Open() const
     mode += 'e'; // never leak the descriptor into child processes
     m_stream = std::fopen(DiskPath::Resolve(m_path).c_str(), mode.c_str());
     if (!m_stream)
+    {
+        m_openError = errno;
         return false;
+    }
     if (std::fseek(m_stream, 0, SEEK_END) == 0)
         m_size = std::ftell(m_stream);
     if (m_size < 0)

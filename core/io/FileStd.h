@@ -24,6 +24,7 @@ public:
     const wchar_t* GetFileNameW() const override { return m_path.c_str(); }
     const std::wstring& GetPath() const override { return m_path; }
     bool IsOk() const override;
+    int GetOpenError() const override { return m_openError; }
 
 private:
     bool Open() const;
@@ -33,4 +34,5 @@ private:
     std::string m_narrowPath;
     mutable long m_size = 0;
     mutable std::FILE* m_stream = nullptr;
+    mutable int m_openError = 0;
 };

@@ -62,6 +62,9 @@ constexpr uint32_t kParticleSizeRange = 1029;
 // Collision prediction as vectors with its own switch (older files keep
 // one threshold, which also says whether prediction is on).
 constexpr uint32_t kCollisionPredictionVectors = 1030;
+// A material's "-Changed": which of its fields a script or a file set
+// (older files hold a material's settings only once its type is set).
+constexpr uint32_t kMaterialChanges = 1031;
 
 // ---- GUI layouts, skins and sprite banks --------------------------------------
 
@@ -89,6 +92,6 @@ constexpr uint32_t kFader = 1023;
 constexpr uint32_t kComboBoxMaxItems = 1027;
 
 // The version every writer writes.
-constexpr uint32_t kNewest = kCollisionPredictionVectors;
+constexpr uint32_t kNewest = kMaterialChanges;
 
 } // namespace Misc::Serialization::FileVersion

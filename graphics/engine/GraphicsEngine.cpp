@@ -195,6 +195,8 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
         m_guiManager->SetDevice(m_device);
         ClearScene();
         ClearCaches();
+        // Not the driver's own fog, which nobody set: none.
+        SetFog(CColor(), 0.0f, 0.0f);
         m_device->setEventReceiver(m_eventHandler.get());
         // The creation record has no window position: place the window now,
         // unless it is the caller's own or covers the screen.
@@ -317,7 +319,7 @@ bool CGraphicsEngine::Step()
     if (drawn)
     {
         const Graphics::Multicast::CEvtGraphicsTick tick{this, GetCurrentTime(), GetLastStepTime(),
-                                                         m_device != nullptr && m_device->isWindowActive()};
+                                                         IsDeviceActive()};
         CMulticast<Graphics::Multicast::CEvtGraphicsTick>::Publish(tick);
     }
     return drawn;
@@ -396,6 +398,8 @@ bool CGraphicsEngine::RenderFrame(bool skipBackBufferClear, bool skipZBufferClea
         if (m_autoAnimatedEntities.count(entity) != 0)
             entity->AnimateJoints();
     }
+    // Last: its subscribers may change or delete anything the frame used.
+    m_animationEnds.Publish();
     RethrowReceiverError();
     return true;
 }

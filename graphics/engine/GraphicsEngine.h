@@ -9,6 +9,7 @@
 #include "core/foundation/Vector.h"
 #include "core/io/Serializable.h"
 #include "core/world/EngineLink.h"
+#include "graphics/engine/AnimationEndQueue.h"
 #include "graphics/engine/FrameEntity.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/engine/ParentEntityLookup.h"
@@ -167,6 +168,9 @@ public:
     // The entity's joints are animated after every frame.
     void AddAutoAnimatedEntity(IFrameEntity* entity);
     bool RemoveAutoAnimatedEntity(IFrameEntity* entity);
+    // An entity's animation ended during the frame: AnimationComplete names
+    // it once the frame is drawn, if it is still in the engine then.
+    void QueueAnimationEnd(CGraphicalEntityAnimationCallback* callback) { m_animationEnds.Add(callback); }
     // A frame entity or camera going away leaves every list of the engine.
     // A graphical entity does so through its link.
     void ForgetEntity(IFrameEntity* entity);
@@ -378,9 +382,12 @@ public:
     void EnableZBuffer(bool enable) { m_clearZBuffer = enable; }
     bool IsBackBufferEnabled() const { return m_clearBackBuffer; }
     bool IsZBufferEnabled() const { return m_clearZBuffer; }
-    // True while background rendering is on, else the device's window state;
-    // false without a device.
+    // True while background rendering is on, else the device's window state
+    // (IsDeviceActive); false without a device.
     bool IsWindowActive() const;
+    // The device's own window state, whatever background rendering says:
+    // true for the NULL device, which has no window; false without a device.
+    bool IsDeviceActive() const;
     // The clear colour of each frame.
     void SetBackColor(const CColor& color) final { m_backColor = color; }
     const CNamedColor& GetBackColor() const { return m_backColor; }
@@ -388,6 +395,8 @@ public:
     void SetAmbientColor(const CColor& color) final;
     CColor GetAmbientColor() const;
     // Linear fog from start to end (density 0.01, no pixel or range fog).
+    // An end not above the start is no fog: nothing is fogged, as on a new
+    // device.
     void SetFog(const CColor& color, float start, float end) final;
 
     // Window.
@@ -708,6 +717,7 @@ private:
     CVector m_worldMax{1.0f, 1.0f, 1.0f};
     std::set<IFrameEntity*> m_pendingNodeUpdates;
     std::set<IFrameEntity*> m_autoAnimatedEntities;
+    CAnimationEndQueue m_animationEnds{*this};
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;

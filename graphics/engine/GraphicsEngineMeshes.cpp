@@ -41,11 +41,46 @@ uint32_t CGraphicsEngine::GetEntityFaces(scene::IMesh* mesh, const CVector& scal
     return Scene::GetEntityFaces(mesh, scale, points, minimumArea, box);
 }
 
+namespace
+{
+
+// Whether the mesh's getMesh answers the frame: Irrlicht does not check, and
+// a list of frames (one mesh each) is read past its end for any frame at or
+// past its count. Frame 0 is always asked for: a static mesh counts no frames
+// (a skinned mesh without keys) or one, and answers frame 0 with itself (an
+// empty list of frames answers null). Above the count nothing is asked for.
+bool AnswersFrame(const scene::IAnimatedMesh& mesh, int32_t frame)
+{
+    if (frame < 0)
+        return false;
+    const u32 wanted = static_cast<u32>(frame);
+    const u32 count = mesh.getFrameCount();
+    if (wanted == 0 || wanted < count)
+        return true;
+    if (wanted > count)
+        return false;
+    switch (mesh.getMeshType())
+    {
+    case scene::EAMT_BSP:
+        // A map keeps its faces drawn by shader scripts as frame 1, beside
+        // its geometry, frame 0.
+        return count < scene::quake3::E_Q3_MESH_SIZE;
+    case scene::EAMT_SKINNED:
+    case scene::EAMT_MD2:
+    case scene::EAMT_MD3:
+        // Interpolated: the frame at the count is the end of the last key.
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 scene::IMesh* CGraphicsEngine::GetMeshId(const std::wstring& fileName, int32_t frame)
 {
     scene::IAnimatedMesh* mesh = LoadMesh(fileName);
-    // Frames run from 0 to the count less one: Irrlicht does not check.
-    if (mesh == nullptr || frame < 0 || static_cast<u32>(frame) >= mesh->getFrameCount())
+    if (mesh == nullptr || !AnswersFrame(*mesh, frame))
         return nullptr;
     return mesh->getMesh(frame, 255, -1, -1);
 }

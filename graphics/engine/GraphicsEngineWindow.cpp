@@ -59,11 +59,19 @@ void CGraphicsEngine::RequireDevice(const wchar_t* message) const
         throw Misc::Error::CKVOError(message);
 }
 
+bool CGraphicsEngine::IsDeviceActive() const
+{
+    if (m_device == nullptr)
+        return false;
+    // The NULL device has no window that could lose the focus: it draws and
+    // animates as a focused window does.
+    const video::IVideoDriver* driver = m_device->getVideoDriver();
+    return (driver != nullptr && driver->getDriverType() == video::EDT_NULL) || m_device->isWindowActive();
+}
+
 bool CGraphicsEngine::IsWindowActive() const
 {
-    if (m_backgroundRendering)
-        return true;
-    return m_device != nullptr && m_device->isWindowActive();
+    return m_backgroundRendering || IsDeviceActive();
 }
 
 void CGraphicsEngine::SetAmbientColor(const CColor& color)
@@ -87,9 +95,16 @@ CColor CGraphicsEngine::GetAmbientColor() const
 
 void CGraphicsEngine::SetFog(const CColor& color, float start, float end)
 {
-    if (m_device != nullptr)
-        m_device->getVideoDriver()->setFog(ToIrrlichtColor(color), video::EFT_FOG_LINEAR, start, end, 0.01f,
-                                           false, false);
+    if (m_device == nullptr)
+        return;
+    video::IVideoDriver* driver = m_device->getVideoDriver();
+    // Entities have fog on by default, so whatever fog the driver holds
+    // shows: a fog that does not reach its end becomes an exponential fog of
+    // density 0, which changes no pixel.
+    if (end > start)
+        driver->setFog(ToIrrlichtColor(color), video::EFT_FOG_LINEAR, start, end, 0.01f, false, false);
+    else
+        driver->setFog(ToIrrlichtColor(color), video::EFT_FOG_EXP, start, end, 0.0f, false, false);
 }
 
 WindowHandle CGraphicsEngine::GetWindowHandle() const

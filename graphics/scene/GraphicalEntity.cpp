@@ -189,6 +189,7 @@ void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t lay
             L"[CGraphicalEntity::SetMaterialTexture] Invalid texture layer:%u", layer);
     CMaterial& stored = m_materials[material];
     stored.textures[layer].SetValue(name);
+    stored.changed |= CMaterial::kTexture0 << layer;
     Graphics::CGraphicsEngine* engine = GetEngine();
     if (engine == nullptr || m_sceneNode == nullptr || name.empty())
         return;
@@ -200,7 +201,9 @@ void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t lay
 void CGraphicalEntity::SetMaterialAmbientColor(const CColor& color, int32_t material)
 {
     // The components as they are; the key stays the record's own.
-    static_cast<CColor&>(m_materials[material].ambient) = color;
+    CMaterial& stored = m_materials[material];
+    static_cast<CColor&>(stored.ambient) = color;
+    stored.changed |= CMaterial::kAmbient;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->AmbientColor = NodeColor(color);
 }
@@ -208,7 +211,9 @@ void CGraphicalEntity::SetMaterialAmbientColor(const CColor& color, int32_t mate
 void CGraphicalEntity::SetMaterialDiffuseColor(const CColor& color, int32_t material)
 {
     // The components as they are; the key stays the record's own.
-    static_cast<CColor&>(m_materials[material].diffuse) = color;
+    CMaterial& stored = m_materials[material];
+    static_cast<CColor&>(stored.diffuse) = color;
+    stored.changed |= CMaterial::kDiffuse;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->DiffuseColor = NodeColor(color);
 }
@@ -216,7 +221,9 @@ void CGraphicalEntity::SetMaterialDiffuseColor(const CColor& color, int32_t mate
 void CGraphicalEntity::SetMaterialEmissiveColor(const CColor& color, int32_t material)
 {
     // The components as they are; the key stays the record's own.
-    static_cast<CColor&>(m_materials[material].emissive) = color;
+    CMaterial& stored = m_materials[material];
+    static_cast<CColor&>(stored.emissive) = color;
+    stored.changed |= CMaterial::kEmissive;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->EmissiveColor = NodeColor(color);
 }
@@ -224,14 +231,18 @@ void CGraphicalEntity::SetMaterialEmissiveColor(const CColor& color, int32_t mat
 void CGraphicalEntity::SetMaterialSpecularColor(const CColor& color, int32_t material)
 {
     // The components as they are; the key stays the record's own.
-    static_cast<CColor&>(m_materials[material].specular) = color;
+    CMaterial& stored = m_materials[material];
+    static_cast<CColor&>(stored.specular) = color;
+    stored.changed |= CMaterial::kSpecular;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->SpecularColor = NodeColor(color);
 }
 
 void CGraphicalEntity::SetMaterialShininess(float shininess, int32_t material)
 {
-    m_materials[material].shininess = shininess;
+    CMaterial& stored = m_materials[material];
+    stored.shininess = shininess;
+    stored.changed |= CMaterial::kShininess;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->Shininess = shininess;
 }
@@ -247,7 +258,9 @@ void CGraphicalEntity::SetMaterialType(int16_t type, int32_t material)
 
 void CGraphicalEntity::SetMaterialTypeParam(float param, int32_t material)
 {
-    m_materials[material].typeParam = param;
+    CMaterial& stored = m_materials[material];
+    stored.typeParam = param;
+    stored.changed |= CMaterial::kTypeParam;
     if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
         target->MaterialTypeParam = param;
 }
@@ -439,20 +452,33 @@ bool CGraphicalEntity::UpdateNode()
     for (size_t index = 0; index < m_materials.GetCount(); ++index)
     {
         const int32_t material = static_cast<int32_t>(index);
-        // Unset materials are skipped before they are copied: most are.
-        if (!m_materials[material].IsSet())
+        // Materials with nothing for the node are skipped before they are
+        // copied: most are.
+        const uint32_t applied = m_materials[material].GetAppliedFields();
+        if (applied == 0)
             continue;
         // A copy: the setters store into the same record.
         const CMaterial stored = m_materials[material];
         for (uint32_t layer = 0; layer < CMaterial::kTextureCount; ++layer)
-            SetMaterialTexture(stored.textures[layer].GetValue(), layer, material);
-        SetMaterialAmbientColor(stored.ambient, material);
-        SetMaterialDiffuseColor(stored.diffuse, material);
-        SetMaterialEmissiveColor(stored.emissive, material);
-        SetMaterialSpecularColor(stored.specular, material);
-        SetMaterialShininess(stored.shininess, material);
+        {
+            if (applied & (CMaterial::kTexture0 << layer))
+                SetMaterialTexture(stored.textures[layer].GetValue(), layer, material);
+        }
+        if (applied & CMaterial::kAmbient)
+            SetMaterialAmbientColor(stored.ambient, material);
+        if (applied & CMaterial::kDiffuse)
+            SetMaterialDiffuseColor(stored.diffuse, material);
+        if (applied & CMaterial::kEmissive)
+            SetMaterialEmissiveColor(stored.emissive, material);
+        if (applied & CMaterial::kSpecular)
+            SetMaterialSpecularColor(stored.specular, material);
+        if (applied & CMaterial::kShininess)
+            SetMaterialShininess(stored.shininess, material);
         SetMaterialType(static_cast<int16_t>(stored.type), material);
-        SetMaterialTypeParam(stored.typeParam, material);
+        if (applied & CMaterial::kTypeParam)
+            SetMaterialTypeParam(stored.typeParam, material);
+        // Applying the record changed nothing in it.
+        m_materials[material].changed = stored.changed;
     }
     SetFogEnabled(m_fogEnabled);
     SetLightingEnabled(m_lightingEnabled);

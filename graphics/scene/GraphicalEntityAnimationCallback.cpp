@@ -1,6 +1,6 @@
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
 
-#include "core/events/Multicast.h"
+#include "graphics/engine/GraphicsEngine.h"
 #include "graphics/scene/GraphicalEntity.h"
 
 namespace Graphics
@@ -11,10 +11,8 @@ void CGraphicalEntityAnimationCallback::OnAnimationEnd(irr::scene::IAnimatedMesh
     if (m_owner == nullptr || node == nullptr || node != m_owner->GetSceneNode())
         return;
     m_ended = true;
-    CEvtEntity record;
-    record.sender = m_owner->GetEngine();
-    record.id = m_owner->GetId();
-    Misc::Multicast::CMulticastOf<Misc::Multicast::Kind::AnimationComplete>::Publish(record);
+    if (CGraphicsEngine* engine = m_owner->GetEngine())
+        engine->QueueAnimationEnd(this);
 }
 
 } // namespace Graphics

@@ -11,9 +11,11 @@ class CGraphicalEntity;
 }
 
 // Tells the system when a non-looping animation of an entity's node ends:
-// sets its ended flag and publishes AnimationComplete with the entity's id.
-// Irrlicht's nodes hold it by reference count, so it is dropped, never
-// deleted; an entity that goes away first cuts the link with ReleaseOwner.
+// sets its ended flag and hands itself to the engine, which publishes
+// AnimationComplete with the entity's id once the frame is drawn (Irrlicht
+// reports the end from inside its walk of the scene). Irrlicht's nodes and
+// the engine hold it by reference count, so it is dropped, never deleted; an
+// entity that goes away first cuts the link with ReleaseOwner.
 class CGraphicalEntityAnimationCallback : public irr::scene::IAnimationEndCallBack
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     // Nodes still holding the callback report nothing from now on.
     void ReleaseOwner() { m_owner = nullptr; }
+    // The entity it reports for; null once that entity has gone.
+    Scene::CGraphicalEntity* GetOwner() const { return m_owner; }
     bool HasEnded() const { return m_ended; }
     void SetEnded(bool ended) { m_ended = ended; }
     // The node it was last given to.

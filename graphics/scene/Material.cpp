@@ -35,6 +35,7 @@ CMaterial& CMaterial::operator=(const CMaterial& other)
     shininess = other.shininess;
     type = other.type;
     typeParam = other.typeParam;
+    changed = other.changed;
     return *this;
 }
 
@@ -43,7 +44,9 @@ using Misc::Serialization::IArchive;
 
 // The type is required and stored as a long. The textures are read until
 // one is not next; the colours keep their values when they do not read, and
-// older files keep the parameter.
+// older files keep the parameter. The changed fields are a whole number of
+// EField bits; older files changed nothing beyond the type, and bits that
+// name no field are dropped.
 const Misc::Serialization::SStoredField<CMaterial> CMaterial::kStoredFields[] = {
     {"-Type", 0,
      [](IArchive& archive, CMaterial& material, const char* key)
@@ -79,6 +82,19 @@ const Misc::Serialization::SStoredField<CMaterial> CMaterial::kStoredFields[] = 
     Field::Object<&CMaterial::specular>("-Specular"),
     Field::Float<&CMaterial::shininess>("-Shininess"),
     Field::Float<&CMaterial::typeParam>("-Param", FileVersion::kMaterialParameter),
+    {"-Changed", FileVersion::kMaterialChanges,
+     [](IArchive& archive, CMaterial& material, const char* key)
+     { return archive.WriteKeyULong(key, material.changed); },
+     [](IArchive& archive, CMaterial& material, const char* key)
+     {
+         material.changed = 0;
+         uint32_t fields = 0;
+         if (!archive.ReadKeyULong(key, fields))
+             return false;
+         material.changed = fields & CMaterial::kAllFields;
+         return true;
+     },
+     [](IArchive&, CMaterial& material) { material.changed = 0; }},
 };
 
 bool CMaterial::Write(IArchive& archive)

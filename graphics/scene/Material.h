@@ -13,8 +13,10 @@ namespace Graphics::Scene
 
 // One material of a graphical entity as it is stored and saved: four
 // texture names, four colours, shininess, the Irrlicht material type and
-// its parameter. Type -1 marks a material whose settings are not applied to
-// the scene node.
+// its parameter. A material whose type is set (0 or more) gives its node
+// every one of its settings; one whose type is -1 gives only the fields a
+// setter or a loaded file changed, so that a colour a script put on a
+// model keeps the model's other settings, and after a reload too.
 class CMaterial : public Misc::Serialization::ISerializable
 {
 public:
@@ -33,6 +35,23 @@ public:
 
     bool IsSet() const { return type >= 0; }
 
+    // The fields besides the type, one bit each, for `changed`.
+    enum EField : uint32_t
+    {
+        kTexture0 = 1u << 0, // kTexture0 << layer for the layer's texture
+        kAmbient = 1u << 4,
+        kDiffuse = 1u << 5,
+        kEmissive = 1u << 6,
+        kSpecular = 1u << 7,
+        kShininess = 1u << 8,
+        kTypeParam = 1u << 9,
+        kAllFields = (1u << 10) - 1,
+    };
+    // The fields the node takes from this record.
+    uint32_t GetAppliedFields() const { return IsSet() ? uint32_t(kAllFields) : changed; }
+    // Saved with its entity: it has something to give the node.
+    bool IsSaved() const { return GetAppliedFields() != 0; }
+
     // Texture names keyed "-Texture0" to "-Texture3".
     std::array<CTextValue, kTextureCount> textures;
     CNamedColor ambient{0.5f, 0.5f, 0.5f, 1.0f, "-Ambient"};
@@ -42,6 +61,8 @@ public:
     float shininess = 20.0f;
     int32_t type = -1;
     float typeParam = 0.5f;
+    // The fields (EField bits) a setter or a loaded file changed.
+    uint32_t changed = 0;
 
 private:
     // The fields inside the block, in file order; Write and Read run over

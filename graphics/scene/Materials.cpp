@@ -46,11 +46,11 @@ void CMaterials::Append(const CMaterial& material)
 
 bool CMaterials::Write(Misc::Serialization::IArchive& archive)
 {
-    // Dropping an unset material in front of a set one would move the set
+    // Dropping an empty material in front of a saved one would move that
     // one down a place on reading: its settings would land on the node's
-    // wrong material. Unset ones keep their places; only the tail goes.
+    // wrong material. Empty ones keep their places; only the tail goes.
     size_t saved = GetCount();
-    while (saved > 0 && !At(saved - 1).IsSet())
+    while (saved > 0 && !At(saved - 1).IsSaved())
         --saved;
     archive.EndLine(0);
     archive.WriteString("Materials{");

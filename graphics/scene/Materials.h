@@ -41,9 +41,10 @@ public:
     // One default material.
     void Reset();
 
-    // A "Materials{" block. Materials whose type is not set are saved only
-    // where a set material follows them, so that every set material reads
-    // back at its own index; unset ones at the end are left out.
+    // A "Materials{" block. Materials with nothing for the node (type not
+    // set, no field changed) are saved only where a saved material follows
+    // them, so that every saved material reads back at its own index; those
+    // at the end are left out.
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Replaces the list with the block's materials (one default material
     // when the block holds none). A field that a block does not carry keeps

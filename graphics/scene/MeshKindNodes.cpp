@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 namespace Graphics::Scene
 {
@@ -180,8 +181,14 @@ void AddSkyNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScene
         auto texture = [&engine](const std::wstring& name)
         { return name.empty() ? nullptr : engine.GetTexture(name, false); };
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+        // A sky without a single texture (a new world's, saved and loaded)
+        // would be drawn as a white shell over the whole scene: it gets no
+        // node and draws nothing.
         if (sky->IsDome())
         {
+            video::ITexture* dome = texture(sky->GetDome());
+            if (dome == nullptr)
+                return;
             // Values read from a file are kept in the ranges Irrlicht
             // draws: percentages 0 to 1, resolutions 1 to 255.
             const u32 horizontal =
@@ -189,15 +196,19 @@ void AddSkyNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScene
             const u32 vertical =
                 std::clamp<uint32_t>(sky->GetDomeVRes(), 1, CGraphicalSky::kMaxDomeResolution);
             node = scene->addSkyDomeSceneNode(
-                texture(sky->GetDome()), horizontal, vertical,
-                CGraphicalSky::ClampFraction(sky->GetDomePercentage()),
+                dome, horizontal, vertical, CGraphicalSky::ClampFraction(sky->GetDomePercentage()),
                 2.0f * CGraphicalSky::ClampFraction(sky->GetDomeSpherePercentage()), 1000.0f, parentNode, -1);
         }
         else
         {
-            node = scene->addSkyBoxSceneNode(
-                texture(sky->GetTop()), texture(sky->GetBottom()), texture(sky->GetLeft()),
-                texture(sky->GetRight()), texture(sky->GetFront()), texture(sky->GetBack()), parentNode, 0);
+            video::ITexture* const sides[] = {texture(sky->GetTop()),   texture(sky->GetBottom()),
+                                              texture(sky->GetLeft()),  texture(sky->GetRight()),
+                                              texture(sky->GetFront()), texture(sky->GetBack())};
+            if (std::all_of(std::begin(sides), std::end(sides),
+                            [](const video::ITexture* side) { return side == nullptr; }))
+                return;
+            node = scene->addSkyBoxSceneNode(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5],
+                                             parentNode, 0);
         }
         if (node == nullptr)
             return;

@@ -185,6 +185,9 @@ TEST_F(Program, ExitCodes)
         {{}, 2},
         {{"folder.lua"}, 2},
         {{"absent.lua"}, 2},
+        // Options other than --version and --help, or with more arguments.
+        {{"--verbose"}, 2},
+        {{"--version", "extra"}, 2},
         {{"scripts/fine.lua"}, 0},
         // Names written on Windows: found as scripts open, without case.
         {{"SCRIPTS/Fine.LUA"}, 0},
@@ -216,6 +219,28 @@ TEST_F(Program, WithoutAScriptExitsWith2AndPrintsTheUsageOnStandardError)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("[Usage] ") + HALVANE_BINARY + " script_entry_file\n");
+}
+
+// --version and --help answer on standard output and end with 0 (another
+// option ends with 2, see ExitCodes); a script of such a name runs.
+TEST_F(Program, VersionAndHelpAnswerAndEndWith0)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"--version", "Halvane 2010: 3D Engine 3.16\n"},
+        {"--help", std::string("[Usage] ") + HALVANE_BINARY +
+                       " script_entry_file\nThe guide: " HALVANE_SOURCE_DIR "/docs/guide.md\n"},
+    };
+    for (const auto& [option, out] : cases)
+    {
+        const SResult result = Run({option});
+        EXPECT_EQ(result.exitCode, 0) << option << "\n" << result.err;
+        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.err, "");
+    }
+    WriteFile(m_folder / "--help", "print('a script named --help')");
+    const SResult script = Run({"--help"});
+    EXPECT_EQ(script.exitCode, 0) << script.err;
+    EXPECT_EQ(script.out, "a script named --help\n");
 }
 
 TEST_F(Program, PrintedOutputComesBeforeTheErrorText)

@@ -55,7 +55,8 @@ const uint32_t kStoredVersions[] = {999,
                                     FileVersion::kDynamicProperties,
                                     FileVersion::kRenderFlags,
                                     FileVersion::kParticleSizeRange,
-                                    FileVersion::kCollisionPredictionVectors};
+                                    FileVersion::kCollisionPredictionVectors,
+                                    FileVersion::kMaterialChanges};
 
 // The world of the newest fixture: an entity of each kind whose record
 // gained a field, each field away from its default.
@@ -104,6 +105,9 @@ void BuildEveryVersionedField(CWorldData& data)
     CAgentMap::ManagedEntity agent;
     agent.SetId(kAgent);
     agent.SetShadows(true, L"shadow.x");
+    // Colours and textures on a material whose type is not set.
+    agent.SetMaterialDiffuseColor(CColor(1.0f, 0.0f, 0.0f, 1.0f), 0);
+    agent.SetMaterialTexture(L"skin.png", 1, 0);
     data.GetAgents().AddUnit(agent);
 }
 
@@ -202,6 +206,17 @@ const SAddition kAdditions[] = {
          EXPECT_EQ(unit->GetCollisionPredictionSkewFactor().y, held ? 1.5f : 1.25f);
          EXPECT_EQ(unit->GetCollisionPredictionSkewDampening().x, held ? 0.9f : 0.75f);
      }},
+    {FileVersion::kMaterialChanges, "material changes",
+     [](CWorldData& data, bool held)
+     {
+         // Older files did not save a material whose type was not set.
+         const auto& material = data.GetAgents().FindStored(kAgent)->GetMaterials()[0];
+         EXPECT_EQ(material.diffuse.g, held ? 0.0f : 1.0f);
+         EXPECT_EQ(material.textures[1].GetValue(), held ? L"skin.png" : L"");
+         EXPECT_EQ(material.changed,
+                   held ? Graphics::Scene::CMaterial::kDiffuse | Graphics::Scene::CMaterial::kTexture0 << 1
+                        : 0u);
+     }},
 };
 
 // The fixture read and written again, through the binary form too, comes
@@ -254,7 +269,8 @@ TEST(WorldFileVersionsTest, EachStoredVersionReadsTheFieldsItHolds)
         // Whatever it was read from, the world is written in the newest
         // version.
         ASSERT_TRUE(f.world->Save(f.folder.Wide("saved"), L"world.kvoworld", "UTF8", false));
-        EXPECT_NE(CWorldFixture::Bytes(f.folder / "saved/world.kvoworld").find("-Version 1030\r\n"),
+        EXPECT_NE(CWorldFixture::Bytes(f.folder / "saved/world.kvoworld")
+                      .find("-Version " + std::to_string(FileVersion::kNewest) + "\r\n"),
                   std::string::npos);
     }
 }
@@ -465,10 +481,10 @@ namespace
 const char* const kBody = "00000000-0000-4000-8000-000000000020";
 
 // The versions around the block: none before 1025, the single-number
-// prediction form up to 1029, the vector form since.
-const uint32_t kBodyVersions[] = {FileVersion::kCameraAspectRatio, FileVersion::kDynamicProperties,
-                                  FileVersion::kRenderFlags, FileVersion::kParticleSizeRange,
-                                  FileVersion::kCollisionPredictionVectors};
+// prediction form up to 1029, the vector form since; and the newest.
+const uint32_t kBodyVersions[] = {
+    FileVersion::kCameraAspectRatio, FileVersion::kDynamicProperties,          FileVersion::kRenderFlags,
+    FileVersion::kParticleSizeRange, FileVersion::kCollisionPredictionVectors, FileVersion::kMaterialChanges};
 
 void BuildBody(CWorldData& data)
 {

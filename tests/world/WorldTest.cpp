@@ -100,15 +100,18 @@ TEST(WorldTest, EnginesGetThePartsTheLoadHandsThem)
         const char* name;
         float fogStart;
         float fogEnd;
-        bool fogApplied;
+        bool fogged;
     } cases[] = {{"fog with an end", 10.0f, 50.0f, true},
-                 {"fog ending where it starts", 10.0f, 10.0f, false}};
+                 {"fog ending where it starts", 10.0f, 10.0f, false},
+                 {"fog ending before it starts", 50.0f, 10.0f, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         CWorldFixture f;
         f.StartAll();
         SaveSmallWorld(f, c.fogStart, c.fogEnd);
+        // A fog from before the load.
+        f.graphics->SetFog(CColor(1, 1, 1, 1), 1.0f, 2.0f);
         ASSERT_TRUE(f.world->Load(f.folder.Wide("w"), L"world.kvoworld", L"", false, true));
         IEntityInterface* unit = f.data.GetUnits().GetUnit("00000000-0000-4000-8000-000000000001");
         IEntityInterface* cursor = f.data.GetCursors().GetUnit("00000000-0000-4000-8000-000000000002");
@@ -123,7 +126,19 @@ TEST(WorldTest, EnginesGetThePartsTheLoadHandsThem)
         float start = 0.0f, end = 0.0f, density = 0.0f;
         bool pixel = false, range = false;
         f.graphics->GetDevice()->getVideoDriver()->getFog(color, type, start, end, density, pixel, range);
-        EXPECT_EQ(end == 50.0f, c.fogApplied);
+        // The driver fogs as the world's fog reads: a fog that does not
+        // reach its end replaces the one before with none (density 0).
+        if (c.fogged)
+        {
+            EXPECT_EQ(type, irr::video::EFT_FOG_LINEAR);
+            EXPECT_EQ(start, c.fogStart);
+            EXPECT_EQ(end, c.fogEnd);
+        }
+        else
+        {
+            EXPECT_EQ(type, irr::video::EFT_FOG_EXP);
+            EXPECT_EQ(density, 0.0f);
+        }
         // Ambient and back colours take the fog's colour either way.
         EXPECT_FLOAT_EQ(f.graphics->GetBackColor().b, 0.75f);
         EXPECT_NEAR(f.graphics->GetAmbientColor().g, 0.5f, 0.01f);

@@ -124,9 +124,8 @@ TEST_F(FrameTest, TheTickCarriesStepTimePreviousDrawnFrameAndTheDevicesWindowSta
         SCOPED_TRACE(index);
         const auto& tick = ticks.records[index];
         EXPECT_EQ(tick.engine, &engine);
-        // The NULL device has no window, so it is never active; background
-        // rendering draws the frame but does not change what the tick says.
-        EXPECT_FALSE(tick.windowActive);
+        // The NULL device has no window that could lose the focus.
+        EXPECT_TRUE(tick.windowActive);
         if (index > 0)
         {
             EXPECT_EQ(tick.previousTime, ticks.records[index - 1].time);
@@ -137,19 +136,17 @@ TEST_F(FrameTest, TheTickCarriesStepTimePreviousDrawnFrameAndTheDevicesWindowSta
     EXPECT_EQ(engine.GetLastStepTime(), start + 32);
 }
 
-TEST_F(FrameTest, AnInactiveWindowIsNotDrawnUnlessBackgroundRenderingIsOn)
+// A window without the focus is left to PixelTest, under an X server.
+TEST_F(FrameTest, TheNullDeviceDrawsAsAnActiveWindowWithoutBackgroundRendering)
 {
     engine.SetBackgroundRenderingEnabled(false);
-    EXPECT_FALSE(engine.IsWindowActive());
+    EXPECT_TRUE(engine.IsWindowActive());
+    EXPECT_TRUE(engine.IsDeviceActive());
     CChannelRecorder recorder;
-    clock.Advance(100);
-    EXPECT_FALSE(engine.Step());
-    EXPECT_FALSE(engine.Draw(false, false, true));
-    EXPECT_TRUE(recorder.Without(kNotFrame).empty());
-
-    engine.SetBackgroundRenderingEnabled(true);
     EXPECT_TRUE(engine.Step());
-    EXPECT_EQ(recorder.Without(kNotFrame), (Strings{"DrawPreGui", "DrawPostGui", "TickGraphics"}));
+    EXPECT_TRUE(engine.Draw(false, false, true));
+    EXPECT_EQ(recorder.Without(kNotFrame),
+              (Strings{"DrawPreGui", "DrawPostGui", "TickGraphics", "DrawPreGui", "DrawPostGui"}));
 }
 
 TEST_F(FrameTest, DrawOnRequestPublishesTheFrameButNoTick)

@@ -41,23 +41,31 @@ SGeometry WindowGeometry(Display* display, Window window)
                      static_cast<unsigned>(attributes.height)};
 }
 
+// Opens an OpenGL device (under the driver name) and pins the GL driver.
+// The X server here now and then refuses a connection right after another
+// client's close: a few attempts, a moment apart.
+bool OpenGlDevice(Graphics::CGraphicsEngine& engine, const std::string& driver, uint32_t width,
+                  uint32_t height, int32_t left, int32_t top)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (engine.Init(driver, width, height, false, 32, false, false, false, 60, 0, 0, left, top, false))
+        {
+            PinGlDriver();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 TEST(OpenGlTest, DirectXNamesOpenAnOpenGlWindowThatCanBePlaced)
 {
     if (std::getenv("HALVANE_OPENGL_TESTS") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (ctest -R opengl)";
     CGraphicsSimulation simulation;
     Graphics::CGraphicsEngine& engine = simulation.graphics;
-    bool opened = false;
-    // The X server here now and then refuses a connection right after
-    // another client's close: try again a moment later.
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        opened = engine.Init("DX9", 160, 120, false, 32, false, false, false, 60, 0, 0, 30, 40, false);
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    PinGlDriver();
+    ASSERT_TRUE(OpenGlDevice(engine, "DX9", 160, 120, 30, 40));
     EXPECT_EQ(engine.GetDriverName(), "DX9");
     EXPECT_EQ(engine.GetDevice()->getVideoDriver()->getDriverType(), video::EDT_OPENGL);
 
@@ -129,15 +137,7 @@ TEST(OpenGlScreenShotTest, TheShotHoldsTheDrawnFrameAsTheScreenShowsIt)
     CTestFolder folder;
     CGraphicsSimulation simulation;
     Graphics::CGraphicsEngine& engine = simulation.graphics;
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        opened = engine.Init("OPENGL", 160, 120, false, 32, false, false, false, 60, 0, 0, 0, 0, false);
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    PinGlDriver();
+    ASSERT_TRUE(OpenGlDevice(engine, "OPENGL", 160, 120, 0, 0));
     engine.SetBackgroundRenderingEnabled(true);
     video::IVideoDriver* driver = engine.GetDevice()->getVideoDriver();
     CTopBar bar(driver);
@@ -182,6 +182,61 @@ TEST(OpenGlScreenShotTest, TheShotHoldsTheDrawnFrameAsTheScreenShowsIt)
             XDestroyImage(screen);
             shot->drop();
         }
+    }
+    engine.Destroy();
+}
+
+// Its own process (tests.cmake). The software renderer draws no fog, so
+// the fog's pixels are checked here.
+TEST(OpenGlFogTest, OnlyAFogThatReachesItsEndFogsThePicture)
+{
+    if (std::getenv("HALVANE_OPENGL_TESTS") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run (ctest -R opengl)";
+    CTestFolder folder;
+    CGraphicsSimulation simulation;
+    Graphics::CGraphicsEngine& engine = simulation.graphics;
+    ASSERT_TRUE(OpenGlDevice(engine, "OPENGL", 64, 48, 0, 0));
+    engine.SetBackgroundRenderingEnabled(true);
+    engine.SetBackColor(CColor(0, 0, 1, 1));
+    CTestCamera camera(engine, "camera");
+    engine.SetActiveCamera(&camera);
+    // An unlit grey cube whose front is 70 units from the camera, with fog
+    // on as entities have it: within the white fog of 50 to 100 that a new
+    // Irrlicht driver has of its own.
+    scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+    scene::IMeshSceneNode* cube = scene->addCubeSceneNode(40.0f, nullptr, -1, core::vector3df(0, 0, 80));
+    scene->getMeshManipulator()->setVertexColors(cube->getMesh(), video::SColor(255, 100, 100, 100));
+    cube->setMaterialFlag(video::EMF_LIGHTING, false);
+    const auto centre = [&](bool fogFlag)
+    {
+        cube->setMaterialFlag(video::EMF_FOG_ENABLE, fogFlag);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(engine.Draw(false, false, true));
+        const std::string path = folder / "fog.bmp";
+        EXPECT_TRUE(engine.ScreenShot(std::wstring(path.begin(), path.end()), 0));
+        video::IImage* shot = engine.GetDevice()->getVideoDriver()->createImageFromFile(path.c_str());
+        if (shot == nullptr)
+            return video::SColor(0);
+        const video::SColor pixel = shot->getPixel(32, 24);
+        shot->drop();
+        return video::SColor(255, pixel.getRed(), pixel.getGreen(), pixel.getBlue());
+    };
+    const video::SColor plain = centre(false);
+    EXPECT_NE(plain.color, video::SColor(255, 0, 0, 255).color) << "the cube is in the picture";
+    EXPECT_EQ(centre(true).color, plain.color) << "a new device";
+
+    const video::SColor green(255, 0, 255, 0);
+    const struct
+    {
+        float start;
+        float end;
+        video::SColor expected;
+    } cases[] = {{10, 20, green}, {0, 0, plain}, {20, 10, plain}, {10, 10, plain}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+        engine.SetFog(CColor(0, 1, 0, 1), c.start, c.end);
+        EXPECT_EQ(centre(true).color, c.expected.color);
     }
     engine.Destroy();
 }

@@ -149,6 +149,29 @@ TEST_F(PixelTest, ViewportsAreScreenFractionsTruncatedToPixels)
     }
 }
 
+TEST_F(PixelTest, AnInactiveWindowIsNotDrawnUnlessBackgroundRenderingIsOn)
+{
+    if (engine.IsDeviceActive())
+        GTEST_SKIP() << "the window has the focus (a bare X server gives none)";
+    engine.SetBackgroundRenderingEnabled(false);
+    EXPECT_FALSE(engine.IsWindowActive());
+    const std::vector<std::string> notFrame{"Tick", "Log", "Run", "Close"};
+    CChannelRecorder recorder;
+    CRecordListener<Misc::Multicast::Kind::TickGraphics> ticks;
+    EXPECT_FALSE(engine.Step());
+    EXPECT_FALSE(engine.Draw(false, false, true));
+    EXPECT_TRUE(recorder.Without(notFrame).empty());
+
+    engine.SetBackgroundRenderingEnabled(true);
+    EXPECT_TRUE(engine.Step());
+    EXPECT_EQ(recorder.Without(notFrame),
+              (std::vector<std::string>{"DrawPreGui", "DrawPostGui", "TickGraphics"}));
+    // Background rendering draws the frame; the tick tells the window's own
+    // state.
+    ASSERT_EQ(ticks.records.size(), 1u);
+    EXPECT_FALSE(ticks.records[0].windowActive);
+}
+
 TEST_F(PixelTest, TheDisplayAnswersDesktopCursorAndClipboardQueries)
 {
     // xvfb-run's screen is 1024 by 768.

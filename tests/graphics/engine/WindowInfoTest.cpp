@@ -211,6 +211,39 @@ TEST_F(WindowInfoTest, ColoursAndSwitches)
     EXPECT_FALSE(engine.IsZBufferEnabled());
 }
 
+TEST_F(WindowInfoTest, TheDriverFogsOnlyByAFogThatReachesItsEnd)
+{
+    // Materials have fog on by default: "no fog" is a fog that changes no
+    // pixel, an exponential one of density 0.
+    irr::video::IVideoDriver* driver = engine.GetDevice()->getVideoDriver();
+    const auto fogged = [driver]
+    {
+        irr::video::SColor color;
+        irr::video::E_FOG_TYPE type = irr::video::EFT_FOG_LINEAR;
+        irr::f32 start = 0, end = 0, density = 0;
+        bool pixelFog = true, rangeFog = true;
+        driver->getFog(color, type, start, end, density, pixelFog, rangeFog);
+        return !(type == irr::video::EFT_FOG_EXP && density == 0.0f);
+    };
+    EXPECT_FALSE(fogged()) << "a new device";
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float start;
+        float end;
+        bool fog;
+    } cases[] = {{10, 100, true}, {0, 0, false},    {0, 1, true},   {10, 10, false},
+                 {50, 10, false}, {nan, 10, false}, {0, nan, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+        engine.SetFog(CColor(1, 1, 1, 1), 1.0f, 2.0f);
+        engine.SetFog(CColor(1, 0, 0, 1), c.start, c.end);
+        EXPECT_EQ(fogged(), c.fog);
+    }
+}
+
 TEST_F(WindowInfoTest, TextIsMeasuredInTheGuiManagersFont)
 {
     // A name that is no file and no registered font measures in the

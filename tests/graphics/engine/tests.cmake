@@ -17,6 +17,8 @@ add_test(NAME graphics/engine/opengl
     COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=OpenGlTest.*)
 add_test(NAME graphics/engine/opengl_screenshot
     COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=OpenGlScreenShotTest.*)
-set_tests_properties(graphics/engine/opengl graphics/engine/opengl_screenshot PROPERTIES
+add_test(NAME graphics/engine/opengl_fog
+    COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=OpenGlFogTest.*)
+set_tests_properties(graphics/engine/opengl graphics/engine/opengl_screenshot graphics/engine/opengl_fog PROPERTIES
     ENVIRONMENT "${HALVANE_TEST_ENVIRONMENT};HALVANE_OPENGL_TESTS=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/opengl.supp")
-set(display_suites PixelTest OpenGlTest OpenGlScreenShotTest)
+set(display_suites PixelTest OpenGlTest OpenGlScreenShotTest OpenGlFogTest)

@@ -46,10 +46,12 @@ TEST(EntityFuzzTest, MutatedBlocksOfEveryKindReadSafely)
         for (EForm form : {EForm::Text, EForm::Binary})
         {
             auto saved = kinds[kind]();
-            saved->GetMaterials().Resize(2);
+            saved->GetMaterials().Resize(3);
             saved->SetMaterialType(1, 0);
             saved->SetMaterialType(2, 1);
             saved->SetMaterialTexture(L"stone wall.png", 1, 1);
+            // A material whose type is not set, saved for its colour.
+            saved->SetMaterialDiffuseColor(CColor(1.0f, 0.0f, 0.0f, 1.0f), 2);
             saved->SetModelName(L"model.x");
             saves.push_back({kind, form, Save(folder, *saved, form)});
         }
@@ -66,8 +68,11 @@ TEST(EntityFuzzTest, MutatedBlocksOfEveryKindReadSafely)
             if (Load(folder, *read, Mutate(saved.bytes, random), saved.form).empty())
                 ++accepted;
             ++reads;
-            // Whatever was read stays usable, and can be saved again.
-            read->GetMaterials().GetCount();
+            // Whatever was read stays usable, and can be saved again; no
+            // change mark names a field that is not there.
+            const auto& materials = read->GetMaterials();
+            for (int32_t index = 0; static_cast<size_t>(index) < materials.GetCount(); ++index)
+                EXPECT_EQ(materials[index].changed & ~uint32_t(Graphics::Scene::CMaterial::kAllFields), 0u);
             if (reads % 64 == 0)
                 Save(folder, *read, saved.form);
         }

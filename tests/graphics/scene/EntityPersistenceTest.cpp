@@ -192,6 +192,89 @@ TEST(MaterialTest, SetMaterialsKeepTheirPlacesAfterAReload)
     }
 }
 
+// Each field a setter changes, alone, on a material whose type is not set:
+// the material is saved in its place behind an untouched one (the
+// untouched one after it is left out) and reads back with the value and
+// the change, in every archive form.
+TEST(MaterialTest, AFieldChangedWithoutATypeComesBackInPlace)
+{
+    struct SChange
+    {
+        const char* field;
+        uint32_t bit;
+        std::function<void(CTestBillboard&)> set;
+        std::function<bool(const CMaterial&)> cameBack;
+    };
+    auto texture = [](uint32_t layer) -> SChange
+    {
+        return {"texture", CMaterial::kTexture0 << layer,
+                [layer](CTestBillboard& entity) { entity.SetMaterialTexture(L"stone wall.png", layer, 1); },
+                [layer](const CMaterial& material)
+                { return material.textures[layer].GetValue() == L"stone wall.png"; }};
+    };
+    const CColor colour(0.25f, 0.5f, 0.75f, 0.125f);
+    auto is = [colour](const CColor& value)
+    { return value.r == colour.r && value.g == colour.g && value.b == colour.b && value.a == colour.a; };
+    const SChange changes[] = {
+        texture(0),
+        texture(1),
+        texture(2),
+        texture(3),
+        {"ambient", CMaterial::kAmbient, [&](CTestBillboard& e) { e.SetMaterialAmbientColor(colour, 1); },
+         [&](const CMaterial& m) { return is(m.ambient); }},
+        {"diffuse", CMaterial::kDiffuse, [&](CTestBillboard& e) { e.SetMaterialDiffuseColor(colour, 1); },
+         [&](const CMaterial& m) { return is(m.diffuse); }},
+        {"emissive", CMaterial::kEmissive, [&](CTestBillboard& e) { e.SetMaterialEmissiveColor(colour, 1); },
+         [&](const CMaterial& m) { return is(m.emissive); }},
+        {"specular", CMaterial::kSpecular, [&](CTestBillboard& e) { e.SetMaterialSpecularColor(colour, 1); },
+         [&](const CMaterial& m) { return is(m.specular); }},
+        {"shininess", CMaterial::kShininess, [](CTestBillboard& e) { e.SetMaterialShininess(3.5f, 1); },
+         [](const CMaterial& m) { return m.shininess == 3.5f; }},
+        {"parameter", CMaterial::kTypeParam, [](CTestBillboard& e) { e.SetMaterialTypeParam(0.125f, 1); },
+         [](const CMaterial& m) { return m.typeParam == 0.125f; }},
+    };
+    CTestFolder folder;
+    for (EForm form : {EForm::Text, EForm::Binary, EForm::Compressed})
+    {
+        for (const SChange& change : changes)
+        {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + change.field + " " + std::to_string(change.bit));
+            CTestBillboard saved(kId);
+            saved.GetMaterials().Resize(3);
+            change.set(saved);
+            const std::string bytes = Save(folder, saved, form);
+            CTestBillboard read(kId);
+            ASSERT_EQ(Load(folder, read, bytes, form), "");
+            const CMaterials& materials = read.GetMaterials();
+            ASSERT_EQ(materials.GetCount(), 2u);
+            EXPECT_EQ(materials[0].changed, 0u);
+            EXPECT_EQ(materials[1].type, -1);
+            EXPECT_EQ(materials[1].changed, change.bit);
+            EXPECT_TRUE(change.cameBack(materials[1]));
+            EXPECT_EQ(Save(folder, read, form), bytes);
+        }
+    }
+}
+
+// Files written before the change marks hold a material whose type is not
+// set only to keep a later one in its place: it reads with no change, and
+// its values reach no node.
+TEST(MaterialTest, InOlderFilesAMaterialWithoutATypeChangesNothing)
+{
+    CTestFolder folder;
+    CTestBillboard saved(kId);
+    saved.GetMaterials().Resize(2);
+    saved.SetMaterialDiffuseColor(CColor(1.0f, 0.0f, 0.0f, 1.0f), 0);
+    saved.SetMaterialType(4, 1);
+    const std::string text = WithVersion(WithoutKeys(Save(folder, saved, EForm::Text), {"-Changed"}), 1030);
+    CTestBillboard read(kId);
+    ASSERT_EQ(Load(folder, read, text, EForm::Text), "");
+    ASSERT_EQ(read.GetMaterials().GetCount(), 2u);
+    EXPECT_EQ(read.GetMaterials()[0].diffuse.g, 0.0f);
+    EXPECT_EQ(read.GetMaterials()[0].GetAppliedFields(), 0u);
+    EXPECT_EQ(read.GetMaterials()[1].GetAppliedFields(), uint32_t(CMaterial::kAllFields));
+}
+
 TEST(MaterialTest, BlocksWithoutTheParameterKeepThePreviousBlocksValue)
 {
     CTestFolder folder;
@@ -200,7 +283,8 @@ TEST(MaterialTest, BlocksWithoutTheParameterKeepThePreviousBlocksValue)
     materials[0].type = 1;
     materials[0].typeParam = 0.75f;
     materials[1].type = 1;
-    const std::string text = WithVersion(WithoutKeys(Save(folder, materials, EForm::Text), {"-Param"}), 1005);
+    const std::string text =
+        WithVersion(WithoutKeys(Save(folder, materials, EForm::Text), {"-Param", "-Changed"}), 1005);
     CMaterials read;
     ASSERT_EQ(Load(folder, read, text, EForm::Text), "");
     ASSERT_EQ(read.GetCount(), 2u);

@@ -251,8 +251,12 @@ TEST_F(EntityUpdateTest, RenderFlagsAndMaterialsOnTheNode)
     EXPECT_FALSE(material.ZWriteEnable);
     EXPECT_TRUE(material.Lighting);
     EXPECT_TRUE(material.NormalizeNormals);
-    // Material 0 is unset: its stored colour is not applied.
-    EXPECT_EQ(material.DiffuseColor, video::SColor(255, 255, 255, 255));
+    // Material 0's type is not set: the node takes the colour that was set
+    // and keeps its own ambient colour and shininess, not the record's.
+    EXPECT_EQ(material.DiffuseColor, video::SColor(255, 255, 127, 0));
+    EXPECT_EQ(material.AmbientColor, video::SColor(255, 255, 255, 255));
+    EXPECT_EQ(material.Shininess, 0.0f);
+    EXPECT_EQ(billboard.GetMaterials()[0].changed, uint32_t(Graphics::Scene::CMaterial::kDiffuse));
     billboard.SetMaterialType(3, 0);
     EXPECT_EQ(material.MaterialType, 3);
     billboard.SetMaterialDiffuseColor(CColor(1.0f, 0.5f, 0.0f, 1.0f), 0);
@@ -287,10 +291,7 @@ TEST_F(EntityUpdateTest, TexturesAreLoadedByNameOntoTheNodeAndTheMarkers)
     CTestBillboard billboard(kId);
     billboard.SetMaterialTexture(Misc::Text::Utf8ToWide(path), 1, 0);
     engine.Add(&billboard, nullptr, "");
-    // Material 0 is unset: nothing was applied yet.
-    EXPECT_EQ(billboard.GetSceneNode()->getMaterial(0).getTexture(1), nullptr);
-    billboard.SetMaterialType(0, 0);
-    billboard.UpdateParts();
+    // Set before the node was made, the texture is on it once it is.
     video::ITexture* texture = billboard.GetSceneNode()->getMaterial(0).getTexture(1);
     ASSERT_NE(texture, nullptr);
 

@@ -125,7 +125,7 @@ TEST_F(IGraphicsScript, EachCameraPassReachesTheScriptsBeforeTheGuiAndTheTick)
     const std::string pass = "DrawPreScene,data,false|DrawPostScene,data,false|";
     EXPECT_EQ(Calls(),
               pass + pass + pass +
-                  "DrawPreGui,data,false|DrawPostGui,data,false|TickGraphics,1100,0,false,data,false");
+                  "DrawPreGui,data,false|DrawPostGui,data,false|TickGraphics,1100,0,true,data,false");
 
     // A frame on request has the same passes and no tick.
     ASSERT_TRUE(graphics->RemoveSecondaryCamera(&second));

@@ -2,8 +2,10 @@
 -- The frame as scripts see it on the NULL device: a recorder on every
 -- channel of IEvents shows each step of the loop drawing the GUI pass and
 -- then publishing the graphics tick (no camera: no scene pass); a frame on
--- request has no tick. The tick's fields, the frame counter, the lock, the
--- frame rate and background rendering decide which frames there are.
+-- request has no tick. The tick's fields, the frame counter, the lock and
+-- the frame rate decide which frames there are; the NULL device counts as
+-- an active window, so the loop draws and animates it without background
+-- rendering.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 
 local journal = {}
@@ -52,16 +54,12 @@ check.eq(take(), "Run Run", "a loop without a device: start and stop only")
 check.truthy(IGraphics:init("NULL", 320, 240, false, 16, false, false, false, 100, false), "init")
 check.eq(take(), "", "init publishes nothing")
 
--- The NULL device has no window: it is never active, so nothing is drawn
--- until background rendering is on.
-check.eq(IGraphics:isWindowActive(), false, "NULL window active")
-check.eq(IGraphics:draw(false, false, true), false, "draw of an inactive window")
-IApp:run(40)
-check.eq(take(), "Run Run", "no frame while the window is inactive")
-
-IGraphics:setBackgroundRenderingEnabled(true)
-check.eq(IGraphics:getBackgroundRenderingEnabled(), true, "background rendering")
-check.eq(IGraphics:isWindowActive(), true, "active with background rendering")
+-- The NULL device has no window that could lose the focus: it counts as
+-- active, and draws without background rendering.
+check.eq(IGraphics:getBackgroundRenderingEnabled(), false, "background rendering")
+check.eq(IGraphics:isWindowActive(), true, "NULL window active")
+check.eq(IGraphics:draw(false, false, true), true, "draw of the NULL window")
+take()
 
 -- A frame on request: the GUI pass, no tick.
 check.eq(IGraphics:draw(true, true, true), true, "draw")
@@ -79,13 +77,12 @@ check.eq(rest, "", "nothing but whole frames in between: " .. text)
 check.truthy(count >= 2, "frames in 150 ms at 100 frames a second: " .. count)
 
 -- The tick: the loop's time of the step, the time of the step drawn
--- before, the window's own state (the NULL device is never active, whatever
--- background rendering says), then the user data and whether a subscriber
--- before took it.
+-- before, the window's own state (active on the NULL device), then the user
+-- data and whether a subscriber before took it.
 check.eq(#seenTicks, count, "one tick per frame")
 for index, tick in ipairs(seenTicks) do
     local time, previous, active, data, handled = unpack(tick, 1, 5)
-    check.eq(active, false, "tick " .. index .. " window state")
+    check.eq(active, true, "tick " .. index .. " window state")
     check.eq(data, "TickGraphics", "tick " .. index .. " user data")
     check.eq(handled, false, "tick " .. index .. " handled")
     local seen = false
@@ -138,10 +135,38 @@ check.eq(IGraphics:getDesiredFrameRate(), 50, "rate 50")
 IApp:run(60)
 check.truthy(frames(take()) >= 1, "frames at rate 50")
 
--- Background rendering off again: the loop draws nothing.
+-- Background rendering on and off again: the NULL device draws either way.
+IGraphics:setBackgroundRenderingEnabled(true)
+check.eq(IGraphics:getBackgroundRenderingEnabled(), true, "background rendering on")
 IGraphics:setBackgroundRenderingEnabled(false)
 IApp:run(40)
-check.eq(take(), "Run Run", "background rendering off")
+check.truthy(frames(take()) >= 1, "frames with background rendering off")
+
+-- So the loop animates a headless scene: an agent's animation ends.
+local writer = assert(os.getenv("HALVANE_TEST_MODEL_WRITER"), "HALVANE_TEST_MODEL_WRITER is not set")
+local work = os.getenv("HALVANE_TEST_WORK")
+check.truthy(os.execute(writer .. " '" .. work .. "'") == 0, "model fixtures written")
+local camera = IWorld:createCamera()
+IWorld:addCamera(camera, "", "")
+local agent = IWorld:createAgent()
+IWorld:setEntityModelName(agent, work .. "/run.md2")
+IWorld:addAgent(agent, "", "")
+IGraphics:setEntityAnimationEx(agent, 0, 7, false, 1000)
+for _ = 1, 200 do
+    IApp:run(10)
+    if IGraphics:isAnimationComplete(agent) then break end
+end
+check.eq(IGraphics:isAnimationComplete(agent), true, "the animation ended in the loop")
+check.truthy(string.find(take(), "AnimationComplete", 1, true), "its event was published")
+IWorld:unload()
+take()
+
+-- A device opened at rate 0 draws no frame in the loop, only on request.
+check.truthy(IGraphics:init("NULL", 64, 64, false, 16, false, false, false, 0, false), "init at rate 0")
+IApp:run(40)
+check.eq(take(), "Run Run", "no frame in the loop at rate 0")
+check.eq(IGraphics:draw(false, false, false), true, "a frame on request at rate 0")
+check.eq(take(), "DrawPreGui DrawPostGui", "the frame on request")
 
 -- A window id switches background rendering on (the NULL device makes no
 -- window, so any id serves).

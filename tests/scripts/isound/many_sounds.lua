@@ -1,15 +1,12 @@
 --! stdout: CHECKS PASSED
---! stdout: [CSound::Load] OpenAL has no sound source left for
 -- A world with many sound emitters: a thousand sounds load, a quarter of
--- them play at once, and a load past what OpenAL can give fails with a
--- line in the log that says why.
+-- them play at once, and a load past what OpenAL can give raises an error
+-- that says why.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local S = ISound
 
-IApp:showConsoleWindow(65001, 0)
-ILog:setOutputLevel(ILog:getSystemLevel())
 local wave = sounds.wave(work .. "/tone.wav", 0.5)
 check.eq(S:init("AUTO_DETECT_SOUND", 50, false), true, "init")
 
@@ -25,12 +22,20 @@ for i = 1, 256 do
 end
 check.eq(S:isPlaying("s257"), false, "a loaded sound that was not played")
 
--- Past the last source: no sound, and the log says so.
+-- Past the last source: an error with the reason, and no sound.
 local loaded = 1000
-while loaded < 20000 and S:load("more" .. loaded, wave, false, 1, 0) do
-    loaded = loaded + 1
+local refusal
+while loaded < 20000 and not refusal do
+    local ok, result = pcall(S.load, S, "more" .. loaded, wave, false, 1, 0)
+    if ok then
+        check.eq(result, "more" .. loaded, "sound " .. loaded .. " loads")
+        loaded = loaded + 1
+    else
+        refusal = result
+    end
 end
-check.truthy(loaded < 20000, "the sources run out at last")
+check.truthy(refusal and string.find(refusal, "[CSound::Load] OpenAL has no sound source left for " .. wave, 1,
+    true), "the sources run out at last: " .. tostring(refusal))
 check.truthy(loaded >= 4000, "thousands of sources: " .. loaded)
 check.eq(S:soundExists("more" .. loaded), false, "the refused sound is not kept")
 -- A sound let go of gives its source to the next one.
