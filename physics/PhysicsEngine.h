@@ -258,10 +258,9 @@ private:
     void ApplyWorldSize();
     static TypeMap& Types();
     void DetachAllEntities();
-    // The body of a new build, or null (PhysicsEngineBodies.cpp).
-    // The body of the entity, its inertia and centre of mass worked out from
-    // its shape when none is set or when its old ones came from its old
-    // shape.
+    // The body of a new build, or null (PhysicsEngineBodies.cpp); its
+    // inertia and centre of mass are worked out from its shape when none
+    // is set or when the old ones came from the old shape.
     NewtonBody* BuildBody(CPhysicalEntity& entity, bool inertiaFromShape);
     // Whether the entity's body has the inertia its collision gives it (not
     // one set by hand): a new shape then gives it a new one.
