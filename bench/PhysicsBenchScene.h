@@ -12,6 +12,11 @@ namespace PhysicsBenchScene
 {
 
 constexpr int kBoxes = 1000;
+// The engine's step at 60 updates a second, which a layer world of this
+// minimum frame rate steps in: both sides of a benchmark take the same
+// steps.
+constexpr float kStep = 0.016f;
+constexpr float kMinimumFrameRate = 30;
 constexpr int kGrid = 30;         // ground quads per side
 constexpr float kGroundHalf = 30; // metres
 

@@ -1,10 +1,11 @@
-// 1,000 boxes falling onto a static triangle mesh for 300 steps of 1/60 s:
-// through our Newton-shaped layer, and the same scene built on Bullet
-// directly (same shapes, margins, contact settings, solver passes, damping
-// and friction) as the floor. Sleeping is off in both so that both do the
-// same work; both copy every body's matrix out after each step, as the
-// engine's transform callback does. The machine is shared: compare the two
-// with --benchmark_enable_random_interleaving=true --benchmark_repetitions=N.
+// 1,000 boxes falling onto a static triangle mesh for 300 steps of 16 ms,
+// and 1,000 boxes standing in 100 towers of ten on a flat mesh: through our
+// Newton-shaped layer, and the same scene built on Bullet directly (same
+// shapes, margins, contact settings, solver passes, damping and friction)
+// as the floor. Sleeping is off in both so that both do the same work; both
+// copy every body's matrix out after each step, as the engine's transform
+// callback does. The machine is shared: compare the two with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N.
 #include "PhysicsBenchScene.h"
 #include "physics/newton/Newton.h"
 
@@ -19,14 +20,41 @@
 namespace
 {
 
-using PhysicsBenchScene::GroundTriangles;
 using PhysicsBenchScene::kBoxes;
+using PhysicsBenchScene::kStep;
 constexpr int kSteps = 300;
 
-btVector3 BoxStart(int i)
+// A ground and where each box starts.
+struct SScene
 {
-    const auto start = PhysicsBenchScene::BoxStart(i);
-    return btVector3(start[0], start[1], start[2]);
+    std::vector<float> triangles;
+    std::vector<btVector3> starts;
+};
+
+// The boxes in a staggered lattice over the bumpy ground.
+SScene Falling()
+{
+    SScene scene{PhysicsBenchScene::GroundTriangles(), {}};
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        const auto start = PhysicsBenchScene::BoxStart(i);
+        scene.starts.emplace_back(start[0], start[1], start[2]);
+    }
+    return scene;
+}
+
+// Towers of ten boxes, 2.5 m apart, on flat ground.
+SScene Towers()
+{
+    const float e = PhysicsBenchScene::kGroundHalf;
+    SScene scene{{-e, 0, -e, -e, 0, e, e, 0, e, -e, 0, -e, e, 0, e, e, 0, -e}, {}};
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        const int tower = i / 10;
+        scene.starts.emplace_back(-12.0f + 2.5f * float(tower % 10), 0.5f + float(i % 10),
+                                  -12.0f + 2.5f * float(tower / 10));
+    }
+    return scene;
 }
 
 std::vector<float> g_matrices(kBoxes * 16);
@@ -43,13 +71,14 @@ void LayerTransform(const NewtonBody* body, const float* matrix)
     std::copy(matrix, matrix + 16, &g_matrices[index * 16]);
 }
 
-void BM_BoxesOnMesh_Layer(benchmark::State& state)
+void RunLayer(benchmark::State& state, const SScene& scene)
 {
-    const std::vector<float> triangles = GroundTriangles();
+    const std::vector<float>& triangles = scene.triangles;
     for (auto _ : state)
     {
         state.PauseTiming();
         NewtonWorld* world = NewtonCreate(nullptr, nullptr);
+        NewtonSetMinimumFrameRate(world, PhysicsBenchScene::kMinimumFrameRate);
         NewtonSetSolverModel(world, 1);
         // Bullet's default contact: friction 0.5 x 0.5, no bounce.
         NewtonMaterialSetDefaultFriction(world, 0, 0, 0.25f, 0.25f);
@@ -70,7 +99,7 @@ void BM_BoxesOnMesh_Layer(benchmark::State& state)
             NewtonBody* body = NewtonCreateBody(world, box);
             NewtonBodySetMassMatrix(body, 1, 1.0f / 6, 1.0f / 6, 1.0f / 6);
             float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            const btVector3 start = BoxStart(i);
+            const btVector3& start = scene.starts[i];
             matrix[12] = start.x();
             matrix[13] = start.y();
             matrix[14] = start.z();
@@ -83,7 +112,7 @@ void BM_BoxesOnMesh_Layer(benchmark::State& state)
         NewtonReleaseCollision(world, box);
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
-            NewtonUpdate(world, 1.0f / 60);
+            NewtonUpdate(world, kStep);
         state.PauseTiming();
         benchmark::DoNotOptimize(g_matrices.data());
         NewtonDestroy(world);
@@ -93,13 +122,13 @@ void BM_BoxesOnMesh_Layer(benchmark::State& state)
 
 struct RawScene
 {
-    RawScene(const std::vector<float>& triangles)
+    explicit RawScene(const SScene& scene)
         : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         configuration.setConvexConvexMultipointIterations(3, 3);
         world.setGravity(btVector3(0, -9.8f, 0));
-        vertices = triangles;
-        for (size_t i = 0; i < triangles.size() / 3; ++i)
+        vertices = scene.triangles;
+        for (size_t i = 0; i < vertices.size() / 3; ++i)
             indices.push_back(static_cast<int>(i));
         mesh = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(indices.size() / 3), indices.data(), 12, static_cast<int>(vertices.size() / 3),
@@ -114,7 +143,7 @@ struct RawScene
         {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, boxShape.get(),
                                                           btVector3(1.0f / 6, 1.0f / 6, 1.0f / 6));
-            info.m_startWorldTransform.setOrigin(BoxStart(i));
+            info.m_startWorldTransform.setOrigin(scene.starts[i]);
             boxes.push_back(std::make_unique<btRigidBody>(info));
             boxes.back()->setDamping(0.1f, 0.1f);
             boxes.back()->setActivationState(DISABLE_DEACTIVATION);
@@ -142,17 +171,16 @@ struct RawScene
     std::vector<std::unique_ptr<btRigidBody>> boxes;
 };
 
-void BM_BoxesOnMesh_RawBullet(benchmark::State& state)
+void RunRawBullet(benchmark::State& state, const SScene& built)
 {
-    const std::vector<float> triangles = GroundTriangles();
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto scene = std::make_unique<RawScene>(triangles);
+        auto scene = std::make_unique<RawScene>(built);
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
         {
-            scene->world.stepSimulation(1.0f / 60, 0);
+            scene->world.stepSimulation(kStep, 0);
             for (int i = 0; i < kBoxes; ++i)
                 scene->boxes[i]->getWorldTransform().getOpenGLMatrix(&g_matrices[i * 16]);
         }
@@ -163,11 +191,37 @@ void BM_BoxesOnMesh_RawBullet(benchmark::State& state)
     }
 }
 
+void BM_BoxesOnMesh_RawBullet(benchmark::State& state)
+{
+    RunRawBullet(state, Falling());
+}
+
+void BM_BoxesOnMesh_Layer(benchmark::State& state)
+{
+    RunLayer(state, Falling());
+}
+
+void BM_Towers_RawBullet(benchmark::State& state)
+{
+    RunRawBullet(state, Towers());
+}
+
+void BM_Towers_Layer(benchmark::State& state)
+{
+    RunLayer(state, Towers());
+}
+
 } // namespace
 
 BENCHMARK(BM_BoxesOnMesh_RawBullet)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
 BENCHMARK(BM_BoxesOnMesh_Layer)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
+BENCHMARK(BM_Towers_RawBullet)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
+BENCHMARK(BM_Towers_Layer)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", PhysicsBenchScene::Fastest);

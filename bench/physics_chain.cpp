@@ -1,7 +1,8 @@
-// A 50-link chain hanging from the world, 300 steps of 1/60 s: hinges made
+// A 50-link chain hanging from the world, 300 steps of 16 ms: hinges made
 // of five user-joint rows through our Newton-shaped layer, against the same
 // chain held by Bullet's own btHingeConstraint (the floor). Same links,
 // solver passes, damping and gravity; sleeping is off in both.
+#include "PhysicsBenchScene.h"
 #include "physics/newton/Newton.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -19,6 +20,7 @@ constexpr int kLinks = 50;
 constexpr int kSteps = 300;
 constexpr float kSpacing = 1.0f;
 constexpr float kPinLength = 50;
+using PhysicsBenchScene::kStep;
 
 // Link i spans x from i to i + 1 (a 0.8 m box centred at i + 0.5), hinged
 // about z at its left end to the previous link or, for link 0, the world.
@@ -85,6 +87,7 @@ void BM_Chain_UserJointHinges(benchmark::State& state)
     {
         state.PauseTiming();
         NewtonWorld* world = NewtonCreate(nullptr, nullptr);
+        NewtonSetMinimumFrameRate(world, PhysicsBenchScene::kMinimumFrameRate);
         NewtonSetSolverModel(world, 1);
         NewtonCollision* box = NewtonCreateBox(world, 0.8f, 0.2f, 0.2f, nullptr);
         std::vector<NewtonBody*> links;
@@ -109,7 +112,7 @@ void BM_Chain_UserJointHinges(benchmark::State& state)
         NewtonReleaseCollision(world, box);
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
-            NewtonUpdate(world, 1.0f / 60);
+            NewtonUpdate(world, kStep);
         state.PauseTiming();
         benchmark::DoNotOptimize(MatrixOf(links.back()));
         NewtonDestroy(world);
@@ -171,7 +174,7 @@ void BM_Chain_BulletHinges(benchmark::State& state)
         auto chain = std::make_unique<RawChain>();
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
-            chain->world.stepSimulation(1.0f / 60, 0);
+            chain->world.stepSimulation(kStep, 0);
         state.PauseTiming();
         benchmark::DoNotOptimize(chain->links.back()->getWorldTransform());
         chain.reset();
@@ -179,11 +182,7 @@ void BM_Chain_BulletHinges(benchmark::State& state)
     }
 }
 
-// On a shared machine the fastest run is the one least disturbed.
-double Fastest(const std::vector<double>& runs)
-{
-    return *std::min_element(runs.begin(), runs.end());
-}
+using PhysicsBenchScene::Fastest;
 
 } // namespace
 

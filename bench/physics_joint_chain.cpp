@@ -3,6 +3,8 @@
 // layer user joints that submit the same five rows from the same frames.
 // Both chains are physical entities of the engine (same bodies, callbacks,
 // solver and stepping), so the difference is what the joint objects cost.
+// Then the same chain joined by each other kind of the engine's joints: a
+// chain that settles must not slow down as its numbers grow small.
 // The machine is shared: compare with --benchmark_repetitions=N.
 #include "core/app/SimulationManager.h"
 #include "physics/Joint.h"
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +174,68 @@ void BM_Chain_BareUserJoints(benchmark::State& state)
              });
 }
 
+// Each kind of joint between a link and the one before it (the world for
+// the first), at the link's left end.
+struct SKind
+{
+    const char* name;
+    std::function<void(CPhysicsEngine&, const std::string&, int, CPhysicalEntity*, CPhysicalEntity*)> join;
+};
+
+const std::vector<SKind>& Kinds()
+{
+    static const CVector z(0, 0, 1);
+    static const CVector x(1, 0, 0);
+    static const std::vector<SKind> kinds = {
+        {"hinge limited",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointHingeLimited(id, CVector(float(i), 10, 0), z, c, p, -30, 30); }},
+        {"ball and socket",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointBallAndSocket(id, CVector(float(i), 10, 0), c, p); }},
+        {"ball and socket limited",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointBallAndSocketLimited(id, CVector(float(i), 10, 0), c, p, 30, x); }},
+        {"slider limited",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointSliderLimited(id, CVector(float(i), 10, 0), x, c, p, -0.1f, 0.1f); }},
+        {"corkscrew limited",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointCorkscrewLimited(id, CVector(float(i), 10, 0), x, c, p, -0.1f, 0.1f); }},
+        {"spring", [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointSpring(id, CVector(float(i), 10, 0), x, c, p, -0.1f, 0.1f, 1, 100, 10); }},
+        {"fixed", [](CPhysicsEngine& e, const std::string& id, int, CPhysicalEntity* c, CPhysicalEntity* p)
+         { e.CreateJointFixed(id, c, p); }},
+        {"ball and socket, upright",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         {
+             e.CreateJointBallAndSocket(id, CVector(float(i), 10, 0), c, p);
+             e.CreateJointUpVector(id + " up", CVector(0, 1, 0), c);
+         }},
+        {"hinge and gear",
+         [](CPhysicsEngine& e, const std::string& id, int i, CPhysicalEntity* c, CPhysicalEntity* p)
+         {
+             e.CreateJointHinge(id, CVector(float(i), 10, 0), z, c, p);
+             if (p != nullptr)
+                 e.CreateJointGear(id + " gear", z, z, c, p, 1);
+         }},
+    };
+    return kinds;
+}
+
+void BM_Chain_EngineJointKinds(benchmark::State& state)
+{
+    const SKind& kind = Kinds()[size_t(state.range(0))];
+    state.SetLabel(kind.name);
+    RunChain(state,
+             [&kind](SChain& chain)
+             {
+                 for (int i = 0; i < kLinks; ++i)
+                     kind.join(chain.engine, "link " + std::to_string(i), i, chain.links[i].get(),
+                               i > 0 ? chain.links[i - 1].get() : nullptr);
+             });
+}
+
 // On a shared machine the fastest run is the one least disturbed.
 double Fastest(const std::vector<double>& runs)
 {
@@ -181,3 +246,7 @@ double Fastest(const std::vector<double>& runs)
 
 BENCHMARK(BM_Chain_BareUserJoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Chain_EngineHinges)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Chain_EngineJointKinds)
+    ->DenseRange(0, int(Kinds().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);

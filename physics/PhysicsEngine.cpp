@@ -46,6 +46,7 @@ bool CPhysicsEngine::Init(int32_t solverModel, int32_t frictionModel, float stat
         NewtonSetFrictionModel(m_world, frictionModel);
         NewtonSetMinimumFrameRate(m_world, static_cast<float>(frameRate) * 0.5f);
         NewtonSetBodyLeaveWorldEvent(m_world, &CPhysicsEngine::LeaveWorld);
+        NewtonSetWorldStepEndEvent(m_world, &CPhysicsEngine::StepEnded, this);
         m_staticFriction = staticFriction;
         m_dynamicFriction = std::min(staticFriction, dynamicFriction);
         m_elasticity = elasticity;
@@ -105,13 +106,21 @@ bool CPhysicsEngine::Step()
     // what is queued.
     if (m_world == nullptr)
         return true;
-    // Whole milliseconds since the last step. The layer's shortest step is
-    // 1 ms: a step of 0 ms still advances the world by 1 ms.
+    // Whole milliseconds since the last step. The world advances in whole
+    // steps of its own fixed length and keeps the rest for the next update;
+    // the contacts are flushed after each of its steps (StepEnded).
     const uint32_t elapsed = GetCurrentTime() - GetLastStepTime();
     NewtonUpdate(m_world, static_cast<float>(elapsed) * 0.001f);
-    FlushAllContacts();
     CMulticast<CEvtPhysicsTick>::Publish(CEvtPhysicsTick{this, GetCurrentTime(), GetLastStepTime()});
     return true;
+}
+
+void CPhysicsEngine::StepEnded(const NewtonWorld*, void* engine)
+{
+    // Contacts are over when a step of the world no longer saw them: an
+    // update that ran no step ends none, one that ran several ends and
+    // begins them as each step saw them.
+    static_cast<CPhysicsEngine*>(engine)->FlushAllContacts();
 }
 
 void CPhysicsEngine::PublishQueued()

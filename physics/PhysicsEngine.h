@@ -258,8 +258,15 @@ private:
     void ApplyWorldSize();
     static TypeMap& Types();
     void DetachAllEntities();
-    // The body of a new build, or null (PhysicsEngineBodies.cpp).
-    NewtonBody* BuildBody(CPhysicalEntity& entity);
+    // The body of a new build, or null (PhysicsEngineBodies.cpp); its
+    // inertia and centre of mass are worked out from its shape when none
+    // is set or when the old ones came from the old shape.
+    NewtonBody* BuildBody(CPhysicalEntity& entity, bool inertiaFromShape);
+    // Whether the entity's body has the inertia its collision gives it (not
+    // one set by hand): a new shape then gives it a new one.
+    bool InertiaFromShape(const CPhysicalEntity& entity) const;
+    // Stores the inertia and centre of mass the shape gives the entity.
+    static void TakeInertiaOfShape(CPhysicalEntity& entity, const NewtonCollision* shape);
     NewtonCollision* BuildShape(CPhysicalEntity& entity, bool isStatic, bool& isTree);
     // The link's leaving step: the body goes, and nothing of the part stays
     // in the engine. It runs also while the part is being destroyed, so it
@@ -283,6 +290,7 @@ private:
 
     // World callbacks.
     static void LeaveWorld(const NewtonBody* body);
+    static void StepEnded(const NewtonWorld* world, void* engine);
     static void DrawBody(const NewtonBody* body);
     static void MoveEntity(const NewtonBody* body, const float* matrix);
     static void ApplyForces(const NewtonBody* body);
@@ -307,6 +315,9 @@ private:
     std::unordered_map<const CPhysicalEntity*, std::list<CPhysicalEntity*>::iterator> m_monitoredAt;
     // The parts with a body of this world.
     std::unordered_set<CPhysicalEntity*> m_bodied;
+    // The vertices of the entity whose shape is being built, kept for their
+    // room: a level's thousands of bodies are built one after another.
+    std::vector<CVector> m_shapeVertices;
     SQueues m_queues;
     JointMap m_joints;
     // The same joints by their child and their parent, so that what an

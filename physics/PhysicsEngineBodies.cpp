@@ -70,10 +70,12 @@ void CPhysicsEngine::AddEntity(CPhysicalEntity* entity)
     // The entity's joints go with its old body and are made again once the
     // new one exists.
     std::vector<std::unique_ptr<CJoint>> joints = CaptureJoints(entity);
+    // An inertia its old shape gave it is worked out again for the new one.
+    const bool inertiaFromShape = InertiaFromShape(*entity);
     // A part that never had a body has nothing to leave.
     if (entity->GetEngine() != nullptr || entity->m_body != nullptr)
         RemoveEntity(entity);
-    NewtonBody* body = BuildBody(*entity);
+    NewtonBody* body = BuildBody(*entity, inertiaFromShape);
     if (body == nullptr)
     {
         RestoreJoints(joints);
@@ -112,11 +114,18 @@ bool CPhysicsEngine::ReshapeEntity(CPhysicalEntity* entity)
     if (GetMassType(entity->GetMass()) != kDynamic || mass != entity->GetMass() ||
         entity->m_predictionEnabled || m_jointsOf.count(entity) != 0)
         return false;
+    const bool inertiaFromShape = InertiaFromShape(*entity);
     bool isTree = false;
     NewtonCollision* shape = BuildShape(*entity, false, isTree);
     if (shape == nullptr)
         return false;
     NewtonBodySetCollision(body, shape);
+    if (inertiaFromShape)
+    {
+        TakeInertiaOfShape(*entity, shape);
+        entity->SetMomentOfInertia(entity->m_momentOfInertia);
+        entity->SetCentreOfMass(entity->m_centreOfMass);
+    }
     NewtonReleaseCollision(m_world, shape);
     const CVector half = Scaled(entity->m_collisionSize, 0.5f);
     const CVector centre = Sum(entity->GetPosition(), entity->m_collisionCentre);
@@ -182,10 +191,41 @@ void CPhysicsEngine::ForgetPart(CPhysicsEngine& engine, CPhysicsLink& link)
         NewtonDestroyBody(engine.m_world, body);
 }
 
-NewtonBody* CPhysicsEngine::BuildBody(CPhysicalEntity& entity)
+bool CPhysicsEngine::InertiaFromShape(const CPhysicalEntity& entity) const
+{
+    NewtonBody* body = entity.m_body;
+    if (body == nullptr || entity.GetEngine() != this)
+        return false;
+    float mass = 0.0f;
+    float inertia[3];
+    NewtonBodyGetMassMatrix(body, &mass, &inertia[0], &inertia[1], &inertia[2]);
+    if (!(mass > 0.0f))
+        return false;
+    float perMass[3];
+    float origin[3];
+    NewtonConvexCollisionCalculateInertialMatrix(NewtonBodyGetCollision(body), perMass, origin);
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(inertia[axis] - perMass[axis] * mass) > 1e-4f * std::fabs(inertia[axis]))
+            return false;
+    return true;
+}
+
+void CPhysicsEngine::TakeInertiaOfShape(CPhysicalEntity& entity, const NewtonCollision* shape)
+{
+    float inertia[3];
+    float origin[3];
+    NewtonConvexCollisionCalculateInertialMatrix(shape, inertia, origin);
+    // The layer's inertia is per unit mass.
+    const float mass = entity.GetMass();
+    entity.m_momentOfInertia = CVector(inertia[0] * mass, inertia[1] * mass, inertia[2] * mass);
+    entity.m_centreOfMass = CVector(origin[0], origin[1], origin[2]);
+}
+
+NewtonBody* CPhysicsEngine::BuildBody(CPhysicalEntity& entity, bool inertiaFromShape)
 {
     const int massType = GetMassType(entity.GetMass());
-    const bool automaticInertia = massType == kDynamic && IsZero(entity.m_momentOfInertia);
+    const bool automaticInertia =
+        massType == kDynamic && (inertiaFromShape || IsZero(entity.m_momentOfInertia));
     bool isTree = false;
     NewtonCollision* shape = BuildShape(entity, massType == kStatic, isTree);
     if (shape == nullptr)
@@ -200,16 +240,9 @@ NewtonBody* CPhysicsEngine::BuildBody(CPhysicalEntity& entity)
         }
     }
     NewtonBody* body = NewtonCreateBody(m_world, shape);
+    // The body has them once the owner brings its parts up to date.
     if (body != nullptr && automaticInertia)
-    {
-        float inertia[3];
-        float origin[3];
-        NewtonConvexCollisionCalculateInertialMatrix(shape, inertia, origin);
-        // The layer's inertia is per unit mass.
-        const float mass = entity.GetMass();
-        entity.SetMomentOfInertia(CVector(inertia[0] * mass, inertia[1] * mass, inertia[2] * mass));
-        entity.SetCentreOfMass(CVector(origin[0], origin[1], origin[2]));
-    }
+        TakeInertiaOfShape(entity, shape);
     NewtonReleaseCollision(m_world, shape);
     return body;
 }
@@ -252,7 +285,7 @@ NewtonCollision* CPhysicsEngine::BuildShape(CPhysicalEntity& entity, bool isStat
             return tree;
         }
     }
-    std::vector<CVector> vertices;
+    std::vector<CVector>& vertices = m_shapeVertices;
     CVector size;
     CVector centre;
     entity.GetVertices(vertices, size, centre);

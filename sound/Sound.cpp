@@ -264,10 +264,13 @@ bool CSound::CreateStreamBuffers(uint32_t count)
 
 bool CSound::QueueStreamStart()
 {
+    m_spareBuffers.clear();
     for (ALuint buffer : m_buffers)
     {
         const uint32_t bytes = ReadStream();
-        if (bytes != 0 && !QueueBuffer(buffer, bytes))
+        if (bytes == 0)
+            m_spareBuffers.push_back(buffer);
+        else if (!QueueBuffer(buffer, bytes))
             return false;
     }
     m_queueFresh = true;
@@ -278,15 +281,29 @@ uint32_t CSound::ReadStream()
 {
     if (m_decodeBuffer.empty())
         return 0;
+    uint32_t filled = ReadStreamPart(m_decodeBuffer.data(), m_bufferSize);
+    while (m_looping && filled < m_bufferSize)
+    {
+        // A stream with nothing in it ends the loop.
+        const uint32_t more =
+            RewindStream() ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
+        if (more == 0)
+            break;
+        filled += more;
+    }
+    return filled;
+}
+
+uint32_t CSound::ReadStreamPart(char* place, uint32_t size)
+{
     if (m_wave != nullptr && m_wave->IsOpen())
     {
-        const uint32_t read = m_wave->ReadData(m_decodeBuffer.data(), m_bufferSize);
+        const uint32_t read = m_wave->ReadData(place, size);
         return read - read % m_wave->GetBlockAlign();
     }
     if (m_oggOpen)
     {
-        const int decoded = DecodeOggVorbis(m_ogg.get(), m_decodeBuffer.data(),
-                                            static_cast<int>(m_bufferSize), m_oggChannels);
+        const int decoded = DecodeOggVorbis(m_ogg.get(), place, static_cast<int>(size), m_oggChannels);
         return decoded > 0 ? static_cast<uint32_t>(decoded) : 0;
     }
     return 0;
@@ -345,6 +362,7 @@ void CSound::Release()
     for (ALuint buffer : m_buffers)
         m_engine->DeleteBuffer(buffer);
     m_buffers.clear();
+    m_spareBuffers.clear();
     if (m_source != 0)
     {
         CSoundEngine::COpenALHold hold(*m_engine);
@@ -479,17 +497,24 @@ bool CSound::OnTimer()
                 return false;
         }
         // Decoding runs without the hold: the main thread's calls go on.
-        uint32_t bytes = ReadStream();
+        const uint32_t bytes = ReadStream();
+        if (bytes == 0 && !m_looping)
+            return false; // the source plays out what is queued
+        // A buffer still empty after the wrap waits as a spare.
         if (bytes == 0)
-        {
-            if (!m_looping)
-                return false; // the source plays out what is queued
-            if (RewindStream())
-                bytes = ReadStream();
-        }
-        // A buffer still empty after the wrap stays out of the queue.
-        if (bytes != 0 && !QueueBuffer(buffer, bytes))
+            m_spareBuffers.push_back(buffer);
+        else if (!QueueBuffer(buffer, bytes))
             return false;
+    }
+    // A looping stream queues the buffers its load left out.
+    while (m_looping && !m_spareBuffers.empty())
+    {
+        const uint32_t bytes = ReadStream();
+        if (bytes == 0)
+            break;
+        if (!QueueBuffer(m_spareBuffers.back(), bytes))
+            return false;
+        m_spareBuffers.pop_back();
     }
 
     // A source that played its queue out before the refill came (the

@@ -156,11 +156,16 @@ private:
     // Adds buffers until the sound has count of them; false when OpenAL
     // gives none at all.
     bool CreateStreamBuffers(uint32_t count);
-    // Fills the stream's buffers in list order and queues them.
+    // Fills the stream's buffers in list order and queues them; those left
+    // empty (the stream ended first) wait as spares.
     bool QueueStreamStart();
     // Up to one buffer of the stream's next data into the decode buffer;
-    // the bytes read, 0 at the end.
+    // the bytes read, 0 at the end. A looping stream fills the buffer
+    // whole, reading on from its start at its end: a short last piece
+    // would leave its source little to play before the next refill.
     uint32_t ReadStream();
+    // Up to size bytes of the stream's next data at the place given.
+    uint32_t ReadStreamPart(char* place, uint32_t size);
     // Moves the stream back to its start.
     bool RewindStream();
     // Fills the buffer with the decode buffer's first bytes and queues it;
@@ -173,6 +178,9 @@ private:
     IFile* m_file = nullptr;
     std::wstring m_fileName;
     std::vector<ALuint> m_buffers;
+    // Buffers of a stream not on its queue: a looping stream's worker fills
+    // and queues them.
+    std::vector<ALuint> m_spareBuffers;
     ALuint m_source = 0;
     bool m_streaming = false;
     float m_seconds = kDefaultBufferSeconds;

@@ -9,6 +9,8 @@
 #include "platform/Process.h"
 #include "platform/UserFiles.h"
 
+#include <cstdio>
+
 using Misc::Text::FormatWide;
 using Misc::Text::WideToUtf8;
 
@@ -62,5 +64,13 @@ std::wstring CApplication::WriteErrorReport(const std::wstring& message, const s
     text += FormatWide(0, L"- Build: %s %s %s %s\n", m_buildDate.c_str(), m_buildTime.c_str(),
                        m_buildNote1.c_str(), m_buildNote2.c_str());
     text += L"\n";
-    return FromNativePath(Platform::WriteUserTempFile("ErrorReport.txt", WideToUtf8(text)));
+    const std::string path = Platform::WriteUserTempFile("ErrorReport.txt", WideToUtf8(text));
+    // The report lands in a per-user temporary folder: the user is told
+    // where, beside the dialog on standard error.
+    if (!path.empty())
+    {
+        std::fprintf(stderr, "[halvane] Error report written: %s\n", path.c_str());
+        std::fflush(stderr);
+    }
+    return FromNativePath(path);
 }

@@ -12,7 +12,8 @@
 -- without one the NULL driver (no window, no pixels)
 -- draws the same frames unseen. A fourth state builds a small world of
 -- falling boxes and an animated model under a light, watched by a camera
--- flown with the camera module. The program ends when the state queue is empty.
+-- flown with the camera module. The program ends when the state queue is empty,
+-- or sooner: the window's "Quit" button ends it, Escape ends the world.
 
 local interfaces = {
     "IApp", "IMisc", "ILog", "IState", "IEvents", "IGraphics",
@@ -113,9 +114,14 @@ function window(milliseconds)
         IMisc:colorCreate(1, 1, 1, 1), "")
     IGraphics:createCheckbox("sound", "Sound", "0.05 0.8 0.3 0.9", false)
     IGraphics:createButton("quit", "Quit", "0.7 0.8 0.95 0.92", "", false, "", "", false)
+    local quit = false
     local gui = IEvents:subscribeGui(function(name, type)
         if IGraphics:checkboxClicked("sound", name, type) then
             print(string.format("GUI: '%s' is now %s", name, IGraphics:getCheckbox(name) and "on" or "off"))
+        elseif IGraphics:buttonClicked("quit", name, type) then
+            -- The loop ends after this tick, and no state follows.
+            quit = true
+            IApp:stop()
         end
         return false
     end, nil, 0)
@@ -140,7 +146,11 @@ function window(milliseconds)
         IGraphics:getDesiredFrameRate(), IGraphics:getAveProcessingTime()))
     IGraphics:destroy()
 
-    IState:queueEx{state = world, name = "world", 3000}
+    if quit then
+        print("Quit")
+    else
+        IState:queueEx{state = world, name = "world", 3000}
+    end
 end
 
 -- A new file in the temporary folder ($TMPDIR when set) for a model.
@@ -222,16 +232,18 @@ local function unit(model, mass, x, y, z, colour)
     return id
 end
 
--- The camera module flies the camera with six key actions; the mouse
--- turns it while the right mouse button is held (the cursor is centred
--- when the button goes down, so the view stays put until the user moves
--- the mouse).
+-- The camera module flies the camera with six key actions (key codes:
+-- W 0x57, S 0x53, A 0x41, D 0x44, R 0x52, F 0x46), three units a second,
+-- which takes a few seconds to cross this small scene; the mouse turns it
+-- while the right mouse button is held (the cursor is centred when the
+-- button goes down, so the view stays put until the user moves the mouse).
 local function flyCamera(camera)
     require "lenscart"
     for action, key in pairs{cameraMoveForward = 0x57, cameraMoveBackward = 0x53, cameraMoveLeft = 0x41,
                              cameraMoveRight = 0x44, cameraMoveUp = 0x52, cameraMoveDown = 0x46} do
         IKey:addActionKeyCode(action, "", key, false, false)
     end
+    lenscart.setCameraMoveSpeed(3)
     lenscart.setCameraRotateSpeed(0)
     lenscart.start(camera)
     -- The IMouse tests answer for the event type a mouse callback receives.
@@ -283,13 +295,25 @@ function world(milliseconds)
     IWorld:setEntityRotation(light, V(50, 35, 0))
 
     local camera = IWorld:createCamera()
+    local home, target = V(6, 3.5, -7), V(0, 0.5, 0)
     IWorld:addCamera(camera, "", "")
-    IWorld:setEntityPosition(camera, V(6, 3.5, -7))
-    IWorld:setCameraLookAt(camera, V(0, 0.5, 0))
+    IWorld:setEntityPosition(camera, home)
+    IWorld:setCameraLookAt(camera, target)
     IWorld:setActiveCameraId(camera)
 
     local look = flyCamera(camera)
-    local keys = "Fly: W A S D, R up, F down. Look: hold the right mouse button. Quit: close the window."
+    -- Keys the example answers itself: C (0x43) puts the camera back where
+    -- it started, Escape (0x1B) ends this state, and with it the program.
+    local keyHandler = IEvents:subscribeKey(function(keyCode, pressed)
+        if pressed and keyCode == 0x43 then
+            IWorld:setEntityPosition(camera, home)
+            IWorld:setCameraLookAt(camera, target)
+        elseif pressed and keyCode == 0x1B then
+            IApp:stop()
+        end
+        return false
+    end, nil, 0)
+    local keys = "Fly: W A S D, R up, F down. Look: hold the right mouse button. Back: C. Quit: Esc."
     IGraphics:createText("keys", keys, "0.02 0.02 0.98 0.08", false, false, false, IMisc:colorCreate(1, 1, 1, 1),
         "")
     print(keys)
@@ -302,6 +326,7 @@ function world(milliseconds)
     IApp:run(windowed and milliseconds * 10 or milliseconds)
     IEvents:unsubscribe(enter)
     IEvents:unsubscribe(look)
+    IEvents:unsubscribe(keyHandler)
     lenscart.stop()
 
     print(string.format("World: %d units, %d collision(s)", IWorld:getNumberOfUnits(), collisions))

@@ -123,8 +123,11 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
     Destroy();
 
     video::E_DRIVER_TYPE driverType = video::EDT_NULL;
+    // Names are matched exactly: the error says which ones there are.
     if (!DriverTypeFromName(driverName, driverType))
-        throw Misc::Error::CKVOError::Format(L"[CGraphicsEngine::Init] Invalid video driver specified:%S",
+        throw Misc::Error::CKVOError::Format(L"[CGraphicsEngine::Init] Invalid video driver specified:%S "
+                                             L"(the drivers are \"NULL\", \"SOFTWARE\", \"OPENGL\", "
+                                             L"\"DX\", \"DX8\" and \"DX9\", in capitals)",
                                              driverName.c_str());
 
     SIrrlichtCreationParameters parameters;

@@ -62,7 +62,7 @@ bool CGraphicsEngineEventHandler::OnEvent(const SEvent& event)
 bool CGraphicsEngineEventHandler::OnKey(const SEvent::SKeyInput& input)
 {
     m_keyEvent.source = m_engine;
-    m_keyEvent.keyCode = static_cast<uint16_t>(input.Key & 0xFFFF);
+    m_keyEvent.keyCode = ScriptKeyCode(input.Key);
     m_keyEvent.pressed = input.PressedDown;
     m_keyEvent.shift = input.Shift;
     m_keyEvent.control = input.Control;

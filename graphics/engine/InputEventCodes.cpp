@@ -43,6 +43,16 @@ bool IsMouseButtonEvent(uint32_t code)
     return code <= 5;
 }
 
+uint16_t ScriptKeyCode(uint32_t irrlichtKey)
+{
+    constexpr uint32_t kLeftShift = 0xA0; // then right Shift, left and right Control, left and right Alt
+    constexpr uint32_t kRightAlt = 0xA5;
+    constexpr uint32_t kShift = 0x10; // then Control, Alt
+    if (irrlichtKey >= kLeftShift && irrlichtKey <= kRightAlt)
+        return static_cast<uint16_t>(kShift + (irrlichtKey - kLeftShift) / 2);
+    return static_cast<uint16_t>(irrlichtKey & 0xFFFF);
+}
+
 bool MapGuiEventType(uint32_t irrlichtType, uint32_t& scriptType)
 {
     // 0 to 10 (focus lost ... file selected) are unchanged; 11, directory

@@ -28,6 +28,12 @@ bool IsMouseButtonEvent(uint32_t code);
 // and give false.
 bool MapGuiEventType(uint32_t irrlichtType, uint32_t& scriptType);
 
+// The key code scripts know for a key of the Irrlicht in use. Scripts name
+// the Shift, Control and Alt keys 0x10, 0x11 and 0x12, whichever side is
+// pressed, while the library on X11 tells the left key from the right one
+// (0xA0 to 0xA5); every other key keeps its code.
+uint16_t ScriptKeyCode(uint32_t irrlichtKey);
+
 // Mouse codes up to this one are the ones scripts know; the newer library's
 // double and triple clicks (8 to 13) are not passed on.
 constexpr uint32_t kLastScriptMouseEvent = 7;

@@ -146,12 +146,13 @@ void MaterialTable::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
     if (a->reshaped || b->reshaped)
         ClearContacts(pair);
     // As far ahead as the two may close in this step; a body that is not
-    // continuous only up to half its thickness, beyond which it may sink in
-    // or pass through as it always could.
+    // continuous only up to its thickness: one that moves further in a step
+    // may sink in or pass through, as it always could. At the longest step
+    // (50 ms) a body a metre thick meeting the ground at 10 m/s is caught.
     btScalar ahead = a->Travel(a->world->timeStep) + b->Travel(a->world->timeStep);
     if (!a->continuous && !b->continuous)
-        ahead = std::min(ahead, std::max(a->IsDynamic() ? a->halfThickness : btScalar(0),
-                                         b->IsDynamic() ? b->halfThickness : btScalar(0)));
+        ahead = std::min(ahead, std::max(a->IsDynamic() ? a->thickness : btScalar(0),
+                                         b->IsDynamic() ? b->thickness : btScalar(0)));
     a->world->dispatcher.Collide(pair, info, ahead);
     static thread_local btManifoldArray manifolds;
     Manifolds(pair, manifolds);

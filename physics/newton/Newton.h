@@ -21,6 +21,8 @@ typedef void (*NewtonSerialize)(void* serializeHandle, const void* buffer, size_
 typedef int (*NewtonDeserialize)(void* serializeHandle, void* buffer, size_t size);
 
 typedef void (*NewtonBodyLeaveWorld)(const NewtonBody* body);
+// After each whole step of an update, once that step's callbacks have run.
+typedef void (*NewtonWorldStepEnd)(const NewtonWorld* world, void* userData);
 typedef void (*NewtonBodyIterator)(const NewtonBody* body);
 // Ray hit: returns the parameter at which the ray is clipped from now on
 // (the hit's own parameter keeps only nearer hits, 1 keeps every hit).
@@ -51,12 +53,18 @@ typedef void (*NewtonConstraintDestructor)(const NewtonJoint* joint);
 // or buoyancy plane callbacks: those parameters accept only a null pointer.
 NewtonWorld* NewtonCreate(std::nullptr_t allocMemory, std::nullptr_t freeMemory);
 void NewtonDestroy(const NewtonWorld* world);
-// Advances the world by timestep seconds, clamped to [0.001, 0.1], in equal
-// sub-steps no longer than one frame of the minimum frame rate. Every body,
-// material, joint and leave-world callback runs before it returns.
+// Adds timestep seconds (at most 0.1; none when negative or NaN) to the time
+// left over from earlier updates and advances the world by as many whole
+// steps of the fixed step as that time holds, keeping the rest: the world
+// at a given total time is the same however the time is cut into updates.
+// Every body, material, joint and leave-world callback of those steps runs
+// before it returns; an update shorter than a step runs none.
 void NewtonUpdate(const NewtonWorld* world, float timestep);
-// The sub-step being simulated (or last simulated).
+// The fixed step: half a frame of the minimum frame rate in whole
+// milliseconds (at least one).
 float NewtonGetTimeStep(const NewtonWorld* world);
+// Runs the callback after each step (null: none).
+void NewtonSetWorldStepEndEvent(const NewtonWorld* world, NewtonWorldStepEnd callback, void* userData);
 // 0 most exact (more solver passes), 1 adaptive, n > 1: n passes.
 void NewtonSetSolverModel(const NewtonWorld* world, int model);
 void NewtonSetFrictionModel(const NewtonWorld* world, int model);

@@ -229,7 +229,7 @@ void NewtonBody::MeasureShape()
     btVector3 high;
     shape->getAabb(btTransform::getIdentity(), low, high);
     const btVector3 size = high - low;
-    halfThickness = btScalar(0.5) * std::max(btScalar(0), size[size.minAxis()]);
+    thickness = std::max(btScalar(0), size[size.minAxis()]);
     // The sphere around that box, as Bullet's bounding sphere is.
     const btVector3 centre = (low + high) * btScalar(0.5);
     reach = centre.length() + size.length() * btScalar(0.5);
@@ -260,7 +260,7 @@ void NewtonBody::Sleep()
     rigid->setActivationState(ISLAND_SLEEPING);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
-    quietFrames = std::max(freezeFrames, 1);
+    quietFrames = world->QuietStepsToSleep(freezeFrames);
 }
 
 void NewtonBody::ApplyDamping(btScalar h)

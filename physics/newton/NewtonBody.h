@@ -87,6 +87,8 @@ struct NewtonBody
     bool collectingForces = false;
 
     bool wasAwake = true;
+    // Simulated in the step being run, and in any step of the update.
+    bool movedThisStep = false;
     bool movedThisUpdate = false;
     bool insideWorld = true;
     // The shape changed during this step: its contacts are on the old one.
@@ -106,9 +108,9 @@ struct NewtonBody
     // Where on its collision's list of users it is.
     size_t userAt = 0;
     std::vector<NewtonJoint*> joints;
-    // Half the placed shape's smallest extent, and the radius from the
-    // centre of mass that holds all of it.
-    btScalar halfThickness = 0;
+    // The placed shape's smallest extent, and the radius from the centre of
+    // mass that holds all of it.
+    btScalar thickness = 0;
     btScalar reach = 0;
 
 private:

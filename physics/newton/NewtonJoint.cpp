@@ -168,7 +168,7 @@ NewtonJointRowRecord* NewtonJoint::LastRow()
 
 void NewtonJoint::getInfo2(btConstraintInfo2* info)
 {
-    // The world's sub-step is never below a millisecond; the guard keeps the
+    // The world's step is never below half a millisecond; the guard keeps the
     // row maths finite whatever happens.
     const btScalar h = std::max(btScalar(world->timeStep), btScalar(1e-6));
     const btRigidBody& a = getRigidBodyA();
@@ -251,7 +251,9 @@ void NewtonJoint::Orthonormalise()
 {
     // Gram-Schmidt in double precision, in the product x.M^-1.y of the two
     // bodies (the solver's own effective mass): a row's lever arm may be a
-    // hundred metres where its body is one.
+    // hundred metres where its body is one. Worked through the rows'
+    // products (their Cholesky factor L): orthonormal row i is (row i -
+    // sum over earlier j of L[i][j] orthonormal row j) / L[i][i].
     const size_t count = m_rows.size();
     m_mix.assign(count * count, 0.0);
     m_mixed.assign(count, false);
@@ -261,35 +263,6 @@ void NewtonJoint::Orthonormalise()
     const double massB = b.getInvMass();
     const btMatrix3x3& inertiaA = a.getInvInertiaTensorWorld();
     const btMatrix3x3& inertiaB = b.getInvInertiaTensorWorld();
-    using Vector12 = std::array<double, 12>;
-    auto load = [](const Row& row)
-    {
-        Vector12 v;
-        for (int k = 0; k < 3; ++k)
-        {
-            v[k] = row.linear0[k];
-            v[3 + k] = row.angular0[k];
-            v[6 + k] = row.linear1[k];
-            v[9 + k] = row.angular1[k];
-        }
-        return v;
-    };
-    auto weigh = [&](const Vector12& v)
-    {
-        Vector12 w;
-        for (int k = 0; k < 3; ++k)
-        {
-            w[k] = massA * v[k];
-            w[6 + k] = massB * v[6 + k];
-            w[3 + k] = w[9 + k] = 0.0;
-            for (int j = 0; j < 3; ++j)
-            {
-                w[3 + k] += double(inertiaA[k][j]) * v[3 + j];
-                w[9 + k] += double(inertiaB[k][j]) * v[9 + j];
-            }
-        }
-        return w;
-    };
     auto dot = [](const Vector12& x, const Vector12& y)
     {
         double sum = 0.0;
@@ -297,61 +270,97 @@ void NewtonJoint::Orthonormalise()
             sum += x[k] * y[k];
         return sum;
     };
-    // Rows closer to the span of those before than this (relative to their
-    // own size) repeat them.
-    constexpr double kRepeats = 1e-6;
-    std::vector<Vector12> basis;
-    std::vector<Vector12> weighted;
-    std::vector<double> targets;
-    std::vector<size_t> slots;
+    m_slots.clear();
+    m_loaded.clear();
+    m_weighted.clear();
     for (size_t i = 0; i < count; ++i)
     {
         if (!m_unbounded[i])
             continue;
-        Vector12 row = load(m_rows[i]);
-        double target = m_targets[i];
-        double* mix = &m_mix[i * count];
-        mix[i] = 1.0;
-        const double size = dot(row, weigh(row));
-        for (size_t e = 0; e < basis.size(); ++e)
+        const Row& row = m_rows[i];
+        Vector12 v;
+        Vector12 w;
+        for (int k = 0; k < 3; ++k)
         {
-            const double along = dot(row, weighted[e]);
-            for (int k = 0; k < 12; ++k)
-                row[k] -= along * basis[e][k];
-            target -= along * targets[e];
-            const double* earlier = &m_mix[slots[e] * count];
-            for (size_t j = 0; j <= slots[e]; ++j)
-                mix[j] -= along * earlier[j];
+            v[k] = row.linear0[k];
+            v[3 + k] = row.angular0[k];
+            v[6 + k] = row.linear1[k];
+            v[9 + k] = row.angular1[k];
         }
-        const Vector12 rowWeighted = weigh(row);
-        const double left = dot(row, rowWeighted);
-        m_mixed[i] = true;
-        Row& out = m_solverRows[i];
+        for (int k = 0; k < 3; ++k)
+        {
+            w[k] = massA * v[k];
+            w[6 + k] = massB * v[6 + k];
+            w[3 + k] =
+                double(inertiaA[k][0]) * v[3] + double(inertiaA[k][1]) * v[4] + double(inertiaA[k][2]) * v[5];
+            w[9 + k] = double(inertiaB[k][0]) * v[9] + double(inertiaB[k][1]) * v[10] +
+                       double(inertiaB[k][2]) * v[11];
+        }
+        m_slots.push_back(i);
+        m_loaded.push_back(v);
+        m_weighted.push_back(w);
+    }
+    const size_t used = m_slots.size();
+    // L row by row: L[i][j] at i x used + j.
+    m_products.assign(used * used, 0.0);
+    m_basis.resize(used);
+    m_basisTargets.assign(used, 0.0);
+    // Rows closer to the span of those before than this (relative to their
+    // own size) repeat them.
+    constexpr double kRepeats = 1e-6;
+    for (size_t i = 0; i < used; ++i)
+    {
+        double* factor = &m_products[i * used];
+        const size_t submitted = m_slots[i];
+        double* mix = &m_mix[submitted * count];
+        mix[submitted] = 1.0;
+        double target = m_targets[submitted];
+        Vector12 row = m_loaded[i];
+        const double size = dot(m_loaded[i], m_weighted[i]);
+        double left = size;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const double diagonal = m_products[j * used + j];
+            if (diagonal == 0.0)
+                continue;
+            double along = dot(m_loaded[i], m_weighted[j]);
+            for (size_t k = 0; k < j; ++k)
+                along -= factor[k] * m_products[j * used + k];
+            along /= diagonal;
+            factor[j] = along;
+            left -= along * along;
+            for (int k = 0; k < 12; ++k)
+                row[k] -= along * m_basis[j][k];
+            target -= along * m_basisTargets[j];
+            const double* earlier = &m_mix[m_slots[j] * count];
+            for (size_t n = 0; n <= m_slots[j]; ++n)
+                mix[n] -= along * earlier[n];
+        }
+        m_mixed[submitted] = true;
+        Row& out = m_solverRows[submitted];
         if (!(size > 0.0) || !(left > kRepeats * size) || !std::isfinite(left))
         {
             std::fill(mix, mix + count, 0.0);
+            std::fill(factor, factor + used, 0.0);
+            m_basis[i].fill(0.0);
             out.linear0 = out.angular0 = out.linear1 = out.angular1 = btVector3(0, 0, 0);
-            m_targets[i] = 0;
+            m_targets[submitted] = 0;
             continue;
         }
-        const double scale = 1.0 / std::sqrt(left);
+        const double diagonal = std::sqrt(left);
+        factor[i] = diagonal;
+        const double scale = 1.0 / diagonal;
         for (int k = 0; k < 12; ++k)
             row[k] *= scale;
-        target *= scale;
-        for (size_t j = 0; j <= i; ++j)
-            mix[j] *= scale;
-        Vector12 unitWeighted = rowWeighted;
-        for (double& value : unitWeighted)
-            value *= scale;
-        basis.push_back(row);
-        weighted.push_back(unitWeighted);
-        targets.push_back(target);
-        slots.push_back(i);
+        for (size_t n = 0; n <= submitted; ++n)
+            mix[n] *= scale;
+        m_basis[i] = row;
+        m_basisTargets[i] = target * scale;
         out.linear0 = btVector3(btScalar(row[0]), btScalar(row[1]), btScalar(row[2]));
         out.angular0 = btVector3(btScalar(row[3]), btScalar(row[4]), btScalar(row[5]));
         out.linear1 = btVector3(btScalar(row[6]), btScalar(row[7]), btScalar(row[8]));
         out.angular1 = btVector3(btScalar(row[9]), btScalar(row[10]), btScalar(row[11]));
-        m_targets[i] = btScalar(target);
+        m_targets[submitted] = btScalar(m_basisTargets[i]);
     }
 }
 

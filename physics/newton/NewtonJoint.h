@@ -23,6 +23,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
+#include <array>
 #include <vector>
 
 struct NewtonJoint : public btTypedConstraint
@@ -93,6 +94,18 @@ private:
     std::vector<Row> m_solverRows;
     std::vector<btScalar> m_targets;
     std::vector<bool> m_unbounded;
+    // What the orthonormal set is made from, kept between steps for their
+    // room: the unbounded rows (both bodies' parts), the same times the
+    // inverse mass, their products (lower triangle, row by row), the
+    // orthonormal rows with their targets and which submitted row each
+    // stands for.
+    using Vector12 = std::array<double, 12>;
+    std::vector<Vector12> m_loaded;
+    std::vector<Vector12> m_weighted;
+    std::vector<double> m_products;
+    std::vector<Vector12> m_basis;
+    std::vector<double> m_basisTargets;
+    std::vector<size_t> m_slots;
     bool m_submitting = false;
     bool m_overflow = false;
     unsigned m_submittedStep = ~0u;

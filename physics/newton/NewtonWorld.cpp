@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -64,6 +68,37 @@ private:
     NewtonWorldRayFilterCallback m_filter;
     void* m_userData;
     NewtonWorldRayPrefilterCallback m_prefilter;
+};
+
+// Flush-to-zero and denormals-are-zero while the world steps, the caller's
+// own setting put back after: a chain of joints or a pile of contacts that
+// settles decays into subnormal floats (a joint row's error, a turning
+// body's bend, the small parts of its rows), which the processor works
+// with many times slower, in every pass of the solver.
+class FlushedDenormals
+{
+public:
+#if defined(__SSE2__)
+    FlushedDenormals() : m_saved(_mm_getcsr() & kBits)
+    {
+        _mm_setcsr(_mm_getcsr() | kBits);
+    }
+    ~FlushedDenormals()
+    {
+        _mm_setcsr((_mm_getcsr() & ~kBits) | m_saved);
+    }
+#else
+    FlushedDenormals() = default;
+#endif
+    FlushedDenormals(const FlushedDenormals&) = delete;
+    FlushedDenormals& operator=(const FlushedDenormals&) = delete;
+
+private:
+#if defined(__SSE2__)
+    // Flush to zero (bit 15) and denormals are zero (bit 6).
+    static constexpr unsigned kBits = 0x8040;
+    unsigned m_saved;
+#endif
 };
 
 // Counts a ray cast while it runs.
@@ -190,6 +225,9 @@ NewtonWorld::NewtonWorld()
     // Boxes and hulls meet mesh triangles by clipping (see there).
     faceClipping.Register(dispatcher, configuration);
     dynamics.setGravity(btVector3(0, 0, 0));
+    // Only moving bodies' boxes are worked out again each step: a body that
+    // sleeps does not move, and one moved by hand has its box set then.
+    dynamics.setForceUpdateAllAabbs(false);
     dispatcher.setNearCallback(MaterialTable::NearCallback);
     SetSolverModel(0);
 }
@@ -231,6 +269,9 @@ void NewtonWorld::SetMinimumFrameRate(float frameRate)
     if (std::isnan(frameRate))
         return;
     minimumFrameRate = NewtonMath::Clamp(frameRate, 10, 1000, 60);
+    const double milliseconds = std::floor(1000.0 / (double(minimumFrameRate) * kStepsPerMinimumFrame));
+    stepMicros = 1000 * std::max<int64_t>(1, static_cast<int64_t>(milliseconds));
+    timeStep = static_cast<float>(double(stepMicros) * 1e-6);
 }
 
 NewtonBody* NewtonWorld::CreateBody(NewtonCollision* collision)
@@ -379,6 +420,12 @@ void NewtonWorld::PlaceNewBodies()
 {
     std::vector<NewtonBody*> waiting;
     waiting.swap(unplaced);
+    // Many bodies at once (a level loading): Bullet looks for each new
+    // body's pairs as it enters, one query of the trees each; one walk of
+    // the trees against themselves finds them all for less.
+    const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
+    const bool together = waiting.size() >= kPlacedTogether && waiting.size() * 2 >= size_t(leaves);
+    broadphase.m_deferedcollide = together;
     for (NewtonBody* body : waiting)
     {
         if (body == nullptr)
@@ -386,10 +433,37 @@ void NewtonWorld::PlaceNewBodies()
         body->waiting = false;
         body->EnterWorld();
     }
+    broadphase.m_deferedcollide = false;
+    if (together)
+        PairNewBodies();
     // The list keeps its room for the next bodies.
     waiting.clear();
     if (unplaced.empty())
         unplaced.swap(waiting);
+}
+
+void NewtonWorld::PairNewBodies()
+{
+    // What Bullet's own tree collider does for a pair of leaves.
+    struct Pairs : btDbvt::ICollide
+    {
+        explicit Pairs(btDbvtBroadphase& owner) : broadphase(owner) {}
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override
+        {
+            if (a == b)
+                return;
+            auto* first = static_cast<btDbvtProxy*>(a->data);
+            auto* second = static_cast<btDbvtProxy*>(b->data);
+            if (first->m_uniqueId > second->m_uniqueId)
+                std::swap(first, second);
+            broadphase.m_paircache->addOverlappingPair(first, second);
+            ++broadphase.m_newpairs;
+        }
+        btDbvtBroadphase& broadphase;
+    } pairs(broadphase);
+    btDbvt& moving = broadphase.m_sets[0];
+    moving.collideTTpersistentStack(moving.m_root, moving.m_root, pairs);
+    moving.collideTTpersistentStack(moving.m_root, broadphase.m_sets[1].m_root, pairs);
 }
 
 void NewtonWorld::Freeze(NewtonBody* body)
@@ -414,35 +488,46 @@ std::vector<NewtonBody*> NewtonWorld::LiveBodies() const
 
 void NewtonWorld::Update(float timestep)
 {
-    // A zero, negative or NaN step is the shortest step; a huge one (the
-    // first frame after loading) is cut to the longest.
-    float dt = timestep >= kMinStep ? timestep : kMinStep;
-    dt = std::min(dt, kMaxStep);
-    const int steps = std::max(1, static_cast<int>(std::ceil(dt * minimumFrameRate - 1e-3f)));
-    const float h = dt / static_cast<float>(steps);
-    timeStep = h;
+    // Whole microseconds: updates of whole milliseconds add up exactly.
+    const float given = timestep > 0 ? std::min(timestep, kLongestUpdate) : 0.0f;
+    pendingMicros += std::llround(double(given) * 1e6);
+    const int64_t steps = pendingMicros / stepMicros;
+    pendingMicros -= steps * stepMicros;
     updating = true;
     for (NewtonBody* body : bodies)
         body->movedThisUpdate = false;
-    for (int step = 0; step < steps; ++step)
     {
-        RemoveDead();
-        ApplyForces(h);
-        // Bodies made before, or by a force callback.
-        PlaceNewBodies();
-        ++stepCounter;
-        dynamics.stepSimulation(h, 0, h);
-        for (NewtonBody* body : bodies)
-        {
-            if (body->IsDynamic() && body->IsAwake())
-                body->movedThisUpdate = true;
-            body->reshaped = false;
-        }
+        const FlushedDenormals flushed;
+        for (int64_t step = 0; step < steps; ++step)
+            Step();
     }
     RemoveDead();
-    AfterUpdate();
+    ReportMoves();
     updating = false;
     RemoveDead();
+}
+
+void NewtonWorld::Step()
+{
+    RemoveDead();
+    ApplyForces(timeStep);
+    // Bodies made before, or by a force callback.
+    PlaceNewBodies();
+    ++stepCounter;
+    dynamics.stepSimulation(timeStep, 0, timeStep);
+    // Bodies that stopped moving (every static one, a step or two after it
+    // came) join the tree of still ones one by one, which leaves it deep:
+    // once it holds twice the bodies it was last built whole with, it is
+    // built whole again. Bodies that come and go (a resting pile's jitter)
+    // do not make it grow.
+    btDbvt& still = broadphase.m_sets[1];
+    if (still.m_leaves >= 2 * std::max(stillTreeLeaves, 32))
+    {
+        still.optimizeTopDown(8);
+        broadphase.m_fixedleft = 0;
+        stillTreeLeaves = still.m_leaves;
+    }
+    AfterStep();
 }
 
 void NewtonWorld::ApplyForces(btScalar h)
@@ -454,7 +539,7 @@ void NewtonWorld::ApplyForces(btScalar h)
         NewtonBody* body = bodies.At(i);
         if (!body || body->dead || !body->IsDynamic() || !body->IsAwake())
             continue;
-        body->movedThisUpdate = true;
+        body->movedThisStep = true;
         body->force.setZero();
         body->torque.setZero();
         if (body->forceCallback)
@@ -471,6 +556,12 @@ void NewtonWorld::ApplyForces(btScalar h)
     }
 }
 
+int NewtonWorld::QuietStepsToSleep(int frames) const
+{
+    const int64_t stepsPerFrame = std::max<int64_t>(1, kQuietFrameMicros / stepMicros);
+    return static_cast<int>(std::min<int64_t>(std::max(frames, 1) * stepsPerFrame, 1 << 30));
+}
+
 void NewtonWorld::PutIslandsToSleep()
 {
     std::vector<NewtonBody*> candidates;
@@ -484,7 +575,7 @@ void NewtonWorld::PutIslandsToSleep()
                            body->rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
                            body->rigid->getAngularVelocity().length2() < body->freezeOmega2;
         body->quietFrames = quiet ? std::min(body->quietFrames + 1, 1 << 30) : 0;
-        const bool ready = body->quietFrames >= std::max(body->freezeFrames, 1);
+        const bool ready = body->quietFrames >= QuietStepsToSleep(body->freezeFrames);
         const int island = body->rigid->getIslandTag();
         if (island >= 0 && static_cast<size_t>(island) < islandReady.size())
         {
@@ -501,30 +592,36 @@ void NewtonWorld::PutIslandsToSleep()
             body->Sleep();
 }
 
-void NewtonWorld::AfterUpdate()
+void NewtonWorld::AfterStep()
 {
+    for (NewtonBody* body : bodies)
+    {
+        body->reshaped = false;
+        // Woken in the step (by a contact) counts too.
+        body->movedThisStep = body->movedThisStep || (body->IsDynamic() && body->IsAwake());
+        body->movedThisUpdate = body->movedThisUpdate || body->movedThisStep;
+    }
     PutIslandsToSleep();
+    // Index loop: a callback may create bodies.
     const size_t count = bodies.SlotCount();
     for (size_t i = 0; i < count; ++i)
     {
         NewtonBody* body = bodies.At(i);
-        if (!body || body->dead || !body->IsDynamic())
+        if (!body)
             continue;
-        if (body->movedThisUpdate)
+        const bool moved = body->movedThisStep;
+        body->movedThisStep = false;
+        if (body->dead || !body->IsDynamic())
+            continue;
+        if (moved)
         {
-            if (body->transformCallback)
-            {
-                float matrix[16];
-                NewtonMath::FromTransform(body->Matrix(), matrix);
-                body->transformCallback(body, matrix);
-            }
             btVector3 low;
             btVector3 high;
             body->rigid->getAabb(low, high);
             const bool inside = TestAabbAgainstAabb2(low, high, worldMin, worldMax);
             const bool left = body->insideWorld && !inside;
             body->insideWorld = inside;
-            if (left && leaveWorldCallback && !body->dead)
+            if (left && leaveWorldCallback)
                 leaveWorldCallback(body);
         }
         if (body->dead)
@@ -538,6 +635,22 @@ void NewtonWorld::AfterUpdate()
             if (body->activationCallback)
                 body->activationCallback(body, awake ? 1u : 0u);
         }
+    }
+    if (stepEndCallback)
+        stepEndCallback(this, stepEndUserData);
+}
+
+void NewtonWorld::ReportMoves()
+{
+    const size_t count = bodies.SlotCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        NewtonBody* body = bodies.At(i);
+        if (!body || body->dead || !body->movedThisUpdate || !body->transformCallback)
+            continue;
+        float matrix[16];
+        NewtonMath::FromTransform(body->Matrix(), matrix);
+        body->transformCallback(body, matrix);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -29,13 +30,27 @@ struct NewtonWorld
     NewtonWorld(const NewtonWorld&) = delete;
     NewtonWorld& operator=(const NewtonWorld&) = delete;
 
-    static constexpr float kMinStep = 0.001f;
     // Contact points further apart than this are kept by Bullet (it solves
     // them ahead of time) but are no contacts yet: neither for the process
     // callback nor for a collide query.
     static constexpr float kTouchDistance = 0.001f;
-    static constexpr float kMaxStep = 0.1f;
+    // The fixed step is the whole milliseconds of this part of a frame of
+    // the minimum frame rate: the engine's minimum rate is half its update
+    // rate, so the step is its update period (16 ms at 60 updates a
+    // second, 1000 / 60 in whole milliseconds) and each update of the
+    // engine's loop runs one step.
+    static constexpr int kStepsPerMinimumFrame = 2;
+    // A body sleeps after its freeze frames of quiet, each frame a step but
+    // never shorter than this: at finer steps a body let go from rest, or
+    // at the top of its flight, is slow for a few steps without resting.
+    static constexpr int64_t kQuietFrameMicros = 16000;
+    // The most time one update takes: the rest of a longer pause (a load, a
+    // debugger) is dropped, so a slow frame never makes the next slower.
+    static constexpr float kLongestUpdate = 0.1f;
 
+    // Adds the time to what is left over from earlier updates and advances
+    // the world by as many whole steps as it holds: the same total time
+    // gives the same world, however it is cut into updates.
     void Update(float timestep);
     void SetSolverModel(int model);
     void SetMinimumFrameRate(float frameRate);
@@ -79,7 +94,12 @@ struct NewtonWorld
 
     // Puts the bodies made since into Bullet's world where they stand.
     void PlaceNewBodies();
+    // At least this many new bodies, and as many as half those in the
+    // world, are paired all at once.
+    static constexpr size_t kPlacedTogether = 64;
     void Freeze(NewtonBody* body);
+    // The quiet steps that make a body of the freeze frames sleep.
+    int QuietStepsToSleep(int frames) const;
     void Unfreeze(NewtonBody* body);
 
     // Live bodies in creation order.
@@ -117,8 +137,15 @@ struct NewtonWorld
     MaterialTable materials;
     ShapeCache shapes;
 
-    float timeStep = 1.0f / 60.0f;
+    // The fixed step, in seconds and in microseconds.
+    float timeStep = 0.008f;
+    int64_t stepMicros = 8000;
     float minimumFrameRate = 60.0f;
+    // Time given and not yet stepped, in microseconds: sums of whole
+    // numbers, exact whatever the order of the updates.
+    int64_t pendingMicros = 0;
+    NewtonWorldStepEnd stepEndCallback = nullptr;
+    void* stepEndUserData = nullptr;
     int frictionModel = 0;
     btVector3 worldMin{-100, -100, -100};
     btVector3 worldMax{100, 100, 100};
@@ -142,13 +169,23 @@ struct NewtonWorld
     // Broadphase leaves when its trees were last built whole, and the
     // queries since.
     int queryTreeLeaves = 0;
+    // Leaves of the tree of still bodies when a step last built it whole.
+    int stillTreeLeaves = 0;
     size_t queriesSinceTreeBuild = 0;
     // Ray casts running (one cast from another's hit filter makes two).
     int raysRunning = 0;
 
 private:
+    void Step();
+    // Finds the pairs of the bodies just placed without their pairs.
+    void PairNewBodies();
     void ApplyForces(btScalar h);
-    void AfterUpdate();
+    // After each step: sleeping, leaving the world, waking and sleeping
+    // callbacks, the step-end event.
+    void AfterStep();
+    // After the update's last step: the transform callbacks of the bodies
+    // that moved.
+    void ReportMoves();
     void PutIslandsToSleep();
     void RemoveDead();
 };

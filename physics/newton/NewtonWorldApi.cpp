@@ -37,6 +37,14 @@ float NewtonGetTimeStep(const NewtonWorld* world)
     return world ? world->timeStep : 1.0f / 60.0f;
 }
 
+void NewtonSetWorldStepEndEvent(const NewtonWorld* world, NewtonWorldStepEnd callback, void* userData)
+{
+    if (!world)
+        return;
+    Mutable(world)->stepEndCallback = callback;
+    Mutable(world)->stepEndUserData = callback ? userData : nullptr;
+}
+
 void NewtonSetSolverModel(const NewtonWorld* world, int model)
 {
     if (world)

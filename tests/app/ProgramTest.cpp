@@ -542,6 +542,12 @@ TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
                   std::string::npos)
             << result.err;
         EXPECT_EQ(fs::exists(report), c.written) << c.answer;
+        // Where the report went is said on standard error, only when it was
+        // written.
+        EXPECT_EQ(result.err.find("[halvane] Error report written: " + report.string() + "\n") !=
+                      std::string::npos,
+                  c.written)
+            << result.err;
         if (c.written)
         {
             const std::string start = "==============================\nERROR REPORT\n"

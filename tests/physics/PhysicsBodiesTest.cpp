@@ -280,10 +280,12 @@ TEST_F(PhysicsBodiesTest, BodiesSleepAndWakeWithEvents)
 
 // Balls (radius 0.5) of an elasticity-1 type dropped on an elasticity-1
 // floor without damping, and balls and boxes (one whose mesh is off its
-// origin) thrown down at 10 m/s, at 60 Hz: no rebound rises above its drop
-// (less elastic, less high), and nothing sinks a centimetre into the floor,
+// origin) thrown down at 10 m/s, at every step length the engine's rate
+// gives the world (1 ms at 1000 updates a second to 50 ms at 20), and at 16
+// ms steps reached by 17 ms updates: no rebound rises above its drop (less
+// elastic, less high), and nothing sinks a centimetre into the floor,
 // wherever within a step it meets the floor.
-TEST_F(PhysicsBodiesTest, BouncesGainNoEnergyAndBodiesDoNotSinkIn)
+TEST_F(PhysicsBodiesTest, BouncesGainNoEnergyAndBodiesDoNotSinkInAtAnyStep)
 {
     struct SCase
     {
@@ -303,7 +305,7 @@ TEST_F(PhysicsBodiesTest, BouncesGainNoEnergyAndBodiesDoNotSinkIn)
         {"elastic box from 3.4 m", 1.0f, 3.4f, 0.0f, CPhysicalEntity::kBox, 0.0f, 0.5f, 1.01f},
         {"half elastic ball from 3.2 m", 0.5f, 3.2f, 0.0f, CPhysicalEntity::kSphere, 0.0f, 0.1f, 0.5f},
     };
-    // A tenth of 10 m/s x 16 ms apart: every phase of the step.
+    // A tenth of 10 m/s x 16 ms apart: every phase of a 16 ms step.
     for (int phase = 0; phase < 10; ++phase)
     {
         const float height = 1.5f + 0.0167f * phase;
@@ -312,46 +314,56 @@ TEST_F(PhysicsBodiesTest, BouncesGainNoEnergyAndBodiesDoNotSinkIn)
         cases.push_back(
             {"box off its origin at 10 m/s", 0.0f, height, 10.0f, CPhysicalEntity::kBox, 0.3f, 0.0f, 0.1f});
     }
-    for (const SCase& test : cases)
+    struct SRate
     {
-        SCOPED_TRACE(testing::Message() << test.what << ", bottom at " << test.height - 0.5f);
-        entities.clear();
-        Init();
-        ASSERT_TRUE(engine.CreateType(L"bouncy", 0.6f, 0.5f, test.elasticity));
-        CPhysicalTestEntity& floor = AddGround();
-        floor.SetType(L"bouncy");
-        engine.AddEntity(&floor);
-        entities.push_back(std::make_unique<CPhysicalTestEntity>());
-        CPhysicalTestEntity& body = *entities.back();
-        body.SetBox(CVector(1, 1, 1), CVector(0, test.centre, 0));
-        body.SetCollisionType(test.shape);
-        body.SetType(L"bouncy");
-        body.SetMass(1.0f);
-        body.SetPosition(CVector(0, test.height - test.centre, 0));
-        engine.AddEntity(&body);
-        body.SetLinearDamping(0.0f);
-        body.SetAngularDamping(CVector());
-        body.SetVelocity(CVector(0, -test.speed, 0));
-        // Heights of the bottom; the drop counts from where it would stop.
-        const float drop = test.height - 0.5f + test.speed * test.speed / 19.6f;
-        float lowest = test.height;
-        float highestRebound = 0.0f;
-        bool bounced = false;
-        for (int step = 0; step < 312; ++step)
+        uint32_t rate;
+        uint32_t updateMs;
+    };
+    for (const SRate rate :
+         {SRate{1000, 1}, SRate{125, 8}, SRate{60, 16}, SRate{60, 17}, SRate{30, 33}, SRate{20, 50}})
+        for (const SCase& test : cases)
         {
-            Run(1);
-            const float bottom = body.GetPosition().y + test.centre - 0.5f;
-            CVector velocity;
-            body.GetVelocity(velocity);
-            lowest = std::min(lowest, bottom);
-            bounced = bounced || velocity.y > 0.0f;
-            if (bounced)
-                highestRebound = std::max(highestRebound, bottom);
+            SCOPED_TRACE(testing::Message()
+                         << test.what << ", bottom at " << test.height - 0.5f << ", " << rate.rate
+                         << " steps a second, updates of " << rate.updateMs << " ms");
+            entities.clear();
+            Init(rate.rate);
+            ASSERT_TRUE(engine.CreateType(L"bouncy", 0.6f, 0.5f, test.elasticity));
+            CPhysicalTestEntity& floor = AddGround();
+            floor.SetType(L"bouncy");
+            engine.AddEntity(&floor);
+            entities.push_back(std::make_unique<CPhysicalTestEntity>());
+            CPhysicalTestEntity& body = *entities.back();
+            body.SetBox(CVector(1, 1, 1), CVector(0, test.centre, 0));
+            body.SetCollisionType(test.shape);
+            body.SetType(L"bouncy");
+            body.SetMass(1.0f);
+            body.SetPosition(CVector(0, test.height - test.centre, 0));
+            engine.AddEntity(&body);
+            body.SetLinearDamping(0.0f);
+            body.SetAngularDamping(CVector());
+            body.SetVelocity(CVector(0, -test.speed, 0));
+            // Heights of the bottom; the drop counts from where it would stop.
+            const float drop = test.height - 0.5f + test.speed * test.speed / 19.6f;
+            float lowest = test.height;
+            float highestRebound = 0.0f;
+            bool bounced = false;
+            // Five seconds.
+            for (uint32_t time = 0; time < 5000; time += rate.updateMs)
+            {
+                Run(1, rate.updateMs);
+                const float bottom = body.GetPosition().y + test.centre - 0.5f;
+                CVector velocity;
+                body.GetVelocity(velocity);
+                lowest = std::min(lowest, bottom);
+                bounced = bounced || velocity.y > 0.0f;
+                if (bounced)
+                    highestRebound = std::max(highestRebound, bottom);
+            }
+            EXPECT_GT(lowest, -0.01f) << "sank into the floor";
+            EXPECT_LE(highestRebound / drop, test.highestRatio);
+            EXPECT_GE(highestRebound / drop, test.lowestRatio);
         }
-        EXPECT_GT(lowest, -0.01f) << "sank into the floor";
-        EXPECT_LE(highestRebound / drop, test.highestRatio);
-        EXPECT_GE(highestRebound / drop, test.lowestRatio);
-    }
 }
 
 // A 0.1 m box (or ball) thrown at a static 0.2 m wall at 60 Hz: with

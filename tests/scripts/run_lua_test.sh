@@ -7,7 +7,8 @@
 #   --! exit: N            expected exit code (default 0)
 #   --! args: words...     arguments after the script (bash words, "" allowed)
 #   --! env: NAME=value    extra environment (repeatable; $HALVANE_TEST_LIB
-#                          in the value is the library folder)
+#                          in the value is the library folder,
+#                          $HALVANE_TEST_WORK the work folder)
 #   --! stdout: text       standard output must contain the text (repeatable)
 #   --! stderr: text       standard error must contain the text (repeatable)
 #   --! not-stdout: text   standard output must not contain the text
@@ -50,6 +51,7 @@ done < "$script"
 
 for assignment in "${envs[@]+"${envs[@]}"}"; do
     assignment="${assignment//\$HALVANE_TEST_LIB/$HALVANE_TEST_LIB}"
+    assignment="${assignment//\$HALVANE_TEST_WORK/$HALVANE_TEST_WORK}"
     export "${assignment?}"
 done
 

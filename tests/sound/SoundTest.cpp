@@ -211,6 +211,33 @@ TEST(SoundTest, StreamsPlayAcrossRefillsEndByThemselvesOrLoop)
     EXPECT_TRUE(test.engine.UnloadSound("loop"));
 }
 
+// A looping stream shorter than its queue (0.3 s in buffers of a quarter
+// second, looping set after the load as a script sets it) keeps every
+// buffer queued, each whole: the source has three quarters of a second
+// ahead of it, not the stream's short last piece, so a busy machine's late
+// refill does not leave it to run dry.
+TEST(SoundTest, ALoopingStreamKeepsItsWholeQueue)
+{
+    CSoundTestEngine test;
+    ASSERT_TRUE(test.Open());
+    for (const char* file : {"short.ogg", "short.wav"})
+    {
+        SCOPED_TRACE(file);
+        const bool ogg = std::string(file).find(".ogg") != std::string::npos;
+        CSound* sound = ogg ? test.Load("s", file, StereoOgg(44100, 0.3), true)
+                            : test.Load("s", file, MonoWave(22050, 13230), true);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(sound->IsStreaming());
+        ASSERT_TRUE(sound->SetLooping(true));
+        ASSERT_TRUE(sound->Play(0, 0));
+        // The worker's first round queues what the load left out (the
+        // stream had ended before the third buffer).
+        EXPECT_TRUE(
+            CSoundTestEngine::WaitFor([&] { return test.SourceInt(*sound, AL_BUFFERS_QUEUED) == 3; }));
+        EXPECT_TRUE(sound->Stop());
+    }
+}
+
 TEST(SoundTest, SourcePropertiesPassZNegated)
 {
     CSoundTestEngine test;

@@ -62,7 +62,9 @@ TEST(GraphicsEngineInit, NamesOutsideTheTableAreRefusedWhateverTheErrorSwitchSay
             SCOPED_TRACE(std::string("name '") + name + "'");
             EXPECT_EQ(InitError(simulation.graphics, name, throwOnError),
                       L"[CGraphicsEngine::Init] Invalid video driver specified:" +
-                          std::wstring(name, name + strlen(name)));
+                          std::wstring(name, name + strlen(name)) +
+                          L" (the drivers are \"NULL\", \"SOFTWARE\", \"OPENGL\", \"DX\", \"DX8\" and "
+                          L"\"DX9\", in capitals)");
             EXPECT_FALSE(simulation.graphics.IsRunning());
             EXPECT_EQ(simulation.graphics.GetDriverName(), "");
         }

@@ -169,7 +169,7 @@ TEST_F(NewtonBodyTest, ForceAndTorqueGettersReportWhatTheCallbackApplied)
     EXPECT_EQ(force[2], 3.0f);
     EXPECT_EQ(torque[1], 0.25f);
     // The force moved it: a = F / m over one step.
-    EXPECT_NEAR(Velocity(body)[1], 2.0f / 60, 1e-3f);
+    EXPECT_NEAR(Velocity(body)[1], 2.0f * kStep, 1e-3f);
     // Outside the callback a force counts for nothing.
     const float outside[3] = {100, 0, 0};
     NewtonBodyAddForce(body, outside);
@@ -250,7 +250,7 @@ TEST_F(NewtonBodyTest, LeavingTheWorldIsReportedOnce)
     NewtonBody* falling = Box(0, 0, 0);
     NewtonBodySetAutoFreeze(falling, 0);
     Box(5, 0, 0, 1, 1, false);
-    Run(90); // falls about 11 m
+    Run(100); // falls about 12 m
     ASSERT_EQ(g_events.leaves.size(), 1u);
     EXPECT_EQ(g_events.leaves[0], falling);
     Run(30);
@@ -300,7 +300,9 @@ TEST_F(NewtonBodyTest, DampingSlowsPerAxis)
     const float omega[3] = {1, 1, 0};
     NewtonBodySetVelocity(body, velocity);
     NewtonBodySetOmega(body, omega);
-    Run(60);
+    // A second: 125 steps of 8 ms.
+    NewtonSetMinimumFrameRate(world, 62.5f);
+    Run(125, 0.008f);
     EXPECT_NEAR(Velocity(body)[0], 0.5f, 0.01f) << "half the speed lost in a second";
     float back[3];
     NewtonBodyGetOmega(body, back);

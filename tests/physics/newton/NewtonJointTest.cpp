@@ -350,7 +350,7 @@ TEST_F(NewtonJointTest, DestroyingABodyDestroysItsJointsFirst)
     // b and c move on with no joints: gravity alone.
     const float before = Velocity(c)[1];
     Run(10);
-    EXPECT_NEAR(Velocity(c)[1] - before, -9.8f * 10 / 60, 1e-3f);
+    EXPECT_NEAR(Velocity(c)[1] - before, -9.8f * 10 * kStep, 1e-3f);
 
     // NewtonDestroyJoint fires the destructor; the world fires the rest.
     NewtonJoint* last = NewtonConstraintCreateUserJoint(world, 3, BallJoint::Submit, b, c);

@@ -65,10 +65,19 @@ inline std::array<float, 3> Velocity(const NewtonBody* body)
     return v;
 }
 
+// The fixed step of a world at the engine's minimum frame rate (30, half
+// its 60 updates a second): each update of kStep runs one step.
+constexpr float kMinimumFrameRate = 30;
+constexpr float kStep = 0.016f;
+
 class World : public ::testing::Test
 {
 protected:
-    void SetUp() override { world = NewtonCreate(nullptr, nullptr); }
+    void SetUp() override
+    {
+        world = NewtonCreate(nullptr, nullptr);
+        NewtonSetMinimumFrameRate(world, kMinimumFrameRate);
+    }
     void TearDown() override { NewtonDestroy(world); }
 
     // A square of two triangles in the plane y = height, half-size extent,
@@ -119,7 +128,7 @@ protected:
         return body;
     }
 
-    void Run(int updates, float step = 1.0f / 60.0f)
+    void Run(int updates, float step = kStep)
     {
         for (int i = 0; i < updates; ++i)
             NewtonUpdate(world, step);

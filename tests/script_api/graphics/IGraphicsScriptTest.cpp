@@ -1,6 +1,7 @@
 // IGraphics on the program's real engine object, seen from scripts where a
 // script alone cannot make the situation: camera passes (cameras come with
-// the world map), input the device receives from the user, the user closing
+// the world map), input the device receives from the user and the GUI
+// events each kind of control then sends, the user closing
 // the window, the caption of a new device, and meshes and textures that
 // Irrlicht loads from a zip the script mounted.
 
@@ -205,6 +206,118 @@ TEST_F(IGraphicsScript, InputFromTheUserReachesTheScriptChannelsWithTheirNumbers
     gui.GUIEvent.EventType = gui::EGET_TABLE_SELECTED_AGAIN;
     Device()->postEventFromUser(gui);
     EXPECT_EQ(Calls(), "Gui,okButton,14,nil,false|Gui,okButton,23,nil,false");
+}
+
+// Each kind of control, used as a user uses it, sends the GUI event of its
+// kind under its name, with the number scripts know (the reference lists
+// them): the user's clicks and keys are posted to the device.
+TEST_F(IGraphicsScript, EachKindOfControlSendsItsGuiEventWhenUsed)
+{
+    InitNull(800, 600);
+    ASSERT_EQ(Run(R"(
+        IEvents:subscribeGui(function(name, type)
+            -- Hovering and focus come with every click; they are looked at on the static text only.
+            if type > 3 or name == "static" then record(name, type) end
+        end, nil, 0)
+        IGraphics:createButton("button", "B", "600 200 700 240", "", false, "", "", false)
+        IGraphics:createCheckbox("check", "C", "10 50 110 80", false)
+        IGraphics:createListbox("list", "10 100 210 200", true, "", "", "")
+        IGraphics:addListboxItem("list", "one", "", "")
+        IGraphics:addListboxItem("list", "two", "", "")
+        IGraphics:createCombobox("combo", "300 10 500 30", "", "")
+        IGraphics:addComboboxItem("combo", "a", "")
+        IGraphics:addComboboxItem("combo", "b", "")
+        IGraphics:createSpinbox("spin", "1", "300 50 400 70", 0, 10, 5, 0, "", "")
+        IGraphics:createScrollBar("scroll", true, "300 100 500 120", 100, 0, "", "")
+        IGraphics:createEditText("edit", "text", "300 150 500 170", true, "", 0)
+        IGraphics:createTabControl("tabs", "10 250 210 350", true, true)
+        IGraphics:createTabPage("page1", "tabs", "One", true, "1 1 1 1")
+        IGraphics:createTabPage("page2", "tabs", "Two", true, "1 1 1 1")
+        IGraphics:createTable("table", "300 250 700 400", true)
+        IGraphics:addTableColumn("table", "Col", 0)
+        IGraphics:addTableColumn("table", "Second", 1)
+        IGraphics:addTableRow("table", 0)
+        IGraphics:createWindow("window", "", "Win", "500 450 750 590", false, "winClose", "winMin", "winMax")
+        IGraphics:createText("static", "S", "10 400 110 430", true, false, false, "1 1 1 1", "")
+    )"),
+              "");
+    auto mouse = [&](EMOUSE_INPUT_EVENT type, s32 x, s32 y)
+    {
+        SEvent event{};
+        event.EventType = EET_MOUSE_INPUT_EVENT;
+        event.MouseInput.Event = type;
+        event.MouseInput.X = x;
+        event.MouseInput.Y = y;
+        event.MouseInput.ButtonStates = type == EMIE_LMOUSE_PRESSED_DOWN ? EMBSM_LEFT : 0;
+        Device()->postEventFromUser(event);
+    };
+    auto click = [&](s32 x, s32 y)
+    {
+        mouse(EMIE_MOUSE_MOVED, x, y);
+        mouse(EMIE_LMOUSE_PRESSED_DOWN, x, y);
+        mouse(EMIE_LMOUSE_LEFT_UP, x, y);
+        // Drawing places what opened (a combo box's list).
+        Device()->getGUIEnvironment()->drawAll();
+        return Calls();
+    };
+    auto key = [&](EKEY_CODE code)
+    {
+        SEvent event{};
+        event.EventType = EET_KEY_INPUT_EVENT;
+        event.KeyInput.Key = code;
+        event.KeyInput.PressedDown = true;
+        Device()->postEventFromUser(event);
+        event.KeyInput.PressedDown = false;
+        Device()->postEventFromUser(event);
+        return Calls();
+    };
+    // The spin box and the scroll bar said their first value.
+    EXPECT_EQ(Calls(), "scroll,6");
+    Device()->getGUIEnvironment()->drawAll();
+
+    // Clicks at these pixels (or the key), in turn, and what they send.
+    struct Step
+    {
+        s32 x;
+        s32 y;
+        EKEY_CODE key;
+        const char* sent;
+    };
+    const Step steps[] = {
+        {650, 220, KEY_KEY_CODES_COUNT, "button,5"},
+        {20, 65, KEY_KEY_CODES_COUNT, "check,7"},
+        {50, 105, KEY_KEY_CODES_COUNT, "list,8"},
+        {50, 105, KEY_KEY_CODES_COUNT, "list,9"},
+        {490, 20, KEY_KEY_CODES_COUNT, ""}, // the combo box's list opens
+        {400, 55, KEY_KEY_CODES_COUNT, "combo,19"},
+        {395, 55, KEY_KEY_CODES_COUNT, "spin,20"},
+        {495, 110, KEY_KEY_CODES_COUNT, "scroll,6"},
+        {400, 160, KEY_KEY_CODES_COUNT, ""}, // the edit box takes the focus
+        {0, 0, KEY_RETURN, "edit,16"},
+        {80, 255, KEY_KEY_CODES_COUNT, "tabs,17"},
+        {400, 280, KEY_KEY_CODES_COUNT, "table,21"},
+        {400, 280, KEY_KEY_CODES_COUNT, "table,23"},
+        {360, 253, KEY_KEY_CODES_COUNT, "table,22"},
+        // The title bar's buttons are named as createWindow named them; the
+        // close button closes the window.
+        {700, 460, KEY_KEY_CODES_COUNT, "winMin,5"},
+        {740, 460, KEY_KEY_CODES_COUNT, "window,4"},
+        // A static text is hovered, focused, left and loses the focus.
+        {50, 415, KEY_KEY_CODES_COUNT, "static,2|static,1"},
+        {650, 220, KEY_KEY_CODES_COUNT, "static,3|static,0|button,5"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.sent);
+        EXPECT_EQ(step.key == KEY_KEY_CODES_COUNT ? click(step.x, step.y) : key(step.key), step.sent);
+    }
+
+    ASSERT_EQ(Run(R"(IGraphics:showMessageBoxOk("t", "c", "box"))"), "");
+    EXPECT_EQ(key(KEY_RETURN), "box,14");
+    ASSERT_EQ(Run(R"(IGraphics:showMessageBoxYesNo("t", "c", "box"))"), "");
+    EXPECT_EQ(key(KEY_ESCAPE), "box,15");
+    ASSERT_EQ(Run(R"(IGraphics:removeControl("static"))"), "");
+    EXPECT_EQ(Calls(), "static,4");
 }
 
 TEST_F(IGraphicsScript, InitGivesTheWindowTheProductCaption)

@@ -133,6 +133,49 @@ TEST_F(IKeyMouseScript, KeyEventsFromTheUserDriveTheScriptsActions)
               "false/falsefalse/falsefalse/false");
 }
 
+// The library tells the left Shift, Control and Alt keys from the right
+// ones, as X11 reports them; scripts know one code for each (0x10, 0x11,
+// 0x12), so a binding of that code follows either key.
+TEST_F(IKeyMouseScript, EitherShiftControlOrAltKeyDrivesTheBindingOfItsOneCode)
+{
+    InitNull(800, 600);
+    ASSERT_EQ(Run(R"(
+        IKey:addActionKeyCode("shift", "", 0x10, false, false)
+        IKey:addActionKeyCode("control", "", 0x11, false, false)
+        IKey:addActionKeyCode("alt", "", 0x12, false, false)
+        IEvents:subscribeKey(function(code, pressed) record("Key", code, pressed) end, nil, 0)
+    )"),
+              "");
+    struct Case
+    {
+        EKEY_CODE key;
+        const char* action;
+        int code;
+    };
+    for (const Case& c :
+         {Case{KEY_LSHIFT, "shift", 0x10}, Case{KEY_RSHIFT, "shift", 0x10}, Case{KEY_SHIFT, "shift", 0x10},
+          Case{KEY_LCONTROL, "control", 0x11}, Case{KEY_RCONTROL, "control", 0x11},
+          Case{KEY_LMENU, "alt", 0x12}, Case{KEY_RMENU, "alt", 0x12}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        const std::string action = std::string("IKey:isActionOn('") + c.action + "')";
+        Key(c.key, true);
+        EXPECT_EQ(Value(action), "true");
+        Key(c.key, false);
+        EXPECT_EQ(Value(action), "false");
+        const std::string code = std::to_string(c.code);
+        EXPECT_EQ(Calls(), "Key," + code + ",true|Key," + code + ",false");
+    }
+    // Every other key keeps its own code, the neighbours of those six too.
+    for (const int key : {0x41, 0x7B, 0x1B, 0x91, 0x9F, 0xA6, 0xBA, 0xFF})
+    {
+        Key(static_cast<EKEY_CODE>(key), true);
+        EXPECT_EQ(Calls(), "Key," + std::to_string(key) + ",true");
+    }
+    EXPECT_EQ(Value("IKey:isActionOn('shift') or IKey:isActionOn('control') or IKey:isActionOn('alt')"),
+              "false");
+}
+
 TEST_F(IKeyMouseScript, BindingsOutliveGuisAndDevicesWhileHeldKeysDoNot)
 {
     InitNull(800, 600);

@@ -1,4 +1,5 @@
 --! xvfb
+--! env: TMPDIR=$HALVANE_TEST_WORK
 --! args: $HALVANE_TEST_LIB/../../../examples/hello/main.lua
 --! stdout: Fly: W A S D
 --! not-stdout: No display

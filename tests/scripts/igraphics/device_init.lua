@@ -58,7 +58,8 @@ check.eq(IGraphics:getBackgroundRenderingEnabled(), false, "no window id, no bac
 for _, name in ipairs({"null", "Software", "OpenGL", "D3D", "NULL ", "", "DX10"}) do
     for _, silent in ipairs({false, true}) do
         check.eq(init("NULL", 64, 64, 16, 30, false), true, "reopen")
-        check.raises("[CGraphicsEngine::Init] Invalid video driver specified:" .. name .. "\n",
+        check.raises("[CGraphicsEngine::Init] Invalid video driver specified:" .. name .. " (the drivers are "
+            .. '"NULL", "SOFTWARE", "OPENGL", "DX", "DX8" and "DX9", in capitals)\n',
             function() local ok, message = pcall(init, name, 64, 64, 16, 30, silent) error(message .. "\n", 0) end)
         check.eq(IGraphics:isInitialised(), false, "closed by the refused name '" .. name .. "'")
         check.eq(IGraphics:getCurrentDriverName(), "NULL", "the last opened driver is still named")

@@ -41,14 +41,14 @@ for _, kind in ipairs(kinds) do
     end
 end
 
-IApp:run(2000)
+bodies.run(2000)
 for _, case in ipairs(cases) do
     if case.later then
         check.eq(P:isEntityActive(case.id), false, case.kind.what .. ": asleep before it is set")
         P[case.kind.set](P, case.id, case.kind.value)
     end
 end
-IApp:run(4000)
+bodies.run(4000)
 for _, case in ipairs(cases) do
     local what = case.kind.what .. (case.later and ", set once asleep" or ", set as made")
     local amount = case.kind.measure(case.id)
@@ -61,7 +61,7 @@ end
 for _, case in ipairs(cases) do
     P:stopEntityMotion(case.id)
 end
-IApp:run(1000)
+bodies.run(1000)
 for _, case in ipairs(cases) do
     check.eq(P:isEntityActive(case.id), false, case.kind.what .. ": asleep once unset")
 end

@@ -5,6 +5,7 @@
 -- of every kind, physics types, and hostile arguments that must leave no
 -- NaN in any body.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local P = IPhysics
@@ -39,7 +40,7 @@ P:monitorEntityCollisions(box, 2)
 local entered, exited = {}, {}
 local enter = IEvents:subscribeCollisionEnter(function(a, b) entered[#entered + 1] = a .. ">" .. b end, nil, 0)
 local exit = IEvents:subscribeCollisionExit(function(a, b) exited[#exited + 1] = a .. ">" .. b end, nil, 0)
-IApp:run(2500)
+bodies.run(2500)
 check.truthy(#entered >= 1, "an enter event")
 check.truthy(P:isColliding(box, ground), "resting on the ground")
 local hit = P:rayCast(V(0, 10, 0), V(0, -10, 0))
@@ -67,7 +68,7 @@ check.eq(P:rayCast(V(10, 10, 10), V(10, -0.5, 10)).entity, slabs[3], "the neares
 -- Thrown up, with gravity off: the contact ends.
 P:setGravity(V(0, 0, 0))
 P:setEntityVelocity(box, V(0, 20, 0))
-IApp:run(500)
+bodies.run(500)
 check.truthy(#exited >= 1, "an exit event")
 check.eq(P:isColliding(box, ground), false, "no longer touching")
 P:setGravity(V(0, -9.8, 0))
@@ -98,7 +99,7 @@ for i, make in ipairs(makers) do
     local id = "joint" .. i
     check.eq(make(id), true, id)
     check.eq(P:getJointChildId(id), other, id .. " child")
-    IApp:run(20)
+    bodies.run(20)
     check.eq(P:destroyJoint(id), true, id .. " destroyed")
 end
 check.eq(P:createJointHinge("none", box, "nobody", V(0, 0, 0), V(0, 0, 1)), false, "no child, no joint")
@@ -124,7 +125,7 @@ pcall(P.setEntityMass, P, other, inf)
 pcall(P.refreshEntity, P, other)
 check.eq(P:getCollisionData(box, ground, 4294967295) ~= false, true, "a huge contact count is capped")
 P:setGravity(V(0, -9.8, 0))
-IApp:run(200)
+bodies.run(200)
 for _, id in ipairs({ box, other, ground }) do
     for _, v in ipairs({ P:getEntityVelocity(id), P:getEntityOmega(id) }) do
         local x, y, z = v:getX(), v:getY(), v:getZ()

@@ -43,12 +43,11 @@ for i, case in ipairs(cases) do
     case.furthest = 0
 end
 
-local steps = bodies.watch(1000, function()
+bodies.run(1000, function()
     for _, case in ipairs(cases) do
         case.furthest = math.max(case.furthest, IWorld:getEntityPosition(case.id):getX())
     end
 end)
-check.truthy(steps >= 50, "a second of steps, got " .. steps)
 for _, case in ipairs(cases) do
     print(string.format("%s: furthest %.3f m", case.what, case.furthest))
     local x = IWorld:getEntityPosition(case.id):getX()

@@ -59,13 +59,12 @@ local function drift(case)
     return math.sqrt(along * along + (radius - 10) ^ 2)
 end
 
-local steps = bodies.watch(10000, function()
+bodies.run(10000, function()
     for _, case in ipairs(cases) do
         case.worst = math.max(case.worst, drift(case))
         case.lowest = math.min(case.lowest, IWorld:getEntityPosition(case.id):getY())
     end
 end)
-check.truthy(steps >= 500, "ten seconds of steps, got " .. steps)
 for _, case in ipairs(cases) do
     print(string.format("%s: worst drift %.4f m", case.what, case.worst))
     check.truthy(case.worst < 0.01, case.what .. ": held within 1 cm, drifted " .. case.worst)

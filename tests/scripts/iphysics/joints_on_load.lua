@@ -5,6 +5,7 @@
 -- comes with a second file loaded into the world afterwards. A box hangs
 -- on a fixed joint beside a static anchor; loose, it falls.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local P = IPhysics
 
@@ -79,14 +80,14 @@ end
 -- The box alone falls.
 IWorld:unload()
 load("box.kvoworld")
-IApp:run(1000)
+bodies.run(1000)
 check.truthy(height() < 3, "a loose box falls")
 
 -- Joint and units in one file.
 IWorld:unload()
 load("both.kvoworld")
 check.eq(P:getJointChildId("hold"), box, "the joint's child")
-IApp:run(1000)
+bodies.run(1000)
 check.near(height(), 5, 0.25, "held after one load")
 
 -- The joint waits for its child, which comes with the second file.
@@ -94,9 +95,9 @@ IWorld:unload()
 load("anchor.kvoworld")
 check.eq(IWorld:entityExists(box), false, "no box yet")
 check.eq(P:getJointChildId("hold"), box, "the joint waits")
-IApp:run(100)
+bodies.run(100)
 load("box.kvoworld")
-IApp:run(1000)
+bodies.run(1000)
 check.near(height(), 5, 0.25, "held once its child came")
 
 IWorld:unload()

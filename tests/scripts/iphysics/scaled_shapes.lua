@@ -5,6 +5,7 @@
 -- same scale set again keeps the body it has (a resting box stays asleep
 -- and on the ground).
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local P = IPhysics
@@ -90,7 +91,7 @@ P:setGravity(V(0, -9.8, 0))
 local ground = unit(writeBox("ground.obj", 5), 1000, 0, 0, -5, 50)
 local box = unit(writeBox("box.obj", 0.5), 1, 0, 0, 1, 50)
 P:monitorEntityCollisions(box, 2)
-IApp:run(3000)
+bodies.run(3000)
 check.truthy(P:isColliding(box, ground), "the box rests on the ground")
 check.eq(P:isEntityActive(box), false, "the box sleeps")
 W:setEntityScale(box, V(1, 1, 1))
@@ -100,7 +101,29 @@ W:setEntityScale(box, IMisc:vectorCreate(1, 1, 1))
 check.eq(P:isEntityActive(box), false, "an equal vector is the same scale")
 W:setEntityScale(box, V(0.5, 0.5, 0.5))
 check.eq(P:isEntityActive(box), true, "a new scale makes a new body")
-IApp:run(1000)
+bodies.run(1000)
 check.near(top(0, 50), 0.5, 0.02, "the half-size box rests on the ground, its top half a metre up")
+
+-- A body's inertia follows its scale when it came from its shape (a unit
+-- box of mass 1: 1/6 about each axis, a box twice the size four times
+-- that), whether the body keeps going or is made again (a joint holds it);
+-- one set by a script stays.
+P:setGravity(V(0, 0, 0))
+local function inertia(id) return P:getEntityMomentOfInertia(id):getX() end
+local free = unit(writeBox("free.obj", 0.5), 1, 0, 0, 20, 100)
+local held = unit(writeBox("held.obj", 0.5), 1, 0, 5, 20, 100)
+check.eq(P:createJointBallAndSocket("hold", nil, held, V(5, 25, 100)), true, "a joint on the held box")
+local given = unit(writeBox("given.obj", 0.5), 1, 0, 10, 20, 100)
+P:setEntityMomentOfInertia(given, V(0.5, 0.5, 0.5))
+for _, case in ipairs({ { 2, 4 / 6 }, { 1, 1 / 6 }, { 0.5, 1 / 24 } }) do
+    local scale, expected = case[1], case[2]
+    for _, id in ipairs({ free, held, given }) do
+        W:setEntityScale(id, V(scale, scale, scale))
+        check.eq(P:isEntityInitialised(id), true, "a body at scale " .. scale)
+    end
+    check.near(inertia(free), expected, expected * 1e-3, "the free box's inertia at scale " .. scale)
+    check.near(inertia(held), expected, expected * 1e-3, "the held box's inertia at scale " .. scale)
+    check.near(inertia(given), 0.5, 1e-6, "the inertia a script set, at scale " .. scale)
+end
 
 check.done()

@@ -135,11 +135,12 @@ check.eq(S:play(id, 0, 0), true, "play")
 check.eq(S:stop(id), true, "stop")
 check.eq(S:isStopped(id), true, "stopped")
 
--- Streaming Ogg Vorbis (it streams whatever the flag says): a short stream
--- plays out by itself, a looping one goes on past its end, refilled by its
--- worker; odd periods are held to the worker's bounds.
+-- Streaming Ogg Vorbis (it streams whatever the flag says): a stream of a
+-- second plays out by itself (still playing when looked at next, however
+-- busy the machine), a short looping one goes on past its end, refilled by
+-- its worker; odd periods are held to the worker's bounds.
 local ogg = sounds.ogg(work .. "/tone.ogg", 0.3)
-check.eq(S:load("once", ogg, false, 1, 0), "once", "load Ogg")
+check.eq(S:load("once", sounds.ogg(work .. "/long.ogg", 1), false, 1, 0), "once", "load Ogg")
 check.eq(S:load("again", ogg, true, 1, true), "again", "load looping Ogg")
 check.eq(S:isStreamMode("once"), true, "Ogg streams")
 check.eq(S:play("once", 2 ^ 40, 0), true, "play the stream")

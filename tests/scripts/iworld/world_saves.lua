@@ -64,20 +64,48 @@ assert(shell("mkdir " .. quoted(work .. "/modes")))
 refusedReadOnly(work .. "/modes")
 
 -- The same as a user other than root, who may not write a file of root's
--- that the folder lets him replace.
+-- that the folder lets him replace. That user runs a copy of the program,
+-- of the libraries built with it and of these scripts, in a folder of the
+-- test's own opened to it: the build itself may lie where only its owner
+-- can go (a clone inside a folder of mode 0700).
 local uid = io.popen("id -u"):read("*l")
 if uid == "0" then
     local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
     local script = debug.getinfo(1, "S").source:sub(2)
-    local folder = work .. "/user"
-    assert(shell("mkdir " .. quoted(folder) .. " && chmod 0777 " .. quoted(folder)))
-    files.write(folder .. "/root.kvoworld", "old")
-    local run = "cd " .. quoted(folder) .. " && HALVANE_TEST_USER_FOLDER=" .. quoted(folder) ..
-        " setpriv --reuid=65534 --regid=65534 --clear-groups " .. quoted(program) .. " " .. quoted(script) ..
-        " > " .. quoted(work .. "/user.out") .. " 2>&1"
-    local ok = shell(run)
-    check.truthy(ok and (files.read(work .. "/user.out") or ""):find("CHECKS PASSED", 1, true),
-        "the run as nobody: " .. (files.read(work .. "/user.out") or ""))
+    local lib = os.getenv("HALVANE_TEST_LIB")
+    local stage = io.popen("mktemp -d"):read("*l")
+    assert(stage and stage ~= "", "no temporary folder for the other user")
+    local folder = stage .. "/user"
+    -- The libraries the program finds outside the system's folders are
+    -- the build's own.
+    local copy = table.concat({
+        "mkdir " .. quoted(stage .. "/bin") .. " " .. quoted(stage .. "/lib") .. " " .. quoted(folder),
+        "cp " .. quoted(program) .. " " .. quoted(stage .. "/bin/"),
+        "ldd " .. quoted(program) .. " | awk '$2 == \"=>\" && $3 ~ /^\\// {print $3}'" ..
+            " | grep -v -e '^/lib/' -e '^/lib64/' -e '^/usr/' | xargs -r cp -t " .. quoted(stage .. "/lib"),
+        "cp " .. quoted(script) .. " " .. quoted(lib .. "/check.lua") .. " " .. quoted(lib .. "/files.lua") .. " " ..
+            quoted(stage .. "/lib/"),
+        "chmod -R a+rX " .. quoted(stage),
+        "chmod 0777 " .. quoted(folder),
+    }, " && ")
+    local copied = shell(copy)
+    check.truthy(copied, "copying the program for the other user")
+    local asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups "
+    if not copied then
+        print("the run as nobody: nothing to run")
+    elseif shell(asNobody .. "test -x " .. quoted(stage .. "/bin/halvane") .. " 2>/dev/null") then
+        files.write(folder .. "/root.kvoworld", "old")
+        local run = "cd " .. quoted(folder) .. " && HALVANE_TEST_USER_FOLDER=" .. quoted(folder) ..
+            " HALVANE_TEST_LIB=" .. quoted(stage .. "/lib") .. " LD_LIBRARY_PATH=" .. quoted(stage .. "/lib") ..
+            " " .. asNobody .. quoted(stage .. "/bin/halvane") .. " " .. quoted(stage .. "/lib/world_saves.lua") ..
+            " > " .. quoted(work .. "/user.out") .. " 2>&1"
+        local ok = shell(run)
+        check.truthy(ok and (files.read(work .. "/user.out") or ""):find("CHECKS PASSED", 1, true),
+            "the run as nobody: " .. (files.read(work .. "/user.out") or ""))
+    else
+        print("SKIPPED: the run as nobody: the temporary folder " .. stage .. " is closed to other users")
+    end
+    shell("rm -rf " .. quoted(stage))
 end
 
 -- A target that is a symbolic link is refused, whatever it leads to.

@@ -3,9 +3,13 @@
 --   bodies.unit(check, mesh, mass, x, y, z, setup)
 --       a unit of the mesh at (x, y, z) with a body; setup(id), if given,
 --       runs before the body is made (collision type, physics type, ...)
---   bodies.watch(milliseconds, fn)
---       runs the loop that long, calling fn() after every physics step;
---       answers the number of steps
+--   bodies.run(milliseconds, fn)
+--       runs the loop until the physics has been given that much time,
+--       calling fn(), if given, after every physics update; answers the
+--       number of updates. Each update gives the world the time since the
+--       one before (it takes at most 100 ms of one) and the world moves in
+--       whole steps of its own: what it shows depends on that time only,
+--       never on how busy the machine is.
 local bodies = {}
 
 function bodies.unit(check, mesh, mass, x, y, z, setup)
@@ -20,15 +24,22 @@ function bodies.unit(check, mesh, mass, x, y, z, setup)
     return id
 end
 
-function bodies.watch(milliseconds, fn)
-    local steps = 0
-    local subscription = IEvents:subscribeTickPhysics(function()
-        steps = steps + 1
-        fn()
+-- The most time the world takes from one update.
+local LONGEST_UPDATE = 100
+
+function bodies.run(milliseconds, fn)
+    local given, updates = 0, 0
+    local subscription = IEvents:subscribeTickPhysics(function(time, previous)
+        updates = updates + 1
+        given = given + math.min(time - previous, LONGEST_UPDATE)
+        if fn then fn() end
+        if given >= milliseconds then IApp:stop() end
     end, nil, 0)
-    IApp:run(milliseconds)
+    -- A bound on the wall time only for a world that never steps.
+    IApp:run(60000 + 50 * milliseconds)
     IEvents:unsubscribe(subscription)
-    return steps
+    assert(given >= milliseconds, string.format("the world was given %d ms of %d", given, milliseconds))
+    return updates
 end
 
 return bodies
