@@ -116,7 +116,8 @@ void AddAgentNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
                 mesh, parentNode != nullptr ? parentNode : scene->getRootSceneNode(), id, position, rotation,
                 scale);
         else
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, position, rotation, scale);
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         if (node == nullptr)
             return;
     }

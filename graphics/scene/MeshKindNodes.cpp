@@ -149,8 +149,8 @@ void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScen
     {
         if (mesh == nullptr)
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         }
         else
         {
@@ -258,9 +258,9 @@ void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IS
         }
         else
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, static_cast<s32>(entity->GetTypeId()),
-                                           ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node =
+                engine.AddPlaceholderCube(1.0f, parentNode, static_cast<s32>(entity->GetTypeId()),
+                                          entity->GetPosition(), entity->GetRotation(), entity->GetScale());
         }
         if (node == nullptr)
             return;
@@ -296,8 +296,8 @@ void AddWaterNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
         }
         else
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         }
         if (node == nullptr)
             return;
