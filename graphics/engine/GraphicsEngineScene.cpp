@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace Graphics
 {
@@ -228,7 +229,8 @@ scene::ISceneNode* CGraphicsEngine::BuildMarkers(CGraphicalEntity* entity, scene
                                                  scene::ISceneNode* parentNode)
 {
     const s32 id = static_cast<s32>(entity->GetTypeId());
-    video::ITexture* texture = FindEntityTexture(entity->GetMaterials()[0].textures[0].GetValue());
+    video::ITexture* texture =
+        FindEntityTexture(std::as_const(entity->GetMaterials())[0].textures[0].GetValue());
     auto dress = [&](scene::ISceneNode* cube)
     {
         cube->setMaterialFlag(video::EMF_WIREFRAME, true);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace Graphics::Scene
 {
@@ -130,7 +131,8 @@ void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScen
 
     scene::IMesh* tangents = nullptr;
     CMeshRelease release(tangents);
-    if (mesh != nullptr && static_cast<int16_t>(entity->GetMaterials()[0].type) >= kFirstTangentMaterial)
+    if (mesh != nullptr &&
+        static_cast<int16_t>(std::as_const(entity->GetMaterials())[0].type) >= kFirstTangentMaterial)
     {
         // A map draws its own geometry, not a tangent copy of it.
         if (!map)
