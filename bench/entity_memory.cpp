@@ -36,12 +36,9 @@
 namespace
 {
 
-// The sanitized test build only checks that the benchmark runs.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kEntities = 1000;
-#else
-constexpr int kEntities = 100000;
-#endif
+// The test runs (HALVANE_BENCH_SMALL, set by CTest) only check that the
+// benchmark runs: there the worlds are small.
+const int kEntities = std::getenv("HALVANE_BENCH_SMALL") != nullptr ? 1000 : 100000;
 constexpr int kRunMs = 500;
 
 struct SUsage
