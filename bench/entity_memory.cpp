@@ -235,26 +235,25 @@ void RunRaw(SRawBuild::SOwner& owner)
     }
 }
 
-void BM_EntityMemory_Engine(benchmark::State& state)
+template <class Build, class Run> void MeasureOnce(benchmark::State& state, Build build, Run run)
 {
     SFigures figures;
     for (auto _ : state)
     {
-        if (!Measure(figures, SEngineBuild{state.range(0) != 0}, RunEngine))
+        if (!Measure(figures, build, run))
             state.SkipWithError("the measuring process failed");
     }
     Report(state, figures);
 }
 
+void BM_EntityMemory_Engine(benchmark::State& state)
+{
+    MeasureOnce(state, SEngineBuild{state.range(0) != 0}, RunEngine);
+}
+
 void BM_EntityMemory_Raw(benchmark::State& state)
 {
-    SFigures figures;
-    for (auto _ : state)
-    {
-        if (!Measure(figures, SRawBuild{state.range(0) != 0}, RunRaw))
-            state.SkipWithError("the measuring process failed");
-    }
-    Report(state, figures);
+    MeasureOnce(state, SRawBuild{state.range(0) != 0}, RunRaw);
 }
 
 } // namespace
