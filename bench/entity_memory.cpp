@@ -10,8 +10,9 @@
 // measurement before it left behind is reused: the counters are the growth
 // of the resident set (rss_per_entity) and of the heap in use as malloc
 // sees it (heap_per_entity, which leaves out the script VM's own memory),
-// divided by the number of entities. The figures do not depend on the
-// machine's load; the timings do not matter.
+// divided by the number of entities. The figures when built do not depend
+// on the machine's load (those after running a little: how many frames fit
+// in the half second); the timings do not matter.
 #include "app/EngineComposition.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/LuaState.h"
