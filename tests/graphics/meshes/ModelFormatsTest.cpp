@@ -4,6 +4,7 @@
 // itself makes of the same bytes; damaged files load or are refused, and a
 // loaded mesh never indexes past its buffers.
 #include "graphics/textures/ScriptedEngine.h"
+#include "core/io/ZipTestWriter.h"
 #include "support/ByteMutation.h"
 #include "support/ModelFixtures.h"
 #include "support/TestFolder.h"
@@ -236,6 +237,23 @@ TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
         static_cast<s32>(level->getMesh(1)->getMeshBuffer(0)->getMaterial().MaterialTypeParam2));
     ASSERT_NE(shader, nullptr);
     EXPECT_STREQ(shader->name.c_str(), "textures/halvane/glow");
+}
+
+// A Quake 3 game's models come in .pk3 archives (zips): mounted by the
+// script, an MD3 loads by its path inside the archive and shows the texture
+// its surface names, read from the same archive.
+TEST_F(ModelFormatsTest, Md3InAMountedPk3LoadsWithItsTexture)
+{
+    const std::string skin = "models/players/hero/hero_skin.png";
+    WriteTestZip(folder / "pak0.pk3", {{"models/players/hero/hero.md3", ModelFixtures::Md3(false, skin)},
+                                       {skin, ModelFixtures::Png()}});
+    ASSERT_EQ(scripted.Run("assert(IApp:addSearchZip([[" + folder / "pak0.pk3" + "]], false, 0, ''))"), "");
+    scene::IAnimatedMesh* mesh = scripted.graphics->LoadMesh(L"models/players/hero/hero.md3");
+    ASSERT_NE(mesh, nullptr) << Graphics::CMeshGate::LastRefusal();
+    EXPECT_EQ(mesh->getMeshType(), scene::EAMT_MD3);
+    EXPECT_EQ(VertexCount(mesh->getMesh(0, 255, -1, -1)), 3u);
+    const std::string texture = TextureName(mesh->getMesh(0, 255, -1, -1));
+    EXPECT_EQ(texture.substr(texture.size() - std::min(texture.size(), skin.size())), skin) << texture;
 }
 
 // Per format: the valid file, cut in half, with a count made huge, and with
