@@ -470,6 +470,24 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEveryFormatAreRefusedWithoutRunningIntoTh
     EXPECT_EQ(Graphics::CMeshGate::LastRefusal(), "PLY header not ended");
 }
 
+// Irrlicht's loaders allocate by the counts a file gives: an OCT header
+// whose vertex count asks for some 80 GB at once is refused with that
+// reason (the reader used to abort on the uncaught std::bad_alloc, and the
+// refusal told only of a signal), and the next model reads as usual.
+TEST_F(ModelFormatsTest, ACountPastTheReadersMemoryIsRefusedWithThatReason)
+{
+    std::string header(20, '\0');
+    header[0] = header[1] = header[2] = '\xff';
+    header[3] = '\x7f';
+    header[4] = '\x01';
+    EXPECT_EQ(Load("huge.oct", header + std::string(64, '\0')), nullptr);
+    EXPECT_EQ(
+        Graphics::CMeshGate::LastRefusal(),
+        "Irrlicht's loader asks for more memory than the model reader allows (the file is damaged, or too "
+        "large)");
+    EXPECT_NE(LoadWritten("quads.dae"), nullptr) << Graphics::CMeshGate::LastRefusal();
+}
+
 } // namespace
 
 namespace
