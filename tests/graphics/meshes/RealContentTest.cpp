@@ -25,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,12 @@ struct SPackage
     // Where its models lie.
     const char* folder;
 };
+
+// The package by its name in test names.
+void PrintTo(const SPackage& package, std::ostream* out)
+{
+    *out << package.name;
+}
 
 const SPackage kPackages[] = {
     {"assimp-testmodels", "/usr/share/assimp/models"},
