@@ -17,6 +17,8 @@ const CMaterial& CMaterials::Default()
     return material;
 }
 
+// A reference handed out lasts until a later index is handed out or the
+// list is resized.
 CMaterial& CMaterials::At(size_t index)
 {
     if (index >= m_held.size())
