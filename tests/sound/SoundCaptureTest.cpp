@@ -108,14 +108,18 @@ std::vector<size_t> CapturedStretches(uint32_t count, const std::function<bool(C
 TEST(SoundCaptureTest, AStreamIsHeardWholeAcrossRefillsAndAgainAfterAStop)
 {
     // One second in three buffers of a tenth: seven refills.
-    const std::vector<size_t> stretches = CapturedStretches(3, [](CSound& sound) {
-        if (!sound.Play(0, 0))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const bool stopped = sound.Stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return stopped && sound.Play(0, 0) && CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); });
-    });
+    const std::vector<size_t> stretches =
+        CapturedStretches(3,
+                          [](CSound& sound)
+                          {
+                              if (!sound.Play(0, 0))
+                                  return false;
+                              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                              const bool stopped = sound.Stop();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              return stopped && sound.Play(0, 0) &&
+                                     CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); });
+                          });
     // The part before the stop, then the whole second.
     ASSERT_EQ(stretches.size(), 2u);
     EXPECT_GT(stretches[0], 4410u);
@@ -129,12 +133,15 @@ TEST(SoundCaptureTest, AStreamRefilledLateIsNotStoppedAndPlaysEveryPart)
     // dry before every refill, as on a busy system, and the last part comes
     // in a pass that finds the source stopped. The stream is stopped only
     // when all of it has played (the capture's process fails otherwise).
-    const std::vector<size_t> stretches = CapturedStretches(2, [](CSound& sound) {
-        if (!sound.Play(250, 0))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return !sound.IsStopped() && CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); }, 20000);
-    });
+    const std::vector<size_t> stretches = CapturedStretches(
+        2,
+        [](CSound& sound)
+        {
+            if (!sound.Play(250, 0))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return !sound.IsStopped() && CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); }, 20000);
+        });
     size_t heard = 0;
     for (const size_t stretch : stretches)
         heard += stretch;
