@@ -285,10 +285,15 @@ NewtonCollision* CPhysicsEngine::BuildShape(CPhysicalEntity& entity, bool isStat
             return tree;
         }
     }
+    // Only a hull is made of the vertices; a box or a sphere needs just the
+    // box around them, which the entity finds far more cheaply.
     std::vector<CVector>& vertices = m_shapeVertices;
     CVector size;
     CVector centre;
-    entity.GetVertices(vertices, size, centre);
+    if (entity.m_collisionType == CPhysicalEntity::kConvexHull)
+        entity.GetVertices(vertices, size, centre);
+    else
+        entity.GetLocalBounds(size, centre);
     entity.m_collisionSize = size;
     entity.m_collisionCentre = centre;
     float offset[16];

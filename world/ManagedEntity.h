@@ -128,6 +128,10 @@ public:
     {
         return Kind::GetVertices(vertices, collisionSize, collisionCentre);
     }
+    void GetLocalBounds(CVector& collisionSize, CVector& collisionCentre) override
+    {
+        Kind::GetLocalBounds(collisionSize, collisionCentre);
+    }
     void GetBoundingBox(CVector& minimum, CVector& maximum) override
     {
         Kind::GetBoundingBox(minimum, maximum);

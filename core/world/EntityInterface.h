@@ -85,6 +85,9 @@ public:
                               float epsilon, uint32_t detailLevel) = 0;
     virtual uint32_t GetVertices(std::vector<CVector>& vertices, CVector& collisionSize,
                                  CVector& collisionCentre) = 0;
+    // The size and the centre GetVertices gives, without the vertices: all
+    // a box or a sphere body needs, at a fraction of the cost.
+    virtual void GetLocalBounds(CVector& collisionSize, CVector& collisionCentre) = 0;
     // The box of the entity's mesh in world space.
     virtual void GetBoundingBox(CVector& minimum, CVector& maximum) = 0;
     // The scene node's absolute values, or the stored ones without a node.

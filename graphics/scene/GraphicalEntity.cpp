@@ -57,6 +57,14 @@ void DescribeBox(const CMeshBox& box, CVector& size, CVector& centre)
     }
 }
 
+// What an entity without a mesh of its own (a light, a camera) collides
+// as: the unit cube, scaled.
+void DescribeUnitCube(const CVector& scale, CVector& size, CVector& centre)
+{
+    size = CVector(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    centre = CVector();
+}
+
 // A colour as the node takes it, as ToIrrlichtColor gives it; fractions
 // from 0 to 1, the usual case, are converted here without a call.
 inline video::SColor NodeColor(const CColor& color)
@@ -536,15 +544,25 @@ uint32_t CGraphicalEntity::GetVertices(std::vector<CVector>& vertices, CVector& 
     scene::IMesh* mesh = GetMeshData(false);
     if (mesh == nullptr)
     {
-        // No mesh of its own (a light, a camera): the unit cube, scaled.
-        const CVector& scale = GetScale();
-        collisionSize = CVector(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
-        collisionCentre = CVector();
+        DescribeUnitCube(GetScale(), collisionSize, collisionCentre);
         return 0;
     }
     GetEntityVertices(mesh, GetScale(), vertices, &box);
     DescribeBox(box, collisionSize, collisionCentre);
     return static_cast<uint32_t>(vertices.size());
+}
+
+void CGraphicalEntity::GetLocalBounds(CVector& collisionSize, CVector& collisionCentre)
+{
+    scene::IMesh* mesh = GetMeshData(false);
+    if (mesh == nullptr)
+    {
+        DescribeUnitCube(GetScale(), collisionSize, collisionCentre);
+        return;
+    }
+    CMeshBox box;
+    GrowBoxByMesh(mesh, GetScale(), box);
+    DescribeBox(box, collisionSize, collisionCentre);
 }
 
 uint32_t CGraphicalEntity::GetFaces(std::vector<Misc::World::CTriangle>& faces, CVector& collisionSize,
@@ -555,9 +573,7 @@ uint32_t CGraphicalEntity::GetFaces(std::vector<Misc::World::CTriangle>& faces, 
     scene::IMesh* mesh = GetMeshData(false);
     if (mesh == nullptr)
     {
-        const CVector& scale = GetScale();
-        collisionSize = CVector(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
-        collisionCentre = CVector();
+        DescribeUnitCube(GetScale(), collisionSize, collisionCentre);
         return 0;
     }
     ReadMeshFaces(mesh, GetScale(), epsilon, faces, box);

@@ -145,6 +145,7 @@ public:
                       CVector& collisionCentre, float epsilon, uint32_t detailLevel) override;
     uint32_t GetVertices(std::vector<CVector>& vertices, CVector& collisionSize,
                          CVector& collisionCentre) override;
+    void GetLocalBounds(CVector& collisionSize, CVector& collisionCentre) override;
     // Without a node nothing is written.
     void GetBoundingBox(CVector& minimum, CVector& maximum) override;
     void GetAbsolutePosition(CVector& position) override;

@@ -269,6 +269,23 @@ uint32_t GetEntityVertices(scene::IMesh* mesh, const CVector& scale, std::vector
     return count;
 }
 
+void GrowBoxByMesh(scene::IMesh* mesh, const CVector& scale, CMeshBox& box)
+{
+    if (mesh == nullptr)
+        return;
+    for (u32 index = 0; index < mesh->getMeshBufferCount(); ++index)
+    {
+        const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(index);
+        if (buffer == nullptr)
+            continue;
+        if (!IsKnownVertexType(buffer))
+            throw Misc::Error::CKVOError(L"[CGraphicsEngine::GetMeshVerticesFromBuffer] Unknown mesh type");
+        const u32 count = buffer->getVertexCount();
+        for (u32 vertex = 0; vertex < count; ++vertex)
+            box.Add(Scaled(buffer->getPosition(vertex), scale));
+    }
+}
+
 uint32_t GetMeshFaces(const scene::IMeshBuffer* buffer, const CVector& scale, std::vector<CVector>& points,
                       float minimumArea, CMeshBox* box)
 {

@@ -83,6 +83,9 @@ uint32_t GetMeshVerticesFromBuffer(const irr::scene::IMeshBuffer* buffer, const 
 // The same over all buffers; the sum.
 uint32_t GetEntityVertices(irr::scene::IMesh* mesh, const CVector& scale, std::vector<CVector>& points,
                            CMeshBox* box);
+// Grows the box by the vertices GetEntityVertices reads (and throws as it
+// does), without keeping them.
+void GrowBoxByMesh(irr::scene::IMesh* mesh, const CVector& scale, CMeshBox& box);
 // Appends the three corners of each triangle ForEachBufferFace visits
 // and grows the box by them when one is given; the number of triangles.
 uint32_t GetMeshFaces(const irr::scene::IMeshBuffer* buffer, const CVector& scale,

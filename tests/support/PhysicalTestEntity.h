@@ -124,6 +124,10 @@ public:
         Bounds(collisionSize, collisionCentre);
         return static_cast<uint32_t>(vertices.size());
     }
+    void GetLocalBounds(CVector& collisionSize, CVector& collisionCentre) override
+    {
+        Bounds(collisionSize, collisionCentre);
+    }
     void GetBoundingBox(CVector& minimum, CVector& maximum) override
     {
         CVector size;

@@ -429,6 +429,53 @@ TEST_F(EntityUpdateTest, MeshVerticesCountAcrossBuffers)
     EXPECT_EQ(size.y, 3.0f);
 }
 
+// A box or a sphere body takes only the box around the mesh: the cheap
+// call must give exactly the figures the vertex read gives, for a mesh off
+// its origin under any scale (a turn or a move of the entity is the body's,
+// not the shape's).
+TEST_F(EntityUpdateTest, LocalBoundsAreTheBoxOfTheVertices)
+{
+    scene::SMesh* mesh = MakeTwoBufferMesh();
+    CKindEntity agent(Misc::World::kTypeIdAgent, kId);
+    agent.SetMesh(mesh);
+    agent.SetVertexPosition(0, CVector(3.3f, -7.1f, 0.7f));
+    agent.SetPosition(CVector(5, -2, 9));
+    agent.SetRotation(CVector(30, 45, 60));
+    const CVector scales[] = {CVector(1, 1, 1), CVector(2, 0.3f, 7.7f), CVector(-1.5f, 2, -0.1f),
+                              CVector(0, 1, 1)};
+    for (const CVector& scale : scales)
+    {
+        agent.SetScale(scale);
+        std::vector<CVector> vertices;
+        CVector size;
+        CVector centre;
+        ASSERT_EQ(agent.GetVertices(vertices, size, centre), 10u);
+        CVector boundsSize(-1, -1, -1);
+        CVector boundsCentre(-1, -1, -1);
+        agent.GetLocalBounds(boundsSize, boundsCentre);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_EQ((&boundsSize.x)[axis], (&size.x)[axis]) << axis;
+            EXPECT_EQ((&boundsCentre.x)[axis], (&centre.x)[axis]) << axis;
+        }
+        EXPECT_NE(centre.y, 0.0f);
+    }
+    mesh->drop();
+    agent.SetMesh(nullptr);
+
+    // Without a mesh: the unit cube scaled, as the vertex read says.
+    CTestLight light(kId);
+    light.SetScale(CVector(2, -3, 4));
+    CVector size;
+    CVector centre(1, 1, 1);
+    light.GetLocalBounds(size, centre);
+    EXPECT_EQ(size.x, 2.0f);
+    EXPECT_EQ(size.y, 3.0f);
+    EXPECT_EQ(size.z, 4.0f);
+    EXPECT_EQ(centre.x, 0.0f);
+    EXPECT_EQ(centre.y, 0.0f);
+}
+
 TEST_F(EntityUpdateTest, AnEntityCopyIsNeverInitialised)
 {
     CTestLight light(kId);
