@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/manager/GuiIdSet.h"
+#include "gui/base/GuiIdSet.h"
 
 #include <cstddef>
 #include <cstdint>
