@@ -38,14 +38,21 @@ private:
     gui::IGUIEnvironment* m_environment;
 };
 
-TEST(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGatheredAgain)
+// A registry over a GUI of its own, whose root is the GUI parent.
+class GuiElementRegistryTest : public testing::Test
 {
+protected:
     CGuiTestDevice device;
     gui::IGUIEnvironment* environment = device.Environment();
-    CBareTree tree(environment);
-    CGuiElementRegistry registry(tree);
-    registry.SetRoot(environment->getRootGUIElement());
-    const core::rect<s32> rect(0, 0, 1, 1);
+    CBareTree tree{environment};
+    CGuiElementRegistry registry{tree};
+    const core::rect<s32> rect{0, 0, 1, 1};
+
+    void SetUp() override { registry.SetRoot(environment->getRootGUIElement()); }
+};
+
+TEST_F(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGatheredAgain)
+{
 
     // Registered twice before its element is made (as the layout reader
     // does for a list box), a name keeps its id.
@@ -74,16 +81,10 @@ TEST(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGath
 // A name's entry keeps the element its last lookup found: every later
 // lookup answers what a fresh one would after the element is renamed,
 // removed behind the registry's back, replaced under the same name or id,
-// moved out of the GUI, or let go by the index. Run under
-// the sanitizer, a kept element that was let go would be read freed.
-TEST(GuiElementRegistryTest, ALookupByNameAnswersWhatTheNameLeadsToNow)
+// moved out of the GUI, or let go by the index. Run under the sanitizer,
+// a kept element that was let go would be read freed.
+TEST_F(GuiElementRegistryTest, ALookupByNameAnswersWhatTheNameLeadsToNow)
 {
-    CGuiTestDevice device;
-    gui::IGUIEnvironment* environment = device.Environment();
-    CBareTree tree(environment);
-    CGuiElementRegistry registry(tree);
-    registry.SetRoot(environment->getRootGUIElement());
-    const core::rect<s32> rect(0, 0, 1, 1);
     const auto make = [&](const wchar_t* name, gui::IGUIElement* parent = nullptr) {
         return environment->addStaticText(L"", rect, false, true, parent,
                                           registry.RegisterElementName(name, 0));
@@ -141,7 +142,7 @@ TEST(GuiElementRegistryTest, ALookupByNameAnswersWhatTheNameLeadsToNow)
     EXPECT_EQ(registry.GetElement(L"inner", false), nullptr);
 }
 
-TEST(GuiElementRegistryTest, WithoutAGuiNamesAreKeptButLeadToNoElement)
+TEST(GuiElementRegistryWithoutGuiTest, NamesAreKeptButLeadToNoElement)
 {
     CBareTree tree(nullptr);
     CGuiElementRegistry registry(tree);
