@@ -26,7 +26,7 @@ RULES=(
     "gui                core/app core/io core/foundation core/events irrlicht platform"
     "graphics           core/app core/world core/io core/foundation core/events irrlicht gui platform"
     "physics/newton     -"
-    "physics            core/app core/world core/io core/foundation core/events graphics physics/newton"
+    "physics            core/app core/world core/io core/foundation core/events physics/newton"
     "sound              core/app core/world core/io core/foundation core/events platform"
     "world              core/app core/world core/io core/foundation core/events graphics physics sound platform"
     "script_api         core graphics gui physics sound world platform"
@@ -52,6 +52,7 @@ TEST_RULES=(
     "graphics           core/script core/script/lua"
     "gui                graphics sound"
     "sound              graphics"
+    "physics            graphics"
     "lenscart           core/script world"
 )
 
