@@ -37,7 +37,7 @@ RULES=(
     "gui/manager        gui core/app core/io core/foundation core/events irrlicht platform"
     "graphics           core/app core/world core/io core/foundation core/events irrlicht gui platform"
     "physics/newton     -"
-    "physics            core/app core/world core/io core/foundation core/events graphics physics/newton"
+    "physics            core/app core/world core/io core/foundation core/events physics/newton"
     "sound              core/app core/world core/io core/foundation core/events platform"
     "world              core/app core/world core/io core/foundation core/events graphics physics sound platform"
     "script_api         core graphics gui physics sound world platform"
@@ -71,6 +71,7 @@ TEST_RULES=(
     "gui/layout         gui graphics sound"
     "gui/manager        gui graphics sound"
     "sound              graphics"
+    "physics            graphics"
     "lenscart           core/script world"
 )
 
