@@ -3,7 +3,7 @@
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
-#include "graphics/engine/GraphicsPorts.h"
+#include "core/world/LineSink.h"
 #include "physics/Joint.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/newton/Newton.h"
@@ -33,11 +33,12 @@ CPhysicsEngine::~CPhysicsEngine()
 bool CPhysicsEngine::Init(int32_t solverModel, int32_t frictionModel, float staticFriction,
                           float dynamicFriction, float elasticity, float minMass, float maxMass,
                           bool optimiseTreeCollisions, uint32_t frameRate, bool throwOnFailure,
-                          Graphics::ILineSink* debugLines)
+                          Misc::World::ILineSink* debugLines, const Graphics::CGraphicsEngine* drawingEngine)
 {
     if (m_world != nullptr)
         Destroy();
     m_debugLines = debugLines;
+    m_drawingEngine = drawingEngine;
     SetDesiredFrameRate(frameRate);
     m_world = NewtonCreate(nullptr, nullptr);
     if (m_world != nullptr)
@@ -76,6 +77,7 @@ void CPhysicsEngine::Destroy()
     m_monitored.clear();
     m_monitoredAt.clear();
     m_debugLines = nullptr;
+    m_drawingEngine = nullptr;
     if (m_world != nullptr)
     {
         NewtonDestroy(m_world);
@@ -204,9 +206,7 @@ void CPhysicsEngine::EnableDebugDrawing(bool on)
 
 bool CPhysicsEngine::OnEvent(const Graphics::Multicast::CEvtGraphicsDrawPostScene& event)
 {
-    Simulation::CSimulationManager* owner = GetOwner();
-    if (owner == nullptr || event.engine == nullptr ||
-        Graphics::WorldGraphicsOf(event.engine) != Graphics::WorldGraphicsOf(*owner))
+    if (event.engine == nullptr || event.engine != m_drawingEngine)
         return false;
     if (m_world != nullptr && m_debugLines != nullptr)
         NewtonWorldForEachBodyDo(m_world, &CPhysicsEngine::DrawBody);
@@ -225,7 +225,7 @@ void CPhysicsEngine::DrawBody(const NewtonBody* body)
         [](const NewtonBody* polygonBody, int vertexCount, const float* points, int)
         {
             auto* owner = static_cast<CPhysicalEntity*>(NewtonBodyGetUserData(polygonBody));
-            Graphics::ILineSink& lines = *owner->GetEngine()->m_debugLines;
+            Misc::World::ILineSink& lines = *owner->GetEngine()->m_debugLines;
             // A closed outline: from the last corner to the first, then on.
             const CColor cyan(0.0f, 1.0f, 1.0f, 1.0f);
             auto corner = [points](int i)

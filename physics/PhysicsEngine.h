@@ -28,6 +28,11 @@ struct CRayCastResult;
 
 namespace Graphics
 {
+class CGraphicsEngine;
+}
+
+namespace Misc::World
+{
 class ILineSink;
 }
 
@@ -70,12 +75,14 @@ public:
     // dynamic one at most the static one), elasticity and masses (minimum at
     // least 0, maximum at least the minimum), and makes the "default" type.
     // Without a world: false, or with throwOnFailure the error
-    // "[CPhysicsEngine::Init] Failed to create the physics device.". The
-    // debug outlines are drawn into debugLines (none without one) until
-    // Destroy.
+    // "[CPhysicsEngine::Init] Failed to create the physics device.". Until
+    // Destroy the debug outlines are drawn into debugLines (none without
+    // one) after each scene that drawingEngine draws; the scenes of other
+    // graphics engines in the process are not this world's.
     bool Init(int32_t solverModel, int32_t frictionModel, float staticFriction, float dynamicFriction,
               float elasticity, float minMass, float maxMass, bool optimiseTreeCollisions, uint32_t frameRate,
-              bool throwOnFailure, Graphics::ILineSink* debugLines = nullptr);
+              bool throwOnFailure, Misc::World::ILineSink* debugLines = nullptr,
+              const Graphics::CGraphicsEngine* drawingEngine = nullptr);
     // Every part leaves the engine (their bodies go), then the world goes.
     // The stored defaults stay; queued events wait for the next step.
     void Destroy();
@@ -300,7 +307,8 @@ private:
     static void ContactEnd(const NewtonMaterial* material);
 
     NewtonWorld* m_world = nullptr;
-    Graphics::ILineSink* m_debugLines = nullptr;
+    Misc::World::ILineSink* m_debugLines = nullptr;
+    const Graphics::CGraphicsEngine* m_drawingEngine = nullptr;
     float m_minMass = 0.0f;
     float m_maxMass = 1000.0f;
     float m_staticFriction = 0.6f;

@@ -36,6 +36,7 @@ put gui/Layout.cpp '#include "graphics/engine/Engine.h"\n'
 put irrlicht/Gate.cpp '#include "graphics/engine/Engine.h"\n'
 put graphics/engine/Locks.cpp '#include "core/script/lua/State.h"\n'
 put sound/Mixer.cpp '#include "graphics/engine/Engine.h"\n'
+put physics/Engine.cpp '#include "core/world/LineSink.h"\n#include "graphics/engine/Ports.h"\n'
 put tests/core/io/ZipTest.cpp '#include "support/Folder.h"\n#include "script_api/File.h"\n'
 put core/world/Entity.h '#include "core/io/Archive.h"\n#include "graphics/scene/Node.h"\n'
 put lenscart/Cart.cpp '#include "script_api/Binding.h"\n#include "sound/Mixer.h"\n'
@@ -58,12 +59,13 @@ for expected in \
     'irrlicht/Gate.cpp:1: irrlicht may not include graphics' \
     'graphics/engine/Locks.cpp:1: graphics may not include core/script/lua' \
     'sound/Mixer.cpp:1: sound may not include graphics' \
+    'physics/Engine.cpp:2: physics may not include graphics' \
     'tests/core/io/ZipTest.cpp:2: tests/core/io may not include script_api' \
     'core/world/Entity.h:2: core/world may not include graphics' \
     'lenscart/Cart.cpp:2: lenscart may not include sound' \
     "core/io/Stream.cpp:2: <IReadFile.h> is Irrlicht's, which core/io does not include" \
     "core/foundation/Box.h:2: <vector3d.h> is Irrlicht's, which core/foundation does not include" \
-    'check_layers: 15 include(s) break the layers'; do
+    'check_layers: 16 include(s) break the layers'; do
     if ! grep -qF -- "$expected" <<<"$out"; then
         echo "missing: $expected"
         status=1

@@ -31,7 +31,7 @@ bool CManagedEntity<CGraphicalCamera>::OnEvent(const Graphics::Multicast::CEvtGr
     Graphics::CGraphicsEngine* engine = CGraphicalCamera::GetEngine();
     if (engine == nullptr || event.engine != engine)
         return false;
-    Graphics::ILineSink& lines = *Graphics::WorldGraphicsOf(engine);
+    Misc::World::ILineSink& lines = *Graphics::WorldGraphicsOf(engine);
     CVector from;
     GetAbsolutePosition(from);
     const CVector& offset = GetOffset();

@@ -49,7 +49,7 @@ bool CManagedEntity<CGraphicalWaypoint>::OnEvent(const Graphics::Multicast::CEvt
     IWaypointGraph* graph = GetWaypointGraph();
     if (graph == nullptr)
         return false;
-    Graphics::ILineSink& lines = *Graphics::WorldGraphicsOf(engine);
+    Misc::World::ILineSink& lines = *Graphics::WorldGraphicsOf(engine);
     const SWaypointArrowColors colors = SWaypointArrowColors::For(graph->IsWaypointSelected(GetId()));
     CVector from;
     GetAbsolutePosition(from);

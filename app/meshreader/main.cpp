@@ -13,6 +13,7 @@
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/MeshWire.h"
+#include "irrlicht/ModelFormats.h"
 #include "platform/Confinement.h"
 #include "platform/SharedMemory.h"
 
@@ -186,6 +187,16 @@ int main(int argc, char** argv)
         {
             exitCode = 3;
             break;
+        }
+        // The reader reads what the table sends it, nothing else.
+        const Graphics::SModelFormat* format = Graphics::ModelFormatOf(name.c_str());
+        if (format == nullptr || format->reading != Graphics::EModelReading::InReader)
+        {
+            Graphics::CWireWriter message;
+            message.Text("the model reader does not read files of this kind");
+            if (!channel.Send(Protocol::kFailure, message.Bytes()))
+                break;
+            continue;
         }
         const std::string_view bytes(file, size);
         // A loader that loops on the file: the model is given up, and this

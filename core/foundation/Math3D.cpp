@@ -1,5 +1,7 @@
 #include "core/foundation/Math3D.h"
 
+#include "core/foundation/VectorMath.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -40,15 +42,8 @@ CVector operator*(const CVector& v, float factor)
     return CVector(v.x * factor, v.y * factor, v.z * factor);
 }
 
-float Dot(const CVector& a, const CVector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-CVector Cross(const CVector& a, const CVector& b)
-{
-    return CVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
+using VectorMath::Cross;
+using VectorMath::Dot;
 
 float Length(const CVector& v)
 {

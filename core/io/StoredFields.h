@@ -37,6 +37,18 @@ template <class Owner> struct SStoredField
     void (*older)(IArchive& archive, Owner& owner) = nullptr;
 };
 
+namespace Detail
+{
+// Calls step(0), step(1), ... in order until one answers false; answers
+// whether every call answered true. The calls are unrolled in the caller:
+// with a step forced inline, each one sees its index as a constant.
+template <class Step, size_t... Index>
+__attribute__((always_inline)) inline bool EachIndexWhile(Step&& step, std::index_sequence<Index...>)
+{
+    return (step(Index) && ...);
+}
+} // namespace Detail
+
 // Writes the fields in order; false when a write failed (the archive also
 // keeps the failure, so that its Close reports it).
 template <class Owner, size_t Count>
@@ -58,11 +70,11 @@ template <class Owner, size_t Count>
 inline bool WriteFieldsWhileWritten(IArchive& archive, Owner& owner,
                                     const SStoredField<Owner> (&fields)[Count])
 {
-    return [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
+    auto write = [&](size_t index) __attribute__((always_inline))
     {
-        return (fields[Index].write(archive, owner, fields[Index].key) && ...);
-    }
-    (std::make_index_sequence<Count>());
+        return fields[index].write(archive, owner, fields[index].key);
+    };
+    return Detail::EachIndexWhile(write, std::make_index_sequence<Count>());
 }
 
 // The same for an archive that may be of an older version: the fields
@@ -95,11 +107,11 @@ inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredFiel
     // the table is seen, the test folds away with the call. The test is
     // unrolled too: a loop over a long table is left a loop, which reads
     // the table row by row for every record.
-    const bool versioned = [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
+    auto cameWithTheFormat = [&](size_t index) __attribute__((always_inline))
     {
-        return ((fields[Index].since != 0) || ...);
-    }
-    (std::make_index_sequence<Count>());
+        return fields[index].since == 0;
+    };
+    const bool versioned = !Detail::EachIndexWhile(cameWithTheFormat, std::make_index_sequence<Count>());
     const uint32_t version = versioned ? archive.GetVersion() : 0;
     size_t unreadable = Count;
     // One step per row, false to stop. The steps are forced inline and the
@@ -122,11 +134,7 @@ inline size_t ReadFieldsUntil(IArchive& archive, Owner& owner, const SStoredFiel
         return true;
     };
     // Unrolled, in the caller's body.
-    [&]<size_t... Index>(std::index_sequence<Index...>) __attribute__((always_inline))
-    {
-        static_cast<void>((step(Index) && ...));
-    }
-    (std::make_index_sequence<Count>());
+    static_cast<void>(Detail::EachIndexWhile(step, std::make_index_sequence<Count>()));
     return unreadable;
 }
 

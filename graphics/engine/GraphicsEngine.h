@@ -16,7 +16,7 @@
 #include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
-#include "gui/manager/IGuiHost.h"
+#include "gui/base/IGuiHost.h"
 
 #include <cstdint>
 #include <map>

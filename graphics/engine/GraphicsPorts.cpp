@@ -13,6 +13,11 @@ IWorldGraphics* WorldGraphicsOf(CGraphicsEngine* engine)
 
 IWorldGraphics* WorldGraphicsOf(const Simulation::CSimulationManager& manager)
 {
+    return GraphicsEngineOf(manager);
+}
+
+CGraphicsEngine* GraphicsEngineOf(const Simulation::CSimulationManager& manager)
+{
     return manager.GetPart<CGraphicsEngine>();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// The narrow faces of the graphics engine that the world and the physics
-// see: only what they call, so that neither includes the whole engine.
+// The narrow face of the graphics engine that the world sees: only what it
+// calls, so that it does not include the whole engine.
 
 #include "core/foundation/Color.h"
-#include "core/foundation/Vector.h"
+#include "core/world/LineSink.h"
 
 #include <string>
 
@@ -29,21 +29,10 @@ namespace Scene
 class CGraphicalEntity;
 }
 
-// Where debug outlines go: lines in world coordinates, unlit, drawn over the
-// scene just drawn.
-class ILineSink
-{
-public:
-    virtual void Draw3DLine(const CVector& start, const CVector& end, const CColor& color) = 0;
-
-protected:
-    ~ILineSink() = default;
-};
-
 // What the world asks of the graphics engine: its entities' nodes in and out
 // of the scene, the scene's fog and colours, the attachment tree saved with
 // the world, and the guides its cameras and waypoints draw.
-class IWorldGraphics : public ILineSink
+class IWorldGraphics : public Misc::World::ILineSink
 {
 public:
     virtual bool IsRunning() = 0;
@@ -72,5 +61,8 @@ IWorldGraphics* WorldGraphicsOf(CGraphicsEngine* engine);
 // The graphics engine the manager adopted, through its world face; null
 // when it has none.
 IWorldGraphics* WorldGraphicsOf(const Simulation::CSimulationManager& manager);
+// The graphics engine the manager adopted, for code that only compares it
+// with the engine of a draw event; null when it has none.
+CGraphicsEngine* GraphicsEngineOf(const Simulation::CSimulationManager& manager);
 
 } // namespace Graphics

@@ -92,6 +92,43 @@ bool ReadAll(io::IReadFile* file, long limit, std::string& bytes)
     return ReadInto(file, size, bytes.data());
 }
 
+// The complete check that lets a file be read in this process; a format
+// without one is never read here.
+bool CheckedInFull(EModelCheck check, std::string& bytes, std::string& reason)
+{
+    switch (check)
+    {
+    case EModelCheck::Md2:
+        return CModelChecks::CheckMd2(bytes, reason);
+    case EModelCheck::Md3:
+        return CModelChecks::CheckMd3(bytes, reason);
+    case EModelCheck::Bsp:
+        return CModelChecks::CheckBsp(bytes, reason);
+    default:
+        reason = "no check makes files of this kind safe to read in the engine";
+        return false;
+    }
+}
+
+// The quick check a file for the model reader passes first, so that a
+// broken one is refused with a reason; true for a format without one.
+bool PassesQuickCheck(EModelCheck check, std::string_view bytes, std::string& reason)
+{
+    switch (check)
+    {
+    case EModelCheck::Obj:
+        return CModelChecks::CheckObj(bytes, reason);
+    case EModelCheck::B3dChunks:
+        return CModelChecks::CheckB3dChunks(bytes, reason);
+    case EModelCheck::ThreeDsChunks:
+        return CModelChecks::Check3dsChunks(bytes, reason);
+    case EModelCheck::PlyHeader:
+        return CModelChecks::CheckPlyHeader(bytes, reason);
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings,
@@ -187,7 +224,7 @@ scene::IMeshLoader* CMeshGate::IrrlichtLoaderFor(const io::path& name) const
     return nullptr;
 }
 
-CMeshGate::ERoute CMeshGate::RouteOf(const io::path& name, io::path& readAs) const
+const SModelFormat* CMeshGate::FormatOf(const io::path& name, io::path& readAs) const
 {
     readAs = name;
     for (size_t index = m_extensions.size(); index > 0; --index)
@@ -198,22 +235,13 @@ CMeshGate::ERoute CMeshGate::RouteOf(const io::path& name, io::path& readAs) con
             break;
         }
     }
-    if (core::hasFileExtension(readAs, "md2"))
-        return ERoute::Md2;
-    if (core::hasFileExtension(readAs, "md3"))
-        return ERoute::Md3;
-    if (core::hasFileExtension(readAs, "bsp"))
-        return ERoute::Bsp;
-    // Quake 3 scripts are claimed by the map loader but are no models.
-    if (core::hasFileExtension(readAs, "shader", "cfg"))
-        return ERoute::Refused;
-    return IrrlichtLoaderFor(readAs) != nullptr ? ERoute::Reader : ERoute::Refused;
+    return ModelFormatOf(readAs);
 }
 
 bool CMeshGate::MapExtension(const io::path& newExtension, const io::path& knownExtension)
 {
     io::path readAs;
-    if (RouteOf(io::path("gate") + knownExtension, readAs) == ERoute::Refused)
+    if (FormatOf(io::path("gate") + knownExtension, readAs) == nullptr)
         return false;
     m_extensions.emplace_back(newExtension, knownExtension);
     // Files refused under the old reading may read under the new.
@@ -240,17 +268,17 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     try
     {
         io::path readAs;
-        const ERoute route = RouteOf(file->getFileName(), readAs);
+        const SModelFormat* format = FormatOf(file->getFileName(), readAs);
         if (const std::string* remembered = RememberedRefusal(name, file->getSize(), identity))
         {
             refusal = *remembered;
             RefusalRemembered() = true;
         }
-        else if (route == ERoute::Refused)
+        else if (format == nullptr)
         {
             refusal = "no model reader reads files of this kind";
         }
-        else if (route == ERoute::Reader)
+        else if (format->reading == EModelReading::InReader)
         {
             // Read straight into the memory the reader reads it from.
             const long size = SizeWithin(file, kMaxFileBytes);
@@ -264,7 +292,8 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
                 refusal = UnreadableReason();
             else
             {
-                mesh = ReadInReader(readAs, std::string_view(buffer, static_cast<size_t>(size)), refusal);
+                mesh = ReadInReader(*format, readAs, std::string_view(buffer, static_cast<size_t>(size)),
+                                    refusal);
                 passing = mesh == nullptr && m_reader.LastRefusalWasPassing();
             }
         }
@@ -274,7 +303,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             if (!ReadAll(file, kMaxFileBytes, bytes))
                 refusal = UnreadableReason();
             else
-                mesh = ReadInProcess(route, readAs, std::move(bytes), refusal);
+                mesh = ReadInProcess(*format, readAs, std::move(bytes), refusal);
         }
     }
     catch (const std::exception& error)
@@ -296,13 +325,10 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     return mesh;
 }
 
-scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& readAs, std::string bytes,
-                                               std::string& reason)
+scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& readAs,
+                                               std::string bytes, std::string& reason)
 {
-    const bool checked = route == ERoute::Md2   ? CModelChecks::CheckMd2(bytes, reason)
-                         : route == ERoute::Md3 ? CModelChecks::CheckMd3(bytes, reason)
-                                                : CModelChecks::CheckBsp(bytes, reason);
-    if (!checked)
+    if (!CheckedInFull(format.check, bytes, reason))
         return nullptr;
     scene::IMeshLoader* loader = IrrlichtLoaderFor(readAs);
     if (loader == nullptr)
@@ -314,7 +340,7 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(ERoute route, const io::path& rea
     // The shader scripts a map opens are read here, checked, and stand in
     // for their files while the map loads (an unsound one as an empty file).
     std::vector<std::unique_ptr<CFileStandIn>> scripts;
-    if (route == ERoute::Bsp)
+    if (format.check == EModelCheck::Bsp)
     {
         for (const char* name : kShaderScripts)
         {
@@ -373,16 +399,10 @@ uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes)
     return Protocol::kBytes;
 }
 
-scene::IAnimatedMesh* CMeshGate::ReadInReader(const io::path& readAs, std::string_view bytes,
-                                              std::string& reason)
+scene::IAnimatedMesh* CMeshGate::ReadInReader(const SModelFormat& format, const io::path& readAs,
+                                              std::string_view bytes, std::string& reason)
 {
-    if (core::hasFileExtension(readAs, "obj") && !CModelChecks::CheckObj(bytes, reason))
-        return nullptr;
-    if (core::hasFileExtension(readAs, "b3d") && !CModelChecks::CheckB3dChunks(bytes, reason))
-        return nullptr;
-    if (core::hasFileExtension(readAs, "3ds") && !CModelChecks::Check3dsChunks(bytes, reason))
-        return nullptr;
-    if (core::hasFileExtension(readAs, "ply") && !CModelChecks::CheckPlyHeader(bytes, reason))
+    if (!PassesQuickCheck(format.check, bytes, reason))
         return nullptr;
     // The reader's loaders see the scene's loader parameters.
     std::vector<CMeshReaderClient::SParameter> parameters;

@@ -2,6 +2,7 @@
 
 #include "graphics/meshes/MeshReaderClient.h"
 #include "graphics/meshes/NamedFileGuard.h"
+#include "irrlicht/ModelFormats.h"
 #include "platform/FileStatus.h"
 
 #include <IMeshLoader.h>
@@ -25,15 +26,16 @@ namespace Graphics
 // The one way into Irrlicht's mesh loading. Added last to the scene
 // manager, the gate is the first loader Irrlicht asks for every file,
 // whatever its name; no model byte reaches one of Irrlicht's loaders in the
-// engine's process unchecked:
+// engine's process unchecked. Where a format is read is the table of
+// irrlicht/ModelFormats.h:
 // - MD2, MD3 and Quake 3 maps (whose mesh types scripts use) are checked
 //   structurally (CModelChecks) and then read by Irrlicht's own loader; the
 //   shader scripts a map opens are checked the same way and stood in for
 //   their files while it loads;
-// - every other format an Irrlicht loader claims goes to the model reader
-//   process (CMeshReaderClient), and the mesh is rebuilt from its checked
+// - every other format goes to the model reader process
+//   (CMeshReaderClient), and the mesh is rebuilt from its checked
 //   description (CMeshDescription);
-// - a file that no loader claims is refused.
+// - a file of no listed format is refused.
 // Irrlicht offers a file that one loader did not read to every other loader
 // that claims its name, and those crash even on an empty file: so the gate
 // never answers null. A refused file is answered with the gate's refusal
@@ -90,23 +92,16 @@ public:
     static irr::io::IReadFile* OpenRegularFile(const std::string& name);
 
 private:
-    enum class ERoute
-    {
-        Md2,
-        Md3,
-        Bsp,
-        Reader,
-        Refused,
-    };
-    // The route of a file by its name, and the name its loader reads it by
-    // (with the known extension of a mapped one).
-    ERoute RouteOf(const irr::io::path& name, irr::io::path& readAs) const;
+    // The format of a file by its name (irrlicht/ModelFormats.h; null when
+    // it is none), and the name its loader reads it by (with the known
+    // extension of a mapped one).
+    const SModelFormat* FormatOf(const irr::io::path& name, irr::io::path& readAs) const;
     // One of Irrlicht's own loaders that claims the name (not the gate).
     irr::scene::IMeshLoader* IrrlichtLoaderFor(const irr::io::path& name) const;
-    irr::scene::IAnimatedMesh* ReadInProcess(ERoute route, const irr::io::path& readAs, std::string bytes,
-                                             std::string& reason);
-    irr::scene::IAnimatedMesh* ReadInReader(const irr::io::path& readAs, std::string_view bytes,
-                                            std::string& reason);
+    irr::scene::IAnimatedMesh* ReadInProcess(const SModelFormat& format, const irr::io::path& readAs,
+                                             std::string bytes, std::string& reason);
+    irr::scene::IAnimatedMesh* ReadInReader(const SModelFormat& format, const irr::io::path& readAs,
+                                            std::string_view bytes, std::string& reason);
     // The refusal remembered for the file as it is now (null when none),
     // and the identity a refusal of it is remembered with.
     const std::string* RememberedRefusal(const std::string& name, long size,

@@ -1,6 +1,7 @@
 #include "graphics/scene/GraphicalCamera.h"
 
 #include "core/foundation/Math3D.h"
+#include "core/foundation/VectorMath.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
@@ -31,11 +32,6 @@ CVector Normalised(const CVector& v)
     if (!(length > 0.0f) || !std::isfinite(length))
         return CVector();
     return CVector(v.x / length, v.y / length, v.z / length);
-}
-
-CVector Cross(const CVector& a, const CVector& b)
-{
-    return CVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 } // namespace
@@ -184,7 +180,7 @@ CVector CGraphicalCamera::GetForwardDirection() const
 CVector CGraphicalCamera::GetLeftDirection() const
 {
     const CVector& p = GetPosition();
-    return Normalised(Cross(CVector(m_lookAt.x - p.x, m_lookAt.y - p.y, m_lookAt.z - p.z), m_up));
+    return Normalised(VectorMath::Cross(CVector(m_lookAt.x - p.x, m_lookAt.y - p.y, m_lookAt.z - p.z), m_up));
 }
 
 void CGraphicalCamera::Move(const CVector& amount, const CVector& direction, float factor)

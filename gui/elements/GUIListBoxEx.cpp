@@ -1,7 +1,7 @@
 #include "gui/elements/GUIListBoxEx.h"
 
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
 
 #include <irrlicht.h>
 

@@ -2,10 +2,10 @@
 
 #include "gui/elements/GUIComboBoxEx.h"
 #include "gui/elements/GuiElementEvents.h"
-#include "gui/manager/GuiIdSet.h"
+#include "gui/base/GuiIdSet.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
 
 #include <irrlicht.h>
 

@@ -13,7 +13,7 @@ class IGUIElement;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 class CGUIComboBoxEx;
 
 // What the manager does with extended combo boxes beyond one call of the
@@ -24,7 +24,7 @@ class CGuiComboBoxOperations
 {
 public:
     // The manager names the GUI, its parent element and the events' source.
-    explicit CGuiComboBoxOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiComboBoxOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A combo box (through the element factory) under the GUI parent; a
     // non-empty button name is registered with the id one after the combo
@@ -45,7 +45,7 @@ public:
     uint32_t GetMaxItems(irr::gui::IGUIElement* combo);
 
 private:
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

@@ -4,7 +4,7 @@
 #include "gui/elements/GUIListBoxEx.h"
 #include "gui/elements/GUITableEx.h"
 #include "gui/elements/GuiItemDataList.h"
-#include "gui/manager/GuiManager.h"
+#include "gui/elements/IGuiElementHost.h"
 
 #include <IGUIButton.h>
 #include <IGUICheckBox.h>
@@ -84,7 +84,8 @@ template <> struct SElementKind<IGuiItemList>
 
 // The element as the kind T, or "[CGuiManager::<method>] Gui element is not
 // <kind>:<name>".
-template <class T> T* As(const CGuiManager& manager, irr::gui::IGUIElement* element, const wchar_t* method)
+template <class T>
+T* As(const IGuiElementHost& manager, irr::gui::IGUIElement* element, const wchar_t* method)
 {
     T* typed = SElementKind<T>::Cast(element);
     if (typed == nullptr)

@@ -2,10 +2,10 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 #include "gui/skin/SkinManager.h"
 
 #include <irrlicht.h>

@@ -18,7 +18,7 @@ class IGUISpinBox;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 
 // What scripts read and change on the library's buttons, check boxes,
 // static texts, edit boxes, spin boxes and images beyond the manager's own
@@ -31,7 +31,7 @@ class CGuiElementProperties
 {
 public:
     // The manager names the screen, the device, the fonts and the textures.
-    explicit CGuiElementProperties(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiElementProperties(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A colour whose alpha is at most this switches an override colour off.
     static constexpr float kNoColorAlpha = 0.000001f;
@@ -117,7 +117,7 @@ public:
     bool GetImageScale(irr::gui::IGUIElement* element);
 
 private:
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 
     // The edit box selections scripts set, by element (with the element's
     // id, so that a later element at the same address does not inherit one).

@@ -1,19 +1,19 @@
 #include "gui/elements/GuiElementSwitches.h"
 
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
 
 #include <irrlicht.h>
 
 namespace Graphics::GUI
 {
 
-bool ReadElementSwitch(const CGuiManager& manager, const irr::gui::IGUIElement& element, const char* name)
+bool ReadElementSwitch(const IGuiElementHost& manager, const irr::gui::IGUIElement& element, const char* name)
 {
     return IrrlichtGui::CElementAttributes(manager.GetDevice(), &element).Bool(name);
 }
 
-void WriteElementSwitch(const CGuiManager& manager, irr::gui::IGUIElement& element, const char* name,
+void WriteElementSwitch(const IGuiElementHost& manager, irr::gui::IGUIElement& element, const char* name,
                         bool value)
 {
     irr::IrrlichtDevice* device = manager.GetDevice();

@@ -2,9 +2,9 @@
 
 #include "gui/elements/GUIListBoxEx.h"
 #include "gui/elements/GuiElementEvents.h"
-#include "gui/manager/GuiIdSet.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
+#include "gui/base/GuiIdSet.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
 
 #include <irrlicht.h>

@@ -8,7 +8,7 @@
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 class CGUIListBoxEx;
 
 // What the manager does with extended list boxes beyond one call of the
@@ -20,7 +20,7 @@ class CGuiListBoxOperations
 public:
     // The manager names the GUI, its parent element, the sprite bank and the
     // events' source.
-    explicit CGuiListBoxOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiListBoxOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A list box (through the element factory) under the GUI parent; the
     // non-empty part names are registered with the ids one, two and three
@@ -46,7 +46,7 @@ public:
 private:
     void PublishSelection(const CGUIListBoxEx& list);
 
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

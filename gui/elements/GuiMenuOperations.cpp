@@ -2,10 +2,10 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/GuiElementHold.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiElementHold.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 
@@ -51,7 +51,8 @@ std::wstring TextOf(const wchar_t* text)
 }
 
 // The menu an item goes into: a null one and another kind are refused.
-gui::IGUIContextMenu* ParentMenu(const CGuiManager& manager, gui::IGUIElement* menu, const wchar_t* method)
+gui::IGUIContextMenu* ParentMenu(const IGuiElementHost& manager, gui::IGUIElement* menu,
+                                 const wchar_t* method)
 {
     if (menu == nullptr)
         throw Misc::Error::CKVOError::Format(L"CGuiManager::%s] Parent context menu is not defined.", method);

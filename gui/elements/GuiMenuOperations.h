@@ -15,7 +15,7 @@ class IGUIFont;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 
 // A menu item: the menu that holds it and its index there.
 struct SGuiMenuItem
@@ -34,7 +34,7 @@ class CGuiMenuOperations
 public:
     // The manager names the GUI, its parent element, the element names and
     // shortcuts, and the screen.
-    explicit CGuiMenuOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiMenuOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A menu bar under the GUI parent; null without a GUI environment.
     /// The new element, or null: the GUI environment owns it (do not drop it) until it is removed.
@@ -103,7 +103,7 @@ private:
     // Forgets the name and shortcuts of the command id.
     void ForgetName(int32_t id);
 
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

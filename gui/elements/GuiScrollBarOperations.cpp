@@ -3,11 +3,11 @@
 #include "gui/elements/GuiElementEvents.h"
 #include "gui/elements/GuiElementKinds.h"
 #include "gui/elements/GuiElementSwitches.h"
-#include "gui/manager/GuiIdSet.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiIdSet.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

@@ -14,7 +14,7 @@ class IGUIScrollBar;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 
 // What the manager does with scroll bars beyond one call of the bar itself:
 // building them with their buttons' ids, steps as fractions of the maximum,
@@ -26,7 +26,7 @@ class CGuiScrollBarOperations
 public:
     // The manager names the GUI, its parent element, the device and the
     // events' source.
-    explicit CGuiScrollBarOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiScrollBarOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A scroll bar under the GUI parent; non-zero button ids go to its up
     // (left) and down (right) buttons. Steps of a tenth and a fifth of the
@@ -63,7 +63,7 @@ public:
     void SetHorizontal(irr::gui::IGUIElement* bar, bool horizontal);
 
 private:
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

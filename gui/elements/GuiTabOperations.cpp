@@ -3,10 +3,10 @@
 #include "core/foundation/KVOError.h"
 #include "gui/elements/GuiElementKinds.h"
 #include "gui/elements/GuiElementSwitches.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

@@ -16,7 +16,7 @@ class IGUITabControl;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 
 // What the manager does with tab controls and tabs beyond one call of the
 // element itself: building them, page colours by the skin, checked indices
@@ -27,7 +27,7 @@ class CGuiTabOperations
 public:
     // The manager names the GUI, its parent element, the skin and the
     // device.
-    explicit CGuiTabOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiTabOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A tab control under the GUI parent (pixels; the named one registers the
     // name and takes the screen rule); null without a GUI environment.
@@ -81,7 +81,7 @@ private:
     // The new tab's colour and background.
     void SetUpTab(irr::gui::IGUITab& tab, const CColor& color, bool drawBackground);
 
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

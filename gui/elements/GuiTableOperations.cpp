@@ -3,9 +3,9 @@
 #include "core/foundation/KVOError.h"
 #include "gui/elements/GUITableEx.h"
 #include "gui/elements/GuiElementEvents.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

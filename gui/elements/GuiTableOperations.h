@@ -8,7 +8,7 @@
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 class CGUITableEx;
 
 // What the manager does with tables beyond one call of the table itself:
@@ -20,7 +20,7 @@ class CGuiTableOperations
 public:
     // The manager names the GUI, its parent element, the screen and the
     // events' source.
-    explicit CGuiTableOperations(CGuiManager& manager) : m_manager(manager) {}
+    explicit CGuiTableOperations(IGuiElementHost& manager) : m_manager(manager) {}
 
     // A table under the GUI parent with its tab stop set; null without a GUI
     // environment. The named one registers the name and takes the screen
@@ -45,7 +45,7 @@ public:
     void Order(CGUITableEx& table, int32_t column, int32_t mode);
 
 private:
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
 };
 
 } // namespace Graphics::GUI

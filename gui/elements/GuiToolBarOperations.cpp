@@ -3,10 +3,10 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Pixels.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/GuiEventQueue.h"
-#include "gui/manager/GuiManager.h"
-#include "gui/manager/IGuiHost.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiEventQueue.h"
+#include "gui/elements/IGuiElementHost.h"
+#include "gui/base/IGuiHost.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

@@ -15,7 +15,7 @@ class IGUIToolBar;
 namespace Graphics::GUI
 {
 
-class CGuiManager;
+class IGuiElementHost;
 class IGuiHost;
 
 // Tool bars and their buttons, placed one after another.
@@ -24,7 +24,7 @@ class CGuiToolBarOperations
 public:
     // The manager names the GUI, its parent element and the fonts; the host
     // (may be null) gives the buttons' images.
-    CGuiToolBarOperations(CGuiManager& manager, IGuiHost* host) : m_manager(manager), m_host(host) {}
+    CGuiToolBarOperations(IGuiElementHost& manager, IGuiHost* host) : m_manager(manager), m_host(host) {}
 
     // A tool bar under the GUI parent; a rectangle with a width and a height
     // above 0.000001 places it, else the library's placement stays. Null
@@ -54,7 +54,7 @@ private:
     /// The tool bar itself, owned by the GUI environment (do not drop it).
     irr::gui::IGUIToolBar* CheckedToolBar(irr::gui::IGUIElement* toolbar) const;
 
-    CGuiManager& m_manager;
+    IGuiElementHost& m_manager;
     IGuiHost* m_host;
 };
 

@@ -9,14 +9,15 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "irrlicht/IrrlichtConversions.h"
+#include "gui/elements/GuiElementProperties.h"
 #include "gui/layout/GuiLayoutReader.h"
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/GuiIdSet.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiIdSet.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 
@@ -152,7 +153,8 @@ bool CGuiLayoutWriter::WriteButton(IArchive& archive, gui::IGUIElement* element)
            archive.WriteKeyBool("-UseAlpha", button->isAlphaChannelUsed()) &&
            archive.WriteKeyBool("-Border", button->isDrawingBorder()) &&
            archive.WriteKeyBool("-IsPushButton", button->isPushButton()) &&
-           archive.WriteKeyWString("-Font", m_host.GetElementFontFile(element).value_or(std::wstring())) &&
+           archive.WriteKeyWString(
+               "-Font", m_host.GetElementProperties().GetElementFontFile(element).value_or(std::wstring())) &&
            WriteShortcut(m_host.GetElementName(element->getID(), false), archive);
 }
 
@@ -182,7 +184,7 @@ bool CGuiLayoutWriter::WriteCheckBox(IArchive& archive, gui::IGUIElement* elemen
 {
     return WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
            WriteElementLabel(archive, element) &&
-           archive.WriteKeyBool("-Checked", m_host.IsCheckBoxChecked(element));
+           archive.WriteKeyBool("-Checked", m_host.GetElementProperties().IsCheckBoxChecked(element));
 }
 
 // Images.
@@ -303,8 +305,9 @@ gui::IGUIElement* CGuiLayoutReader::ReadStaticText(IArchive& archive)
 bool CGuiLayoutWriter::WriteStaticText(IArchive& archive, gui::IGUIElement* element)
 {
     const gui::IGUIStaticText* text = static_cast<gui::IGUIStaticText*>(element);
-    const CNamedColor color(m_host.GetStaticTextColor(element), "-Color");
-    const CNamedColor backgroundColor(m_host.GetStaticTextBackgroundColor(element), "-BackgroundColor");
+    const CNamedColor color(m_host.GetElementProperties().GetStaticTextColor(element), "-Color");
+    const CNamedColor backgroundColor(m_host.GetElementProperties().GetStaticTextBackgroundColor(element),
+                                      "-BackgroundColor");
     const IrrlichtGui::CElementAttributes attributes(m_host.GetDevice(), element);
     return WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
            archive.WriteKeyBool("-Border", text->isDrawBorderEnabled()) &&
@@ -314,7 +317,8 @@ bool CGuiLayoutWriter::WriteStaticText(IArchive& archive, gui::IGUIElement* elem
            archive.WriteKeyULong("-HAlign", static_cast<uint32_t>(attributes.Alignment("HTextAlign"))) &&
            archive.WriteKeyULong("-VAlign", static_cast<uint32_t>(attributes.Alignment("VTextAlign"))) &&
            WriteElementLabel(archive, element) &&
-           archive.WriteKeyWString("-Font", m_host.GetElementFontFile(element).value_or(std::wstring()));
+           archive.WriteKeyWString(
+               "-Font", m_host.GetElementProperties().GetElementFontFile(element).value_or(std::wstring()));
 }
 
 // Edit boxes.
@@ -364,7 +368,7 @@ gui::IGUIElement* CGuiLayoutReader::ReadEditBox(IArchive& archive)
         box->setPasswordBox(true, password[0]);
     box->setTextAlignment(alignHorizontal, alignVertical);
     box->setAutoScroll(autoScroll);
-    m_host.SetEditBoxColor(box, color);
+    m_host.GetElementProperties().SetEditBoxColor(box, color);
     return box;
 }
 
@@ -380,14 +384,15 @@ bool CGuiLayoutWriter::WriteEditBox(IArchive& archive, gui::IGUIElement* element
         WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
         archive.WriteKeyBool("-Border", attributes.Bool("Border")) &&
         WriteKeyLongValue(archive, "-MaxChars", maxChars > INT32_MAX ? 0 : static_cast<int32_t>(maxChars)) &&
-        archive.WriteKeyWString("-Font", m_host.GetElementFontFile(element).value_or(std::wstring())) &&
+        archive.WriteKeyWString(
+            "-Font", m_host.GetElementProperties().GetElementFontFile(element).value_or(std::wstring())) &&
         archive.WriteKeyWString("-Password", password) &&
         archive.WriteKeyBool("-AutoScroll", box->isAutoScrollEnabled()) &&
         archive.WriteKeyBool("-Multiline", box->isMultiLineEnabled()) &&
         archive.WriteKeyULong("-HAlign", static_cast<uint32_t>(attributes.Alignment("HTextAlign"))) &&
         archive.WriteKeyULong("-VAlign", static_cast<uint32_t>(attributes.Alignment("VTextAlign")));
     if (ok && box->isOverrideColorEnabled())
-        ok = CNamedColor(m_host.GetEditBoxColor(element), "-Color").Write(archive);
+        ok = CNamedColor(m_host.GetElementProperties().GetEditBoxColor(element), "-Color").Write(archive);
     return ok && WriteElementLabel(archive, element);
 }
 
@@ -417,21 +422,21 @@ gui::IGUIElement* CGuiLayoutReader::ReadSpinBox(IArchive& archive)
     gui::IGUISpinBox* spinBox = m_host.AddSpinBox(id, label, m_host.ScreenRectToPixelRect(position), upId,
                                                   downId, range[0], range[1], value, decimals);
     if (spinBox != nullptr)
-        m_host.SetSpinBoxStepSize(spinBox, step);
+        m_host.GetElementProperties().SetSpinBoxStepSize(spinBox, step);
     return spinBox;
 }
 
 bool CGuiLayoutWriter::WriteSpinBox(IArchive& archive, gui::IGUIElement* element)
 {
     auto* spinBox = static_cast<gui::IGUISpinBox*>(element);
-    const gui::IGUIButton* up = m_host.GetSpinBoxButton(spinBox, true);
-    const gui::IGUIButton* down = m_host.GetSpinBoxButton(spinBox, false);
+    const gui::IGUIButton* up = CGuiElementProperties::GetSpinBoxButton(spinBox, true);
+    const gui::IGUIButton* down = CGuiElementProperties::GetSpinBoxButton(spinBox, false);
     return WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
            WriteElementLabel(archive, element) &&
            Layout::WriteKeyFloats(archive, "-Range", {spinBox->getMin(), spinBox->getMax()}) &&
            archive.WriteKeyFloat("-Value", spinBox->getValue()) &&
            archive.WriteKeyFloat("-StepSize", spinBox->getStepSize()) &&
-           archive.WriteKeyInt("-Decimals", m_host.GetSpinBoxDecimals(element)) &&
+           archive.WriteKeyInt("-Decimals", m_host.GetElementProperties().GetSpinBoxDecimals(element)) &&
            archive.WriteKeyWString("-UpId", up != nullptr ? m_host.GetElementName(up->getID(), false)
                                                           : std::wstring()) &&
            archive.WriteKeyWString("-DownId", down != nullptr ? m_host.GetElementName(down->getID(), false)

@@ -8,7 +8,7 @@
 #include "core/io/FileVersions.h"
 #include "gui/elements/GUIComboBoxEx.h"
 #include "gui/elements/GUIListBoxEx.h"
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "gui/layout/GuiLayoutReader.h"
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/IGuiLayoutHost.h"

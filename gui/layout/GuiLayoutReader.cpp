@@ -18,9 +18,9 @@
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/GuiElementHold.h"
-#include "gui/manager/GuiEventQueue.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/GuiElementHold.h"
+#include "gui/base/GuiEventQueue.h"
 
 #include <irrlicht.h>
 

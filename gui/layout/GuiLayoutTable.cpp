@@ -10,7 +10,7 @@
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

@@ -8,14 +8,15 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "irrlicht/IrrlichtConversions.h"
+#include "gui/elements/GuiScrollBarOperations.h"
 #include "gui/layout/GuiLayoutReader.h"
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/GuiIdSet.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiIdSet.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 
@@ -220,18 +221,19 @@ bool CGuiLayoutWriter::WriteScrollBar(IArchive& archive, gui::IGUIElement* eleme
     auto* bar = static_cast<gui::IGUIScrollBar*>(element);
     bool ok = WriteElementIdName(archive, element);
     ok = WriteElementPosition(archive, element) && ok;
-    ok = archive.WriteKeyString("-Style", m_host.GetScrollBarHorizontal(bar) ? "horizontal" : "vertical") &&
+    ok = archive.WriteKeyString("-Style",
+                                m_host.GetScrollBars().IsHorizontal(bar) ? "horizontal" : "vertical") &&
          ok;
     // Stored as unsigned 32-bit values of the ULong kind.
     ok = archive.WriteKeyLong("-Max", bar->getMax()) && ok;
     ok = archive.WriteKeyLong("-InitPos", bar->getPos()) && ok;
-    ok = archive.WriteKeyFloat("-SmallStep", m_host.GetScrollBarSmallStep(bar)) && ok;
-    ok = archive.WriteKeyFloat("-LargeStep", m_host.GetScrollBarLargeStep(bar)) && ok;
+    ok = archive.WriteKeyFloat("-SmallStep", m_host.GetScrollBars().GetSmallStep(bar)) && ok;
+    ok = archive.WriteKeyFloat("-LargeStep", m_host.GetScrollBars().GetLargeStep(bar)) && ok;
     ok = archive.WriteKeyWString("-UpButtonId",
-                                 m_host.GetElementName(m_host.GetScrollBarUpButtonId(bar), false)) &&
+                                 m_host.GetElementName(m_host.GetScrollBars().GetUpButtonId(bar), false)) &&
          ok;
-    return archive.WriteKeyWString("-DownButtonId",
-                                   m_host.GetElementName(m_host.GetScrollBarDownButtonId(bar), false)) &&
+    return archive.WriteKeyWString(
+               "-DownButtonId", m_host.GetElementName(m_host.GetScrollBars().GetDownButtonId(bar), false)) &&
            ok;
 }
 

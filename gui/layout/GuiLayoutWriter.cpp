@@ -15,9 +15,9 @@
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/GuiColorConversion.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/GuiColorConversion.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 
@@ -74,7 +74,7 @@ bool CGuiLayoutWriter::WriteElementLabel(IArchive& archive, gui::IGUIElement* el
 
 bool CGuiLayoutWriter::WriteShortcut(const std::wstring& name, IArchive& archive)
 {
-    const CGuiShortcuts::Binding* binding = m_host.FindShortcutOf(name);
+    const CGuiShortcuts::Binding* binding = m_host.GetShortcuts().FindOf(name);
     return binding == nullptr || archive.WriteKeyString("-Shortcut", CGuiShortcuts::Text(binding->first));
 }
 

@@ -4,7 +4,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 namespace Graphics::GUI::Layout
 {

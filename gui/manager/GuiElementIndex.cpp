@@ -35,7 +35,7 @@ gui::IGUIElement* CGuiElementIndex::Find(int32_t id, const gui::IGUIElement* roo
     if (AnswersTo(element, id) && IsBelow(element, root))
         return element;
     m_elements.erase(found);
-    element->drop();
+    LetGo(element);
     return nullptr;
 }
 
@@ -45,7 +45,7 @@ void CGuiElementIndex::Remember(int32_t id, gui::IGUIElement* element, const gui
     const auto [entry, added] = m_elements.try_emplace(id, element);
     if (!added)
     {
-        entry->second->drop();
+        LetGo(entry->second);
         entry->second = element;
     }
     // Elements that close themselves (message boxes, windows) leave without
@@ -62,7 +62,7 @@ void CGuiElementIndex::Forget(int32_t id)
         return;
     gui::IGUIElement* element = found->second;
     m_elements.erase(found);
-    element->drop();
+    LetGo(element);
 }
 
 bool CGuiElementIndex::CatchUp(gui::IGUIElement* root)
@@ -155,7 +155,7 @@ void CGuiElementIndex::Clear()
     std::unordered_map<int32_t, gui::IGUIElement*> elements;
     elements.swap(m_elements);
     for (const auto& [id, element] : elements)
-        element->drop();
+        LetGo(element);
     m_sweepAt = kMinimumSweep;
     ForgetIds();
 }
@@ -174,8 +174,14 @@ void CGuiElementIndex::Sweep(const gui::IGUIElement* root)
         entry = m_elements.erase(entry);
     }
     for (gui::IGUIElement* element : detached)
-        element->drop();
+        LetGo(element);
     m_sweepAt = std::max(kMinimumSweep, 2 * m_elements.size());
+}
+
+void CGuiElementIndex::LetGo(gui::IGUIElement* element)
+{
+    ++m_letGo;
+    element->drop();
 }
 
 bool CGuiElementIndex::IsBelow(const gui::IGUIElement* element, const gui::IGUIElement* root)

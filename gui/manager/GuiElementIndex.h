@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/manager/GuiIdSet.h"
+#include "gui/base/GuiIdSet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,22 @@ public:
     // Remembers a search's first hit for the id.
     void Remember(int32_t id, irr::gui::IGUIElement* element, const irr::gui::IGUIElement* root);
     void Forget(int32_t id);
+    // Counts the elements let go. An element Find or Remember answered is
+    // held by the index for as long as the count stays the same, so a
+    // caller may keep it and check it again with Answers instead of a
+    // second lookup.
+    uint64_t LetGoCount() const { return m_letGo; }
+    bool Holds(int32_t id, const irr::gui::IGUIElement* element) const
+    {
+        const auto found = m_elements.find(id);
+        return found != m_elements.end() && found->second == element;
+    }
+    // What Find checks of an element held since the count was taken.
+    bool Answers(irr::gui::IGUIElement* element, int32_t id, const irr::gui::IGUIElement* root,
+                 uint64_t letGoCount) const
+    {
+        return letGoCount == m_letGo && AnswersTo(element, id) && IsBelow(element, root);
+    }
 
     // Brings the ids in use up to date with the root's children: those
     // added at its end since are gathered. False when they are not known,
@@ -76,6 +92,7 @@ public:
 private:
     // Lets go of the entries whose elements have left the GUI.
     void Sweep(const irr::gui::IGUIElement* root);
+    void LetGo(irr::gui::IGUIElement* element);
     static bool IsBelow(const irr::gui::IGUIElement* element, const irr::gui::IGUIElement* root);
     static bool AnswersTo(irr::gui::IGUIElement* element, int32_t id);
     static void CollectIds(irr::gui::IGUIElement* start, CGuiIdSet& ids);
@@ -85,6 +102,7 @@ private:
 
     // Each element held.
     std::unordered_map<int32_t, irr::gui::IGUIElement*> m_elements;
+    uint64_t m_letGo = 0;
     // Past this many entries the detached ones are let go.
     size_t m_sweepAt = kMinimumSweep;
     static constexpr size_t kMinimumSweep = 256;

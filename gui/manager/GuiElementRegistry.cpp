@@ -94,19 +94,19 @@ void CGuiElementRegistry::SetElementName(const std::wstring& name, int32_t id)
     else if (std::wstring_view(entry->second) != name)
     {
         const auto named = m_nameToId.find(entry->second);
-        if (named != m_nameToId.end() && named->second == id)
+        if (named != m_nameToId.end() && named->second.id == id)
             m_nameToId.erase(named);
         entry->second.assign(name);
     }
     // The key is the text held for the id the name leads to, so it lives
     // as long as the entry: a name that moves on to this id takes it.
     const std::wstring_view key = entry->second;
-    const auto [named, inserted] = m_nameToId.try_emplace(key, id);
+    const auto [named, inserted] = m_nameToId.try_emplace(key, SNamedId{id});
     if (!inserted)
     {
         auto node = m_nameToId.extract(named);
         node.key() = key;
-        node.mapped() = id;
+        node.mapped() = SNamedId{id};
         m_nameToId.insert(std::move(node));
     }
     m_lastNameFound = {};
@@ -120,7 +120,7 @@ bool CGuiElementRegistry::RemoveElementName(int32_t id)
     // After a name conflict the name may have moved on to a newer element:
     // it stays with that one.
     const auto named = m_nameToId.find(found->second);
-    if (named != m_nameToId.end() && named->second == id)
+    if (named != m_nameToId.end() && named->second.id == id)
         m_nameToId.erase(named);
     m_idToName.erase(found);
     m_lastNameFound = {};
@@ -167,7 +167,7 @@ const int32_t* CGuiElementRegistry::FindNamedId(const std::wstring& name) const
     // key views the text its id holds, and an id that takes another name
     // (or none) takes its old key out first.
     const auto found = m_nameToId.find(name);
-    return found == m_nameToId.end() ? nullptr : &found->second;
+    return found == m_nameToId.end() ? nullptr : &found->second.id;
 }
 
 int32_t CGuiElementRegistry::GetElementId(const std::wstring& name, bool throwIfMissing) const
@@ -194,18 +194,35 @@ gui::IGUIElement* CGuiElementRegistry::GetElement(const std::wstring& name, bool
     if (name.empty() && m_root != nullptr)
         return m_tree.GetGuiParent();
     gui::IGUIElement* found = nullptr;
-    if (const int32_t* id = FindNamedId(name))
-        found = FindElement(*id);
+    const auto named = m_nameToId.find(name);
+    if (named != m_nameToId.end())
+    {
+        SNamedId& entry = named->second;
+        const bool usesIndex = UsesIndex(entry.id);
+        if (usesIndex && entry.element != nullptr &&
+            m_index.Answers(entry.element, entry.id, m_root, entry.heldSince))
+            return entry.element;
+        found = FindElement(entry.id);
+        // Kept only when the index holds it: the count then tells when it
+        // may have been let go.
+        entry.element = usesIndex && m_index.Holds(entry.id, found) ? found : nullptr;
+        entry.heldSince = m_index.LetGoCount();
+    }
     if (found == nullptr && throwIfMissing)
         throw Misc::Error::CKVOError::Format(L"[CGuiManager::GetElement] Cannot find gui element:%s",
                                              name.c_str());
     return found;
 }
 
+bool CGuiElementRegistry::UsesIndex(int32_t id)
+{
+    const gui::IGUIElement* parent = m_tree.GetGuiParent();
+    return parent != nullptr && parent->getID() != id && CGuiElementIndex::IsIndexable(id);
+}
+
 gui::IGUIElement* CGuiElementRegistry::FindElement(int32_t id)
 {
-    gui::IGUIElement* parent = m_tree.GetGuiParent();
-    if (parent == nullptr || parent->getID() == id || !CGuiElementIndex::IsIndexable(id))
+    if (!UsesIndex(id))
         return SearchElement(id);
     if (gui::IGUIElement* found = m_index.Find(id, m_root))
         return found;

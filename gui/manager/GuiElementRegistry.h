@@ -75,6 +75,8 @@ private:
     // The element of the id through the index, else by the search.
     /// The element finders answer elements the GUI environment owns (not to be dropped).
     irr::gui::IGUIElement* FindElement(int32_t id);
+    // Whether FindElement asks the index for the id (else it searches).
+    bool UsesIndex(int32_t id);
     // The search: the GUI parent, below it, the root, below the root.
     irr::gui::IGUIElement* SearchElement(int32_t id);
     // Depth-first search for the id below start (itself not included).
@@ -95,7 +97,17 @@ private:
     // Looked up and filled for every element a layout loads, and for every
     // GUI event: hashed. Each name is held once, by the id it belongs to;
     // the name's key views it.
-    std::pmr::unordered_map<std::wstring_view, int32_t> m_nameToId{&m_entries};
+    // A name's entry keeps the element its last lookup found while the
+    // index holds that element: the next lookup of the name checks it
+    // without a second hashed lookup by id (on a GUI of thousands of
+    // elements each lookup is a cache miss or two).
+    struct SNamedId
+    {
+        int32_t id = 0;
+        irr::gui::IGUIElement* element = nullptr;
+        uint64_t heldSince = 0;
+    };
+    std::pmr::unordered_map<std::wstring_view, SNamedId> m_nameToId{&m_entries};
     std::pmr::unordered_map<int32_t, std::pmr::wstring> m_idToName{&m_entries};
     // FindElementName's last answer; reset whenever m_idToName changes.
     struct SNameFound

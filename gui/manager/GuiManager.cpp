@@ -7,9 +7,9 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/File.h"
 #include "gui/layout/LayoutArchive.h"
-#include "gui/manager/GuiElementHold.h"
+#include "gui/base/GuiElementHold.h"
 #include "gui/manager/GuiElementVisitor.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

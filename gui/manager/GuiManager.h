@@ -5,6 +5,7 @@
 #include "core/foundation/Point.h"
 #include "core/foundation/Rect.h"
 #include "gui/input/GuiShortcuts.h"
+#include "gui/layout/IGuiLayoutHost.h"
 
 #include <irrTypes.h>
 
@@ -110,7 +111,11 @@ struct SGuiMenuItem;
 // reach the operations here, which take pixels; getters answer in fractions
 // of the screen. Main thread only: GUI events are published synchronously,
 // and their subscribers may re-enter the manager.
-class CGuiManager final
+//
+// The element operations and the layout reader and writer know the manager
+// by the narrow hosts it implements (IGuiElementHost, IGuiLayoutHost): its
+// calls of those names are theirs.
+class CGuiManager final : public IGuiLayoutHost
 {
 public:
     // A keyboard shortcut's key (GuiShortcuts.h).
@@ -1047,12 +1052,6 @@ public:
     /// registry, valid until the id's name changes or goes or the GUI is
     /// cleared.
     const std::pmr::wstring* FindElementName(int32_t id) const;
-    // Refuses an element of another kind (or none) where the caller needs
-    // one kind: "[CGuiManager::<method>] Gui element is not <kind>:<name>",
-    // the kind with its article ("a check box"). As<T> (GuiElementKinds.h)
-    // is the one way the operations ask for a kind.
-    [[noreturn]] void ThrowNotKind(irr::gui::IGUIElement* element, const wchar_t* method,
-                                   const wchar_t* kind) const;
 
     /// The texture of the file, without creating one, or null when missing;
     /// owned by the video driver (do not drop it), valid until the driver
@@ -1091,11 +1090,14 @@ public:
     CGuiLayoutReader& GetLayoutReader();
 
 private:
-    // The parts of the manager, with their own members (GuiManagerParts.h),
-    // and the layout reader's and writer's view of the manager
-    // (GuiManagerLayoutHost.h).
+    // The parts of the manager, with their own members (GuiManagerParts.h).
     struct SParts;
-    class CLayoutHost;
+
+    // What only the layout reader and writer ask (IGuiLayoutHost).
+    ::CApplication* GetLayoutApplication() const override;
+    bool ReadSpriteBank(Misc::Serialization::IArchive& archive) override;
+    SGuiFaderSettings GetFaderSettings() const override;
+    bool HoldMenuSizing(bool held) override;
     friend CInputKeyMap& InputKeyMapOf(CGuiManager& manager);
 
     /// Not to be dropped: the GUI environment owns the element, valid until it is removed.

@@ -8,10 +8,10 @@
 #include "core/foundation/KVOError.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "gui/manager/GuiManagerParts.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
 
 #include <irrlicht.h>

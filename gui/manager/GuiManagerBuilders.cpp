@@ -5,8 +5,8 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/manager/GuiManagerParts.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
 
 #include <irrlicht.h>

@@ -4,7 +4,7 @@
 #include "core/foundation/KVOError.h"
 #include "gui/manager/GuiManagerParts.h"
 #include "gui/elements/GuiElementKinds.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

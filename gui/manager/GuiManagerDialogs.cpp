@@ -4,7 +4,7 @@
 #include "core/foundation/CurrentDirectory.h"
 #include "core/foundation/StringConversion.h"
 #include "gui/manager/GuiManagerParts.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 

@@ -5,8 +5,8 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/WideFormat.h"
 #include "gui/manager/GuiManager.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <irrlicht.h>
 
@@ -331,13 +331,6 @@ void CGuiManager::SetElementRelativeRect(gui::IGUIElement* element, const core::
 {
     if (element != nullptr)
         element->setRelativePosition(rect);
-}
-
-void CGuiManager::ThrowNotKind(gui::IGUIElement* element, const wchar_t* method, const wchar_t* kind) const
-{
-    const std::wstring name = element != nullptr ? GetElementName(element->getID(), false) : std::wstring();
-    throw Misc::Error::CKVOError::Format(L"[CGuiManager::%s] Gui element is not %s:%s", method, kind,
-                                         name.c_str());
 }
 
 } // namespace Graphics::GUI

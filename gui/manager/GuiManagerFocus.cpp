@@ -1,7 +1,7 @@
 // The GUI manager's keyboard focus: moving it publishes focus lost and
 // focused on the GUI event channel, where a handler can refuse the change.
 
-#include "gui/manager/GuiElementHold.h"
+#include "gui/base/GuiElementHold.h"
 #include "gui/manager/GuiManagerParts.h"
 
 #include <irrlicht.h>

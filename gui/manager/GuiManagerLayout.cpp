@@ -1,5 +1,5 @@
 // The GUI manager's layout calls: each hands over to the layout reader or
-// writer, which come back through the manager's layout host calls.
+// writer, which come back through the manager as their layout host.
 
 #include "core/app/Application.h"
 #include "core/io/Archive.h"
@@ -16,6 +16,36 @@ using Misc::Serialization::IArchive;
 void CGuiManager::SetFader(int32_t id, const CColor& color, uint32_t inTime, uint32_t outTime)
 {
     m_parts->fader.Configure(id, color, inTime, outTime);
+}
+
+// What only the layout reader and writer ask of the manager.
+
+::CApplication* CGuiManager::GetLayoutApplication() const
+{
+    return m_host != nullptr ? m_host->GetApplication() : nullptr;
+}
+
+bool CGuiManager::ReadSpriteBank(IArchive& archive)
+{
+    return m_parts->sprites.Load(archive, nullptr);
+}
+
+SGuiFaderSettings CGuiManager::GetFaderSettings() const
+{
+    const CFaderManager& fader = m_parts->fader;
+    SGuiFaderSettings settings;
+    settings.id = fader.GetId();
+    settings.color = fader.GetColor();
+    settings.inTime = fader.GetInTime();
+    settings.outTime = fader.GetOutTime();
+    return settings;
+}
+
+bool CGuiManager::HoldMenuSizing(bool held)
+{
+    const bool previous = m_parts->menuSizingHeld;
+    m_parts->menuSizingHeld = held;
+    return previous;
 }
 
 // ---- reading ----------------------------------------------------------------

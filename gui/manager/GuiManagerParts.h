@@ -18,12 +18,11 @@
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiElementRegistry.h"
-#include "gui/manager/GuiEventQueue.h"
+#include "gui/base/GuiEventQueue.h"
 #include "gui/manager/GuiManager.h"
-#include "gui/manager/GuiManagerLayoutHost.h"
 #include "gui/manager/GuiScrollers.h"
 #include "gui/manager/IGuiElementTree.h"
-#include "gui/manager/IGuiHost.h"
+#include "gui/base/IGuiHost.h"
 #include "gui/manager/Scroller.h"
 #include "gui/skin/SkinManager.h"
 #include "gui/sprites/GuiSpriteBankFront.h"
@@ -43,7 +42,8 @@ struct CGuiManager::SParts
     SParts(CGuiManager& manager, IGuiHost* host)
         : fader(&manager), registryTree(manager), tables(manager), listBoxes(manager), comboBoxes(manager),
           tabs(manager), scrollBars(manager), menus(manager), toolBars(manager, host), properties(manager),
-          layoutHost(manager), sprites(host), inputKeyMap(host != nullptr ? host->GetApplication() : nullptr)
+          layoutReader(manager), layoutWriter(manager), sprites(host),
+          inputKeyMap(host != nullptr ? host->GetApplication() : nullptr)
     {
     }
     SParts(const SParts&) = delete;
@@ -101,11 +101,10 @@ struct CGuiManager::SParts
     // selections scripts set.
     CGuiElementProperties properties;
 
-    // Layout files: read and written by the reader and the writer through
-    // the layout host, which is the manager as they see it.
-    CLayoutHost layoutHost;
-    CGuiLayoutReader layoutReader{layoutHost};
-    CGuiLayoutWriter layoutWriter{layoutHost};
+    // Layout files: read and written by the reader and the writer, to
+    // which the manager is their layout host.
+    CGuiLayoutReader layoutReader;
+    CGuiLayoutWriter layoutWriter;
     // Set while a layout's menu is read.
     bool menuSizingHeld = false;
 

@@ -2,7 +2,7 @@
 // then asks the table itself or the table operations.
 
 #include "gui/elements/GUITableEx.h"
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "gui/manager/GuiManagerParts.h"
 #include "gui/elements/GuiElementKinds.h"
 

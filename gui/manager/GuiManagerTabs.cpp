@@ -2,7 +2,7 @@
 // the element's kind, then asks the element itself or the tab or scroll bar
 // operations.
 
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "gui/manager/GuiManagerParts.h"
 #include "gui/elements/GuiElementKinds.h"
 

@@ -1,7 +1,7 @@
 #include "gui/manager/Scroller.h"
 
 #include "core/foundation/KVOError.h"
-#include "gui/manager/GuiElementHold.h"
+#include "gui/base/GuiElementHold.h"
 #include "gui/manager/GuiManager.h"
 #include "gui/manager/GuiScrollers.h"
 

@@ -10,7 +10,7 @@
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
 #include "gui/fonts/BitmapFontLoader.h"
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
 
 #include <IGUIEnvironment.h>

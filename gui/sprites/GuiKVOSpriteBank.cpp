@@ -8,7 +8,7 @@
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Uuid.h"
-#include "gui/manager/GuiColorConversion.h"
+#include "gui/base/GuiColorConversion.h"
 #include "platform/Clock.h"
 
 #include <IGUIEnvironment.h>

@@ -1,7 +1,7 @@
 #include "gui/sprites/GuiSpriteBankFront.h"
 
 #include "core/foundation/KVOError.h"
-#include "gui/manager/IGuiHost.h"
+#include "gui/base/IGuiHost.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
 
 #include <irrlicht.h>

@@ -7,7 +7,7 @@
 #include "gui/manager/GuiElementVisitor.h"
 #include "gui/elements/GuiElementProperties.h"
 #include "gui/manager/GuiManager.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 #include "script_api/core/PointScript.h"
 #include "script_api/core/RectScript.h"
 #include "script_api/core/ScriptTexts.h"

@@ -4,7 +4,7 @@
 
 #include "core/script/lua/ScriptMetaTable.h"
 #include "gui/manager/GuiManager.h"
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 #include "script_api/core/PointScript.h"
 #include "script_api/core/ScriptTexts.h"
 #include "script_api/graphics/IGraphicsGuiAccess.h"

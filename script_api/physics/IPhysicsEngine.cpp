@@ -45,9 +45,10 @@ bool init(LuaState*, int32_t solverModel, int32_t frictionModel, float staticFri
 {
     CScopedLock lock(StartUpLock());
     // The outlines go to the graphics engine of the same engine object.
+    Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(GetScriptEngine());
     return Engine().Init(solverModel, frictionModel, staticFriction, dynamicFriction, elasticity, minMass,
                          maxMass, optimiseTreeCollisions, frameRate, !quiet,
-                         Graphics::WorldGraphicsOf(GetScriptEngine()));
+                         Graphics::WorldGraphicsOf(graphics), graphics);
 }
 
 void destroy(LuaState*)

@@ -284,7 +284,7 @@ TEST(PhysicsEngineDrawingTest, FlaggedBodiesDrawAfterTheirOwnGraphicsEnginesScen
     entity.SetFlags(CPhysicsEngine::kDebugDrawFlag);
     EXPECT_FALSE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
 
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, graphics));
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, graphics, graphics));
     engine->AddEntity(&entity);
     entity.SetFlags(0);
     EXPECT_FALSE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
@@ -304,7 +304,7 @@ TEST(PhysicsEngineDrawingTest, FlaggedBodiesDrawAfterTheirOwnGraphicsEnginesScen
 
 TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
 {
-    struct CLineRecorder : Graphics::ILineSink
+    struct CLineRecorder : Misc::World::ILineSink
     {
         virtual ~CLineRecorder() = default;
         std::vector<CVector> ends;
@@ -318,7 +318,7 @@ TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
     auto* graphics = manager.GetPart<Graphics::CGraphicsEngine>();
     auto* engine = manager.GetPart<CPhysicsEngine>();
     CLineRecorder recorder;
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, &recorder));
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, &recorder, graphics));
     CPhysicalTestEntity flagged;
     CPhysicalTestEntity plain;
     plain.SetPosition(CVector(10.0f, 0.0f, 0.0f));
@@ -335,10 +335,10 @@ TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
         EXPECT_LE(std::fabs(end.x), 0.5f + 1e-3f) << end.x;
 
     // Destroy lets go of the sink: a world made again without one draws
-    // nothing.
+    // nothing in the same engine's scenes.
     engine->Destroy();
     recorder.ends.clear();
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true));
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, nullptr, graphics));
     engine->AddEntity(&flagged);
     flagged.SetFlags(CPhysicsEngine::kDebugDrawFlag);
     EXPECT_TRUE(engine->OnEvent(Graphics::Multicast::CEvtGraphicsDrawPostScene{graphics}));

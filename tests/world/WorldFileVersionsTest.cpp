@@ -8,7 +8,7 @@
 #include "WorldFixture.h"
 
 #include "core/io/ArchiveText.h"
-#include "core/io/FileVersions.h"
+#include "core/io/WorldFileVersions.h"
 #include "support/ErrorOf.h"
 #include "world/ManagedWaypoint.h"
 
@@ -36,27 +36,6 @@ std::string FixturePath(uint32_t version, const char* family = "world")
             (std::string(family) + "-" + std::to_string(version) + ".kvoworld"))
         .string();
 }
-
-// Every version a world file has been stored in, oldest first.
-const uint32_t kStoredVersions[] = {999,
-                                    FileVersion::kPhysicsBlock,
-                                    FileVersion::kFractionalParticleRates,
-                                    FileVersion::kUnitOctree,
-                                    FileVersion::kTerrainTextureScales,
-                                    FileVersion::kCollisionType,
-                                    FileVersion::kCameraOffset,
-                                    FileVersion::kMaterialParameter,
-                                    FileVersion::kEngineRecords,
-                                    FileVersion::kSkyDomes,
-                                    FileVersion::kTerrainSmoothFactor,
-                                    FileVersion::kShadowSwitches,
-                                    FileVersion::kAgentShadowMesh,
-                                    FileVersion::kCameraAspectRatio,
-                                    FileVersion::kDynamicProperties,
-                                    FileVersion::kRenderFlags,
-                                    FileVersion::kParticleSizeRange,
-                                    FileVersion::kCollisionPredictionVectors,
-                                    FileVersion::kMaterialChanges};
 
 // The world of the newest fixture: an entity of each kind whose record
 // gained a field, each field away from its default.
@@ -254,7 +233,7 @@ TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheFieldsItHolds)
 {
-    for (const uint32_t version : kStoredVersions)
+    for (const uint32_t version : FileVersion::kWorldFileVersions)
     {
         SCOPED_TRACE("version " + std::to_string(version));
         CWorldFixture f;
@@ -434,7 +413,7 @@ const SReference kReferences[] = {
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheReferencesItHolds)
 {
-    for (const uint32_t version : kStoredVersions)
+    for (const uint32_t version : FileVersion::kWorldFileVersions)
     {
         SCOPED_TRACE("version " + std::to_string(version));
         CWorldFixture f;
@@ -482,9 +461,8 @@ const char* const kBody = "00000000-0000-4000-8000-000000000020";
 
 // The versions around the block: none before 1025, the single-number
 // prediction form up to 1029, the vector form since; and the newest.
-const uint32_t kBodyVersions[] = {
-    FileVersion::kCameraAspectRatio, FileVersion::kDynamicProperties,          FileVersion::kRenderFlags,
-    FileVersion::kParticleSizeRange, FileVersion::kCollisionPredictionVectors, FileVersion::kMaterialChanges};
+// The "bodies-<version>" fixtures begin with the camera's aspect ratio.
+constexpr uint32_t kFirstBodyVersion = FileVersion::kCameraAspectRatio;
 
 void BuildBody(CWorldData& data)
 {
@@ -617,8 +595,10 @@ const SBodySetting kBodySettings[] = {
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheBodySettingsItHolds)
 {
-    for (const uint32_t version : kBodyVersions)
+    for (const uint32_t version : FileVersion::kWorldFileVersions)
     {
+        if (version < kFirstBodyVersion)
+            continue;
         SCOPED_TRACE("version " + std::to_string(version));
         CWorldFixture f;
         f.folder.Write("b/world.kvoworld", CWorldFixture::Bytes(FixturePath(version, "bodies")));

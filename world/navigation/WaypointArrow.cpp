@@ -1,8 +1,8 @@
 #include "world/navigation/WaypointArrow.h"
 
-#include "physics/JointMath.h"
+#include "core/foundation/VectorMath.h"
 
-using namespace JointMath;
+using namespace VectorMath;
 
 SWaypointArrow SWaypointArrow::Between(const CVector& from, const CVector& to)
 {

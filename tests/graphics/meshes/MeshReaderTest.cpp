@@ -12,6 +12,7 @@
 #include "irrlicht/MeshDescription.h"
 #include "graphics/meshes/MeshGate.h"
 #include "graphics/meshes/MeshReaderClient.h"
+#include "irrlicht/ModelFormats.h"
 #include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,40 @@ TEST(MeshReaderClientTest, TheReaderFindsTheFileInSharedMemory)
     EXPECT_FALSE(Platform::CChildProcess::ProcessExists(reader));
     EXPECT_EQ(read(bytes), bytes);
     EXPECT_EQ(client.FileBuffer(CMeshReaderClient::kMaxFileBytes + 1), nullptr);
+}
+
+// Which formats go where is one table: the reader reads the formats it
+// sends it and refuses one read in the engine's process (which its own
+// loaders would read), and every format of the table is one that
+// Irrlicht's loaders claim.
+TEST(MeshReaderClientTest, TheReaderReadsTheFormatsOfTheTableThatGoToIt)
+{
+    CMeshReaderClient client{CMeshReaderClient::SSettings()};
+    const auto noFiles = [](const std::string&, std::string&) { return uint8_t{0}; };
+    std::string description;
+    std::string reason;
+    EXPECT_FALSE(client.Read("run.md2", {}, ModelFixtures::Md2(), noFiles, description, reason));
+    EXPECT_EQ(reason, "the model reader does not read files of this kind");
+    EXPECT_TRUE(client.Read("skinned.b3d", {}, ModelFixtures::SkinnedB3d(), noFiles, description, reason))
+        << reason;
+
+    SIrrlichtCreationParameters creation;
+    creation.DriverType = video::EDT_NULL;
+    creation.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(creation);
+    ASSERT_NE(device, nullptr);
+    scene::ISceneManager* scene = device->getSceneManager();
+    for (const Graphics::SModelFormat& format : Graphics::kModelFormats)
+    {
+        const io::path name = io::path("model.") + format.extension;
+        bool claimed = false;
+        for (u32 index = 0; index < scene->getMeshLoaderCount(); ++index)
+            claimed = claimed || scene->getMeshLoader(index)->isALoadableFileExtension(name);
+        EXPECT_TRUE(claimed) << format.extension;
+        EXPECT_EQ(Graphics::ModelFormatOf(io::path("MODEL.") + format.extension), &format);
+    }
+    EXPECT_EQ(Graphics::ModelFormatOf("maps/common.shader"), nullptr);
+    device->drop();
 }
 
 TEST(MeshReaderClientTest, TheEngineReplacesAReaderThatWasKilled)

@@ -7,7 +7,7 @@
 #include "core/io/ArchiveText.h"
 #include "gui/elements/GUIListBoxEx.h"
 #include "gui/manager/FaderManager.h"
-#include "gui/manager/IrrlichtGuiAdapter.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
 #include "gui/elements/GuiElementProperties.h"
 #include "gui/layout/GuiLayoutReader.h"
 

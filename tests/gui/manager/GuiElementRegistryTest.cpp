@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -36,14 +38,21 @@ private:
     gui::IGUIEnvironment* m_environment;
 };
 
-TEST(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGatheredAgain)
+// A registry over a GUI of its own, whose root is the GUI parent.
+class GuiElementRegistryTest : public testing::Test
 {
+protected:
     CGuiTestDevice device;
     gui::IGUIEnvironment* environment = device.Environment();
-    CBareTree tree(environment);
-    CGuiElementRegistry registry(tree);
-    registry.SetRoot(environment->getRootGUIElement());
-    const core::rect<s32> rect(0, 0, 1, 1);
+    CBareTree tree{environment};
+    CGuiElementRegistry registry{tree};
+    const core::rect<s32> rect{0, 0, 1, 1};
+
+    void SetUp() override { registry.SetRoot(environment->getRootGUIElement()); }
+};
+
+TEST_F(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGatheredAgain)
+{
 
     // Registered twice before its element is made (as the layout reader
     // does for a list box), a name keeps its id.
@@ -69,7 +78,71 @@ TEST(GuiElementRegistryTest, AnIdIsTakenOnceAnElementCarriesItAlsoWhenIdsAreGath
     EXPECT_EQ(registry.FindNamedId(L"pending"), nullptr);
 }
 
-TEST(GuiElementRegistryTest, WithoutAGuiNamesAreKeptButLeadToNoElement)
+// A name's entry keeps the element its last lookup found: every later
+// lookup answers what a fresh one would after the element is renamed,
+// removed behind the registry's back, replaced under the same name or id,
+// moved out of the GUI, or let go by the index. Run under the sanitizer,
+// a kept element that was let go would be read freed.
+TEST_F(GuiElementRegistryTest, ALookupByNameAnswersWhatTheNameLeadsToNow)
+{
+    const auto make = [&](const wchar_t* name, gui::IGUIElement* parent = nullptr) {
+        return environment->addStaticText(L"", rect, false, true, parent,
+                                          registry.RegisterElementName(name, 0));
+    };
+
+    gui::IGUIElement* label = make(L"label");
+    EXPECT_EQ(registry.GetElement(L"label", true), label);
+    EXPECT_EQ(registry.GetElement(L"label", true), label) << "the kept element";
+
+    // Renamed: the old name leads nowhere, the new one to the element.
+    registry.RenameElement(label->getID(), L"caption");
+    EXPECT_EQ(registry.GetElement(L"label", false), nullptr);
+    EXPECT_EQ(registry.GetElement(L"caption", true), label);
+    EXPECT_EQ(registry.GetElement(L"caption", true), label);
+
+    // A second element of the name takes it over (no one takes the conflict).
+    gui::IGUIElement* second = make(L"caption");
+    EXPECT_NE(second->getID(), label->getID());
+    EXPECT_EQ(registry.GetElement(L"caption", true), second);
+
+    // Removed behind the registry's back, with its name left behind; then
+    // its id given to a new element of the same name.
+    const int32_t id = second->getID();
+    second->remove();
+    EXPECT_EQ(registry.GetElement(L"caption", false), nullptr);
+    registry.SetElementName(L"caption", id);
+    gui::IGUIElement* again = environment->addStaticText(L"", rect, false, true, nullptr, id);
+    EXPECT_EQ(registry.GetElement(L"caption", true), again);
+
+    // The name forgotten; an element moved below a detached one.
+    registry.RemoveElementName(id);
+    EXPECT_EQ(registry.GetElement(L"caption", false), nullptr);
+    gui::IGUIElement* inner = make(L"inner", again);
+    EXPECT_EQ(registry.GetElement(L"inner", true), inner);
+    gui::IGUIElement* detached = environment->addStaticText(L"", rect);
+    detached->grab();
+    detached->remove();
+    detached->addChild(inner);
+    EXPECT_EQ(registry.GetElement(L"inner", false), nullptr) << "not below the root";
+    again->addChild(inner);
+    EXPECT_EQ(registry.GetElement(L"inner", true), inner);
+    detached->drop();
+
+    // Many elements let go meanwhile (the index sweeps), then a lookup.
+    for (int i = 0; i < 600; ++i)
+    {
+        gui::IGUIElement* passing = make((L"passing" + std::to_wstring(i)).c_str());
+        EXPECT_EQ(registry.GetElement(L"passing" + std::to_wstring(i), true), passing);
+        passing->remove();
+    }
+    EXPECT_EQ(registry.GetElement(L"inner", true), inner);
+    EXPECT_EQ(registry.GetElement(L"passing0", false), nullptr);
+
+    registry.Clear();
+    EXPECT_EQ(registry.GetElement(L"inner", false), nullptr);
+}
+
+TEST(GuiElementRegistryWithoutGuiTest, NamesAreKeptButLeadToNoElement)
 {
     CBareTree tree(nullptr);
     CGuiElementRegistry registry(tree);

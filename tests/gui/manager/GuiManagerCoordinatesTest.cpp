@@ -4,7 +4,7 @@
 
 #include "gui/GuiManagerTestSupport.h"
 
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "gui/manager/ScreenCoordinates.h"
+#include "gui/base/ScreenCoordinates.h"
 
 #include <cmath>
 

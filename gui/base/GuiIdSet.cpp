@@ -1,4 +1,4 @@
-#include "gui/manager/GuiIdSet.h"
+#include "gui/base/GuiIdSet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gui/manager/IrrlichtGuiAdapter.h"
+#include "gui/base/IrrlichtGuiAdapter.h"
 
 #include "core/foundation/KVOError.h"
 

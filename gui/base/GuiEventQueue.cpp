@@ -1,4 +1,4 @@
-#include "gui/manager/GuiEventQueue.h"
+#include "gui/base/GuiEventQueue.h"
 
 #include "core/events/Multicast.h"
 

@@ -2,7 +2,7 @@
 // erases and clears: ids from a narrow range (so that erased slots pile up
 // and are reused) and from the whole range, the extremes included.
 
-#include "gui/manager/GuiIdSet.h"
+#include "gui/base/GuiIdSet.h"
 
 #include <gtest/gtest.h>
 
