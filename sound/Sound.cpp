@@ -458,7 +458,14 @@ ALint CSound::GetState() const
     hold.ClearError();
     ALint state = 0;
     hold.al.alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    return hold.Succeeded() ? state : 0;
+    if (!hold.Succeeded())
+        return 0;
+    // A stream whose worker still refills it has only run dry for a moment
+    // (the system was busy): it plays on at the worker's next pass, so it
+    // is not stopped to its callers.
+    if (state == AL_STOPPED && m_streaming && IsRunning())
+        return AL_PLAYING;
+    return state;
 }
 
 bool CSound::IsPlaying() const
@@ -486,6 +493,7 @@ bool CSound::OnTimer()
         if (!hold.Succeeded())
             return false;
     }
+    bool streamEnded = false;
     for (; processed > 0; --processed)
     {
         ALuint buffer = 0;
@@ -496,10 +504,18 @@ bool CSound::OnTimer()
             if (!hold.Succeeded())
                 return false;
         }
+        // Past the end every played buffer still leaves the queue: a source
+        // restarted below would play again what stays in it.
+        if (streamEnded)
+            continue;
         // Decoding runs without the hold: the main thread's calls go on.
         const uint32_t bytes = ReadStream();
-        if (bytes == 0 && !m_looping)
-            return false; // the source plays out what is queued
+        // At the end the source plays out what is queued; the worker ends
+        // after the check below, which restarts a source that ran dry
+        // before this pass queued the last part.
+        streamEnded = bytes == 0 && !m_looping;
+        if (streamEnded)
+            continue;
         // A buffer still empty after the wrap waits as a spare.
         if (bytes == 0)
             m_spareBuffers.push_back(buffer);
@@ -526,7 +542,7 @@ bool CSound::OnTimer()
     hold.al.alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
     if (state == AL_STOPPED && queued > 0)
         hold.al.alSourcePlay(m_source);
-    return true;
+    return !streamEnded;
 }
 
 // Source properties ----------------------------------------------------------

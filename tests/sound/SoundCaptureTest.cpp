@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace
@@ -64,10 +65,12 @@ std::vector<size_t> SoundStretches(const std::vector<float>& samples, size_t gap
     return stretches;
 }
 
-// In a process of its own: plays a second of a stream, stopped once after
-// 0.3 seconds and played again, into the folder's "captured.wav". Ends the
-// process with 0 when everything played.
-[[noreturn]] void CaptureInOwnProcess(const std::string& folder)
+// In a process of its own: opens the device on OpenAL Soft's wave writer,
+// which writes what it plays into the folder's "captured.wav", loads a
+// second of a stream in `count` buffers of a tenth and lets `play` play it.
+// Ends the process with 0 when `play` answers true.
+[[noreturn]] void CaptureInOwnProcess(const std::string& folder, uint32_t count,
+                                      const std::function<bool(CSound&)>& play)
 {
     const std::string output = folder + "/captured.wav";
     std::ofstream(folder + "/alsoft.conf") << "[wave]\nfile=" << output << "\n";
@@ -76,26 +79,17 @@ std::vector<size_t> SoundStretches(const std::vector<float>& samples, size_t gap
     bool played = false;
     {
         CSoundTestEngine test;
-        // One second at 44.1 kHz in buffers of a tenth: seven refills.
         CSound* sound =
-            test.Open() ? test.Load("tone", "tone.ogg", StereoOgg(44100, 1.0), true, 0.1f, 3) : nullptr;
-        if (sound != nullptr && sound->Play(0, 0))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            played = sound->Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            played =
-                played && sound->Play(0, 0) && CSoundTestEngine::WaitFor([&] { return sound->IsStopped(); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+            test.Open() ? test.Load("tone", "tone.ogg", StereoOgg(44100, 1.0), true, 0.1f, count) : nullptr;
+        played = sound != nullptr && play(*sound);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         test.engine.Destroy();
     }
     std::exit(played ? 0 : 1);
 }
 
-} // namespace
-
-TEST(SoundCaptureTest, AStreamIsHeardWholeAcrossRefillsAndAgainAfterAStop)
+// The stretches of sound captured while `play` played the stream.
+std::vector<size_t> CapturedStretches(uint32_t count, const std::function<bool(CSound&)>& play)
 {
     // The backend is chosen when OpenAL is first used in a process: the
     // capture runs in a new one, which finds the folder in the environment.
@@ -104,13 +98,53 @@ TEST(SoundCaptureTest, AStreamIsHeardWholeAcrossRefillsAndAgainAfterAStop)
     if (getenv("HALVANE_TEST_CAPTURE_FOLDER") == nullptr)
         setenv("HALVANE_TEST_CAPTURE_FOLDER", folder.Path().c_str(), 1);
     const std::string shared = getenv("HALVANE_TEST_CAPTURE_FOLDER");
-    EXPECT_EXIT(CaptureInOwnProcess(shared), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CaptureInOwnProcess(shared, count, play), testing::ExitedWithCode(0), "");
     unsetenv("HALVANE_TEST_CAPTURE_FOLDER");
+    return SoundStretches(CapturedFrames(folder.Read("captured.wav")), 200);
+}
 
-    const std::vector<size_t> stretches = SoundStretches(CapturedFrames(folder.Read("captured.wav")), 200);
+} // namespace
+
+TEST(SoundCaptureTest, AStreamIsHeardWholeAcrossRefillsAndAgainAfterAStop)
+{
+    // One second in three buffers of a tenth: seven refills.
+    const std::vector<size_t> stretches =
+        CapturedStretches(3,
+                          [](CSound& sound)
+                          {
+                              if (!sound.Play(0, 0))
+                                  return false;
+                              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                              const bool stopped = sound.Stop();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              return stopped && sound.Play(0, 0) &&
+                                     CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); });
+                          });
     // The part before the stop, then the whole second.
     ASSERT_EQ(stretches.size(), 2u);
     EXPECT_GT(stretches[0], 4410u);
     EXPECT_LT(stretches[0], 44100u);
     EXPECT_NEAR(double(stretches[1]), 44100.0, 441.0);
+}
+
+TEST(SoundCaptureTest, AStreamRefilledLateIsNotStoppedAndPlaysEveryPart)
+{
+    // Two tenths queued and a refill every quarter second: the source runs
+    // dry before every refill, as on a busy system, and the last part comes
+    // in a pass that finds the source stopped. The stream is stopped only
+    // when all of it has played (the capture's process fails otherwise).
+    const std::vector<size_t> stretches = CapturedStretches(
+        2,
+        [](CSound& sound)
+        {
+            if (!sound.Play(250, 0))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return !sound.IsStopped() && CSoundTestEngine::WaitFor([&] { return sound.IsStopped(); }, 20000);
+        });
+    size_t heard = 0;
+    for (const size_t stretch : stretches)
+        heard += stretch;
+    EXPECT_GT(stretches.size(), 1u);
+    EXPECT_NEAR(double(heard), 44100.0, 441.0 * double(stretches.size()));
 }
