@@ -19,6 +19,11 @@ constexpr uint32_t kSerialMinimumVersion = 1;
 class ISerializable
 {
 public:
+    // False when a write failed: a writer passes on what the archive, its
+    // blocks (WriteBlock), its field tables (WriteFields) and the records
+    // inside it answer, so that the save holding it fails, and never
+    // answers true of its own. The archive keeps the failure as well, and
+    // its Close reports it.
     virtual bool Write(IArchive& archive) = 0;
     virtual bool Read(IArchive& archive) = 0;
     virtual uint32_t GetVersion() const { return kSerialVersion; }
