@@ -11,6 +11,7 @@
 #include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveText.h"
 #include "core/io/DataBag.h"
+#include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
@@ -191,11 +192,11 @@ bool CGuiLayoutWriter::Save(const std::wstring& fileName, const std::string& mod
     if (compressed || mode == "BINARY")
     {
         Misc::Serialization::CArchiveBin archive(fileName, true, kLayoutTypeName,
-                                                 Misc::Serialization::kSerialVersion, nullptr, compressed);
+                                                 Misc::Serialization::FileVersion::kNewest, nullptr, compressed);
         return save(archive);
     }
     Misc::Serialization::CArchiveText archive(fileName, true, kLayoutTypeName,
-                                              Misc::Serialization::kSerialVersion, nullptr, mode.c_str());
+                                              Misc::Serialization::FileVersion::kNewest, nullptr, mode.c_str());
     return save(archive);
 }
 
