@@ -62,7 +62,8 @@ template <class Map> void AddToScene(Graphics::IWorldGraphics& graphics, Map& ma
 
 } // namespace
 
-CWorld::CWorld(Simulation::CSimulationManager* owner) : m_owner(owner), m_data(std::make_unique<CWorldData>(this))
+CWorld::CWorld(Simulation::CSimulationManager* owner)
+    : m_owner(owner), m_data(std::make_unique<CWorldData>(this))
 {
     CMulticast<Kind::CameraChange>::Subscribe(this, 0);
 }

@@ -191,12 +191,12 @@ bool CGuiLayoutWriter::Save(const std::wstring& fileName, const std::string& mod
     const bool compressed = mode == "COMPRESSED";
     if (compressed || mode == "BINARY")
     {
-        Misc::Serialization::CArchiveBin archive(fileName, true, kLayoutTypeName,
-                                                 Misc::Serialization::FileVersion::kNewest, nullptr, compressed);
+        Misc::Serialization::CArchiveBin archive(
+            fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, compressed);
         return save(archive);
     }
-    Misc::Serialization::CArchiveText archive(fileName, true, kLayoutTypeName,
-                                              Misc::Serialization::FileVersion::kNewest, nullptr, mode.c_str());
+    Misc::Serialization::CArchiveText archive(
+        fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, mode.c_str());
     return save(archive);
 }
 
