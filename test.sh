@@ -5,7 +5,7 @@
 # only one allocator or optimiser shows must not pass unseen.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/bootstrap.sh
+./tools/bootstrap.sh --test-data
 ./tools/check_format.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DHALVANE_TESTS=ON -DHALVANE_SANITIZE=ON -DHALVANE_WARNINGS_AS_ERRORS=ON >/dev/null

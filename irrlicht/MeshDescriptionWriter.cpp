@@ -275,11 +275,16 @@ bool CMeshDescription::Describe(scene::IAnimatedMesh* mesh, std::string& bytes, 
     }
     else
     {
-        // A mesh without frames (Irrlicht's COLLADA loader makes one of a
-        // file that holds only cameras or lights) is described so.
-        const u32 frames = mesh->getFrameCount() > 0                  ? mesh->getFrameCount()
-                           : mesh->getMesh(0, 255, -1, -1) != nullptr ? 1
-                                                                      : 0;
+        // A mesh without frames and nothing to show (Irrlicht's COLLADA
+        // loader makes one of a file that holds only cameras or lights, its
+        // Half-Life loader of a file of textures only) is described so; one
+        // that shows something at frame 0 all the same keeps that frame.
+        u32 frames = mesh->getFrameCount();
+        if (frames == 0)
+        {
+            const scene::IMesh* first = mesh->getMesh(0, 255, -1, -1);
+            frames = first != nullptr && first->getMeshBufferCount() > 0 ? 1 : 0;
+        }
         out.U32(frames);
         for (u32 frame = 0; frame < frames; ++frame)
         {

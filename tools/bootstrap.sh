@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Halvane builds and tests with. Idempotent:
-# apt-get runs only when a package is missing, and the package lists are
-# refreshed only then.
+# Installs the Debian packages Halvane builds and tests with; with
+# --test-data also the packages of real model files that a test loads
+# (test.sh asks for them, run.sh does not). Idempotent: apt-get runs only
+# when a package is missing, and the package lists are refreshed only then.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +18,11 @@ PACKAGES=(
     xvfb xauth clang-format
     fonts-dejavu-core
 )
+if [ "${1:-}" = "--test-data" ]; then
+    # Sample models of the usual formats and a shipped game's models (about
+    # 28 MB to download).
+    PACKAGES+=(assimp-testmodels minetest-data)
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
 #include <string>
 
 namespace
@@ -97,6 +98,30 @@ void TellAnswers(MeshReader::CReaderArchive& archive, Graphics::CWireReader& req
     }
 }
 
+// Tells the engine that the model is given up, and why, and ends the
+// reader: the loader's state cannot be trusted after.
+[[noreturn]] void GiveUp(MeshReader::CReaderChannel& channel, const char* reason)
+{
+    Graphics::CWireWriter message;
+    message.Text(reason);
+    channel.Send(Protocol::kGivenUp, message.Bytes());
+    std::_Exit(0);
+}
+
+// The channel for GiveUpForMemory (a new handler is a plain function).
+MeshReader::CReaderChannel* g_channel = nullptr;
+
+// Irrlicht's loaders allocate by the counts a file gives: a count past the
+// reader's memory limit gives the model up with that reason, where the
+// uncaught std::bad_alloc would abort the reader without one.
+void GiveUpForMemory()
+{
+    // Should telling so fail for memory too, the reader aborts as before.
+    std::set_new_handler(nullptr);
+    GiveUp(*g_channel, "Irrlicht's loader asks for more memory than the model reader allows (the file is "
+                       "damaged, or too large)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +146,7 @@ int main(int argc, char** argv)
     io::IFileSystem* files = device->getFileSystem();
 
     MeshReader::CReaderChannel channel(3, 4);
+    g_channel = &channel;
     Platform::CSharedMemory fileMemory;
     fileMemory.Attach(kFileMemory, false);
     Platform::CSharedMemory descriptionMemory;
@@ -168,13 +194,13 @@ int main(int argc, char** argv)
             name.c_str(), bytes,
             [&channel]
             {
-                Graphics::CWireWriter message;
-                message.Text(
+                GiveUp(
+                    channel,
                     "Irrlicht's loader reads the file over and over (it is damaged, or would take too long)");
-                channel.Send(Protocol::kGivenUp, message.Bytes());
-                std::_Exit(0);
             });
+        std::set_new_handler(GiveUpForMemory);
         scene::IAnimatedMesh* mesh = scene->getMesh(model);
+        std::set_new_handler(nullptr);
         model->drop();
         if (archive->Broken())
             break;

@@ -294,9 +294,9 @@ inline std::string Md2(bool oddValues = false)
 }
 
 // An MD3 of one frame, the tag "tag_weapon" and one triangle surface whose
-// shader names "skin.png". With odd values: a frame radius and a texture
+// shader names the texture. With odd values: a frame radius and a texture
 // coordinate that are not numbers.
-inline std::string Md3(bool oddValues = false)
+inline std::string Md3(bool oddValues = false, const std::string& texture = "skin.png")
 {
     CBytes out;
     const int32_t framesAt = 108, tagsAt = framesAt + 56, surfacesAt = tagsAt + 112;
@@ -309,7 +309,7 @@ inline std::string Md3(bool oddValues = false)
     const int32_t trianglesAt = 108, shadersAt = trianglesAt + 12, coordinatesAt = shadersAt + 68;
     out.I32(trianglesAt).I32(shadersAt).I32(coordinatesAt).I32(coordinatesAt + 24).I32(surfaceSize);
     out.I32(0).I32(1).I32(2);
-    out.Field("skin.png", 64).I32(0);
+    out.Field(texture, 64).I32(0);
     out.Floats({0, 0, 1, oddValues ? std::nanf("") : 0.0f, 0, 1});
     for (int corner = 0; corner < 3; ++corner)
         out.U16(static_cast<uint16_t>(corner == 1 ? 64 : 0))

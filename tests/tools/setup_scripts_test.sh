@@ -3,8 +3,9 @@
 # in a folder of their own:
 # - run.sh runs halvane in the caller's folder, so a script path relative
 #   to it works, and the default script is the bundled example;
-# - bootstrap.sh passes the front-end setting through sudo, and without root
-#   or sudo says what to run as root.
+# - bootstrap.sh passes the front-end setting through sudo, installs the
+#   test data packages only with --test-data, and without root or sudo says
+#   what to run as root.
 set -u
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -54,11 +55,20 @@ STUB
 cat > "$work/bin/apt-get" <<STUB
 #!/bin/sh
 echo "apt-get \$1 DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-}" >> "$log"
+echo "apt-get arguments \$*" >> "$log"
 STUB
 chmod +x "$work/bin/"*
 PATH="$work/bin:$PATH" bash "$repo/tools/bootstrap.sh" >/dev/null 2>&1 || fail "bootstrap.sh with sudo failed"
 grep -qx "apt-get install DEBIAN_FRONTEND=noninteractive" "$log" ||
     fail "bootstrap.sh: the front end reaches apt-get through sudo: $(cat "$log")"
+grep -q "assimp-testmodels\|minetest-data" "$log" &&
+    fail "bootstrap.sh: test data installed without --test-data: $(cat "$log")"
+# The test data only when asked for (test.sh does).
+: > "$log"
+PATH="$work/bin:$PATH" bash "$repo/tools/bootstrap.sh" --test-data >/dev/null 2>&1 ||
+    fail "bootstrap.sh --test-data failed"
+grep -q "^apt-get arguments install .* assimp-testmodels minetest-data$" "$log" ||
+    fail "bootstrap.sh --test-data: the test data packages are installed: $(cat "$log")"
 
 # Without sudo: a clear message and a failure.
 rm "$work/bin/sudo"

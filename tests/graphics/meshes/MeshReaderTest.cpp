@@ -299,6 +299,37 @@ TEST_F(MeshDescriptionTest, SoundDescriptionsAreRebuiltAndEveryFaultIsRefused)
         EXPECT_EQ(Refusal(bytes), "");
     }
     {
+        // A mesh without frames keeps Irrlicht's count of none when its
+        // frame 0 shows nothing (Irrlicht's Half-Life loader makes one of a
+        // file of textures only), and a frame of its own when it shows
+        // something there.
+        class CFramelessMesh : public scene::SAnimatedMesh
+        {
+        public:
+            explicit CFramelessMesh(scene::IMesh* shown) : SAnimatedMesh(shown) {}
+            u32 getFrameCount() const override { return 0; }
+        };
+        for (const u32 buffers : {0u, 1u})
+        {
+            auto* mesh = new scene::SMesh();
+            for (u32 index = 0; index < buffers; ++index)
+            {
+                auto* buffer = new scene::SMeshBuffer();
+                mesh->addMeshBuffer(buffer);
+                buffer->drop();
+            }
+            auto* animated = new CFramelessMesh(mesh);
+            mesh->drop();
+            std::string bytes, reason;
+            ASSERT_TRUE(CMeshDescription::Describe(animated, bytes, reason));
+            animated->drop();
+            scene::IAnimatedMesh* rebuilt = CMeshDescription::Rebuild(Scene(), bytes, reason);
+            ASSERT_NE(rebuilt, nullptr) << reason;
+            EXPECT_EQ(rebuilt->getFrameCount(), buffers);
+            rebuilt->drop();
+        }
+    }
+    {
         // A position the loader left unreadable is described as the origin
         // (the reader does so before describing): the mesh keeps its
         // vertices instead of being refused.

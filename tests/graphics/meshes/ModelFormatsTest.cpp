@@ -4,6 +4,7 @@
 // itself makes of the same bytes; damaged files load or are refused, and a
 // loaded mesh never indexes past its buffers.
 #include "graphics/textures/ScriptedEngine.h"
+#include "core/io/ZipTestWriter.h"
 #include "support/ByteMutation.h"
 #include "support/ModelFixtures.h"
 #include "support/TestFolder.h"
@@ -238,6 +239,23 @@ TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
     EXPECT_STREQ(shader->name.c_str(), "textures/halvane/glow");
 }
 
+// A Quake 3 game's models come in .pk3 archives (zips): mounted by the
+// script, an MD3 loads by its path inside the archive and shows the texture
+// its surface names, read from the same archive.
+TEST_F(ModelFormatsTest, Md3InAMountedPk3LoadsWithItsTexture)
+{
+    const std::string skin = "models/players/hero/hero_skin.png";
+    WriteTestZip(folder / "pak0.pk3", {{"models/players/hero/hero.md3", ModelFixtures::Md3(false, skin)},
+                                       {skin, ModelFixtures::Png()}});
+    ASSERT_EQ(scripted.Run("assert(IApp:addSearchZip([[" + folder / "pak0.pk3" + "]], false, 0, ''))"), "");
+    scene::IAnimatedMesh* mesh = scripted.graphics->LoadMesh(L"models/players/hero/hero.md3");
+    ASSERT_NE(mesh, nullptr) << Graphics::CMeshGate::LastRefusal();
+    EXPECT_EQ(mesh->getMeshType(), scene::EAMT_MD3);
+    EXPECT_EQ(VertexCount(mesh->getMesh(0, 255, -1, -1)), 3u);
+    const std::string texture = TextureName(mesh->getMesh(0, 255, -1, -1));
+    EXPECT_EQ(texture.substr(texture.size() - std::min(texture.size(), skin.size())), skin) << texture;
+}
+
 // Per format: the valid file, cut in half, with a count made huge, and with
 // an index past what it indexes. Each loads or is refused (never a crash or
 // a hang); what loads shows soundly. The formats read in process refuse all
@@ -450,6 +468,24 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEveryFormatAreRefusedWithoutRunningIntoTh
     // The nine bytes that made Irrlicht's PLY reader spin until the limit.
     EXPECT_EQ(Load("spin.ply", "ply\nforma"), nullptr);
     EXPECT_EQ(Graphics::CMeshGate::LastRefusal(), "PLY header not ended");
+}
+
+// Irrlicht's loaders allocate by the counts a file gives: an OCT header
+// whose vertex count asks for some 80 GB at once is refused with that
+// reason (the reader used to abort on the uncaught std::bad_alloc, and the
+// refusal told only of a signal), and the next model reads as usual.
+TEST_F(ModelFormatsTest, ACountPastTheReadersMemoryIsRefusedWithThatReason)
+{
+    std::string header(20, '\0');
+    header[0] = header[1] = header[2] = '\xff';
+    header[3] = '\x7f';
+    header[4] = '\x01';
+    EXPECT_EQ(Load("huge.oct", header + std::string(64, '\0')), nullptr);
+    EXPECT_EQ(
+        Graphics::CMeshGate::LastRefusal(),
+        "Irrlicht's loader asks for more memory than the model reader allows (the file is damaged, or too "
+        "large)");
+    EXPECT_NE(LoadWritten("quads.dae"), nullptr) << Graphics::CMeshGate::LastRefusal();
 }
 
 } // namespace
