@@ -13,7 +13,8 @@ whatever preprocessor conditions surround them, so it counts the worst case.
   --top N    list the N heaviest headers (default 20)
   --reach    list the headers reached by the most translation units instead
   --max N    fail, naming each one, if an engine header (outside tests/,
-             bench/ and examples/) brings in more than N project headers
+             bench/ and examples/) brings in more than N project headers;
+             the headers of STILL_HEAVY are held at their own ceilings
 """
 import argparse
 import os
@@ -25,6 +26,22 @@ SOURCE_SUFFIXES = (".cpp", ".cc")
 HEADER_SUFFIXES = (".h", ".hpp")
 SKIPPED_FOLDERS = {"build", ".git", "third_party"}
 NOT_ENGINE = ("tests/", "bench/", "examples/")
+
+# Headers still over the cap, each held at what it brings in today so that
+# it only gets lighter: the managed entity template takes in every kind and
+# every part, and the world's collections and data hold the entities by
+# value. Lower a ceiling whenever a header gets lighter; drop the row once
+# it is under the cap.
+STILL_HEAVY = {
+    "world/WorldData.h": 66,
+    "world/navigation/WaypointMapGraph.h": 62,
+    "world/WorldMapCollection.h": 60,
+    "world/ManagedWaypoint.h": 53,
+    "world/ManagedCamera.h": 51,
+    "world/Sky.h": 51,
+    "world/ManagedEntity.h": 50,
+    "gui/manager/GuiManagerParts.h": 37,
+}
 
 
 def project_files(root):
@@ -124,9 +141,12 @@ def main():
             print(f"{weight[h]:9}  {h}")
 
     if options.max is not None:
-        heavy = sorted(h for h in engine_headers if weight[h] > options.max)
+        def ceiling(h):
+            return max(options.max, STILL_HEAVY.get(h, 0))
+
+        heavy = sorted(h for h in engine_headers if weight[h] > ceiling(h))
         for h in heavy:
-            print(f"{h}: brings in {weight[h]} project headers (at most {options.max})",
+            print(f"{h}: brings in {weight[h]} project headers (at most {ceiling(h)})",
                   file=sys.stderr)
         return 1 if heavy else 0
     return 0
