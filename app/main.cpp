@@ -26,6 +26,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <system_error>
 
@@ -74,7 +75,9 @@ void ReportUnhandledError(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    const bool showConsole = Platform::IsF7Held();
+    // Whether F7 is held is read from the X display while the engine is
+    // built.
+    std::future<bool> f7Held = Platform::StartF7Check();
     const CCommandLine commandLine(argc, argv);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
         // library folder of an installed one.
         for (const std::string& folder : NativeModuleFolders())
             LuaUtilities::PrependNativeModuleFolder(engine->GetMainState(), folder);
-        if (showConsole)
+        if (f7Held.get())
             application->ShowConsoleWindow(0, 0);
 
         // The entry script is found as scripts open (without regard to case).

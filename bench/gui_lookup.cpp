@@ -3,7 +3,10 @@
 // control (as scripts do) and once on the element held beforehand, in the
 // same run; and the same from a script: IGraphics:getCheckbox, beside two
 // bare C functions with the same arguments, one looking the name up and
-// one taking the element held. Then building the GUI by name (per element:
+// one taking the element held. IGraphics:setControlText from a script on
+// the last of 100, 1,000 and 10,000 static texts loaded from a layout,
+// beside a bare C function setting the text of the element held. Then
+// building the GUI by name (per element:
 // linear when the figure stays the same at every size), loading it from a
 // layout, and removing the whole GUI (IGraphics removeGui, and shutdown),
 // next to building it.
@@ -70,7 +73,8 @@ public:
         if (!m_graphics->Init("NULL", 800, 600, false, 32, false, false, false, 60, 0, 0, -1, -1, true))
             std::abort();
         lua_State* L = State()->GetCState();
-        const luaL_Reg bare[] = {{"byName", &BareByName}, {"held", &BareHeld}, {nullptr, nullptr}};
+        const luaL_Reg bare[] = {
+            {"byName", &BareByName}, {"held", &BareHeld}, {"heldText", &BareHeldText}, {nullptr, nullptr}};
         luaL_register(L, "B", bare);
         lua_pop(L, 1);
         m_folder =
@@ -106,6 +110,27 @@ public:
         }
     }
 
+    // A GUI of that many static texts ("text1" ...) loaded from a layout
+    // file saved once; the last one is held for B:heldText.
+    void LoadTexts(int count)
+    {
+        const std::wstring path = (m_folder / ("texts" + std::to_string(count) + ".kvogui")).wstring();
+        if (!std::filesystem::exists(path))
+        {
+            gui().Clear();
+            const CColor white(1, 1, 1, 1);
+            for (int i = 1; i <= count; ++i)
+                gui().AddStaticTextNamed(L"text" + std::to_wstring(i), L"Text", RectOf(i), false, false,
+                                         false, white, L"");
+            if (!gui().Save(path, "UTF8", false, nullptr))
+                std::abort();
+        }
+        gui().Clear();
+        if (!gui().Load(path))
+            std::abort();
+        held = {gui().GetElement(L"text" + std::to_wstring(count), true)};
+    }
+
     // A layout file of that many check boxes, saved once.
     std::wstring Layout(int count)
     {
@@ -125,6 +150,8 @@ private:
     // does. B:held(name, k): the same arguments, the element held.
     static int BareByName(lua_State* L);
     static int BareHeld(lua_State* L);
+    // B:heldText(name, text): the text set on the first element held.
+    static int BareHeldText(lua_State* L);
 
     CScriptManager m_engine;
     Graphics::CGraphicsEngine* m_graphics = nullptr;
@@ -153,6 +180,13 @@ int CLookupEngine::BareHeld(lua_State* L)
     const auto k = static_cast<size_t>(lua_tointeger(L, 3));
     lua_pushboolean(L, gui.GetElementProperties().IsCheckBoxChecked(Engine().held[k % Engine().held.size()]));
     return 1;
+}
+
+int CLookupEngine::BareHeldText(lua_State* L)
+{
+    const std::wstring name = LuaPlus::lua_towstring(L, 2);
+    Engine().gui().SetElementText(Engine().held[0], LuaPlus::lua_towstring(L, 3));
+    return 0;
 }
 
 std::vector<std::wstring> LookedUpNames(int count)
@@ -258,6 +292,25 @@ void BM_ScriptBareHeld(benchmark::State& state)
     ScriptLoop(state, "local k = i % 64 if B:held(names[k + 1], k) then s = s + 1 end");
 }
 
+// The last of the loaded static texts, named as scripts name it.
+void TextLoop(benchmark::State& state, const char* call)
+{
+    const int count = static_cast<int>(state.range(0));
+    Engine().LoadTexts(count);
+    const std::string prelude = "local G, B = IGraphics, B local name = 'text" + std::to_string(count) + "'";
+    RunScriptLoop(state, Engine().State(), prelude, std::string(call) + "(name, 'Changed') s = s + 1");
+}
+
+void BM_ScriptSetControlTextLoaded(benchmark::State& state)
+{
+    TextLoop(state, "G:setControlText");
+}
+
+void BM_ScriptBareHeldText(benchmark::State& state)
+{
+    TextLoop(state, "B:heldText");
+}
+
 // Per element built: the same at every size when building is linear.
 void BM_BuildByName(benchmark::State& state)
 {
@@ -327,6 +380,8 @@ BENCHMARK(BM_GetCheckboxByName)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ScriptBareHeld)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ScriptBareByName)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ScriptGetCheckbox)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ScriptBareHeldText)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ScriptSetControlTextLoaded)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_BuildByName)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildDirectly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,10 @@
 //   position as three numbers (the call without an object result),
 // each with the script's own heap small (Arg 0) or holding about 20 MB of
 // live tables (Arg 1), which a collector that pays per live byte feels.
+// Then IMisc:vectorAdd on two vector objects beside a bare lua_CFunction
+// reading the same two objects and returning their sum as three numbers,
+// and IWorld:entityExists beside a bare lua_CFunction doing the same
+// lookup of the id.
 // Compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N.
 #include "EngineUnits.h"
@@ -49,6 +53,28 @@ int BareComponents(lua_State* L)
     return 3;
 }
 
+// The sum of two vector objects (arguments 2 and 3) as three numbers.
+int BareAdd(lua_State* L)
+{
+    const CVector* a = CVectorScript::ToValue(L, 2);
+    const CVector* b = CVectorScript::ToValue(L, 3);
+    if (a == nullptr || b == nullptr)
+        return luaL_error(L, "not vectors");
+    lua_pushnumber(L, a->x + b->x);
+    lua_pushnumber(L, a->y + b->y);
+    lua_pushnumber(L, a->z + b->z);
+    return 3;
+}
+
+// Whether an entity has the id.
+int BareExists(lua_State* L)
+{
+    size_t size = 0;
+    const char* id = lua_tolstring(L, 2, &size);
+    lua_pushboolean(L, id != nullptr && ScriptWorld::FindAnyUnit(std::string_view(id, size)) != nullptr);
+    return 1;
+}
+
 // A vector object as the value classes make it, without a lookup.
 int BareVector(lua_State* L)
 {
@@ -64,6 +90,8 @@ struct SWorld : SEngineUnits
         lua_register(L, "bareNumber", &BareNumber);
         lua_register(L, "bareComponents", &BareComponents);
         lua_register(L, "bareVector", &BareVector);
+        lua_register(L, "bareAdd", &BareAdd);
+        lua_register(L, "bareExists", &BareExists);
         if (bigHeap &&
             luaL_dostring(
                 L, "live = {} for i = 1, 200000 do live[i] = { x = i, y = i, name = 'n' .. i } end") != 0)
@@ -73,8 +101,9 @@ struct SWorld : SEngineUnits
 };
 
 const std::string kPrelude =
-    "local ids, count, W = ids, #ids, IWorld local bareNumber, bareComponents, bareVector = "
-    "bareNumber, bareComponents, bareVector";
+    "local ids, count, W, M = ids, #ids, IWorld, IMisc local bareNumber, bareComponents, bareVector = "
+    "bareNumber, bareComponents, bareVector local bareAdd, bareExists = bareAdd, bareExists "
+    "local a, b = M:vectorCreate(1, 2, 3), M:vectorCreate(4, 5, 6)";
 
 void Run(benchmark::State& run, const char* body)
 {
@@ -105,5 +134,29 @@ void BM_GetEntityPosition(benchmark::State& run)
     Run(run, "local id = ids[i % count + 1] local p = W:getEntityPosition(id) s = s + 1");
 }
 BENCHMARK(BM_GetEntityPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareAdd(benchmark::State& run)
+{
+    Run(run, "local x = bareAdd(M, a, b) s = s + x");
+}
+BENCHMARK(BM_BareAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_VectorAdd(benchmark::State& run)
+{
+    Run(run, "local v = M:vectorAdd(a, b) s = s + 1");
+}
+BENCHMARK(BM_VectorAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareExists(benchmark::State& run)
+{
+    Run(run, "if bareExists(W, ids[i % count + 1]) then s = s + 1 end");
+}
+BENCHMARK(BM_BareExists)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_EntityExists(benchmark::State& run)
+{
+    Run(run, "if W:entityExists(ids[i % count + 1]) then s = s + 1 end");
+}
+BENCHMARK(BM_EntityExists)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

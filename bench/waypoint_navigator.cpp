@@ -172,11 +172,11 @@ struct SIndexedGrid
     {
         std::unordered_map<std::string, int> index;
         for (const auto& entry : grid.waypoints.GetTable())
-            index.emplace(entry.first, static_cast<int>(index.size()));
+            index.emplace(std::string(entry.first.View()), static_cast<int>(index.size()));
         edges.resize(index.size());
         for (const auto& entry : grid.waypoints.GetTable())
-            for (const CWaypointConnection& connection : entry.second.GetConnections())
-                edges[index.at(entry.first)].push_back(
+            for (const CWaypointConnection& connection : entry.second->GetConnections())
+                edges[index.at(std::string(entry.first.View()))].push_back(
                     {index.at(connection.GetWaypoint()), connection.GetCost()});
         start = index.at(grid.start);
         goal = index.at(grid.goal);
@@ -250,7 +250,7 @@ void GraphLookups(benchmark::State& state)
     SGrid& grid = Grid(static_cast<int>(state.range(0)));
     std::vector<std::string> ids;
     for (const auto& entry : grid.waypoints.GetTable())
-        ids.push_back(entry.first);
+        ids.emplace_back(entry.first.View());
     for (auto _ : state)
     {
         float sum = 0.0f;

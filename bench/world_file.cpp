@@ -124,9 +124,9 @@ struct SWorldBench
         {
             CWorldData& data = world->GetData();
             for (auto& entry : data.GetUnits().GetTable())
-                written = entry.second.Write(archive) && written;
+                written = entry.second->Write(archive) && written;
             for (auto& entry : data.GetLights().GetTable())
-                written = entry.second.Write(archive) && written;
+                written = entry.second->Write(archive) && written;
         };
         const std::string m = mode;
         if (m == "UTF8")

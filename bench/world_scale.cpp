@@ -1,6 +1,11 @@
 // The world at scale, through IWorld from a script, with the NULL graphics
 // device running (and physics where joints need bodies), each figure beside
 // the one it is compared with in the same run:
+// - a level as a script builds it (bench/lua/world_scale.lua: units with
+//   names, lights among them, bodies on every fourth unit) of 10,000 and
+//   100,000 entities: building it, deleting each entity one by one, and
+//   unloading it; the same three measured by that script in a halvane
+//   process of its own (CPU seconds, as the script reads them);
 // - creation: N createUnit calls (10,000 and 100,000);
 // - unload: a world of N units built by the script, the same world loaded
 //   from its file, and the script-built one deleted entity by entity in id
@@ -17,6 +22,7 @@
 // items_per_second. The machine is shared: compare with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N.
 #include "app/EngineComposition.h"
+#include "bench/ChildProcess.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/LuaState.h"
 
@@ -31,6 +37,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -98,13 +105,25 @@ function jointNeighbours(ids, n)
 end
 function save(folder) assert(IWorld:save(folder, "world.kvoworld", "BINARY", false)) end
 function load(folder) assert(IWorld:load(folder, "world.kvoworld", nil, false, true)) end
+level = dofile(")" HALVANE_SOURCE_DIR R"(/bench/lua/world_scale.lua")
 )";
 
 // One engine object with its script state, made for one benchmark.
+// Models other than MD2, MD3 and BSP are read by the model reader, which
+// lies beside halvane, not beside the benchmark: run by hand, the benchmark
+// names it as the test runs do.
+void NameTheModelReader()
+{
+    if (std::getenv("HALVANE_MESH_READER") == nullptr)
+        setenv("HALVANE_MESH_READER",
+               (std::filesystem::path(HALVANE_PROGRAM).parent_path() / "halvane-meshreader").c_str(), 0);
+}
+
 struct SEngine
 {
     explicit SEngine(const char* start = "startGraphics()")
     {
+        NameTheModelReader();
         engine = std::make_unique<CScriptManager>(Halvane::EngineComposition());
         CScriptManager::SetInstance(engine.get());
         state = engine->GetMainState();
@@ -233,6 +252,82 @@ void BM_DeleteEachWithBodies(benchmark::State& state)
                      "') ids = unitIds() watchContacts(ids) rayOut()");
 }
 
+// The level script's world (names, lights, bodies), built, deleted entity
+// by entity and unloaded, in this process.
+void BM_LevelCreate(benchmark::State& state)
+{
+    SEngine engine("level.start()");
+    const std::string build = "level.build(" + Count(state) + ", '" + BoxModel() + "')";
+    // A first level takes its memory from the system.
+    engine.Run(build + " IWorld:unload()");
+    for (auto _ : state)
+    {
+        engine.Run(build);
+        state.PauseTiming();
+        engine.Run("IWorld:unload() collectgarbage()");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+}
+
+void BM_LevelDeleteEach(benchmark::State& state)
+{
+    SEngine engine("level.start()");
+    DeleteEachOf(state, engine,
+                 "ids = level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()");
+}
+
+void BM_LevelUnload(benchmark::State& state)
+{
+    SEngine engine("level.start()");
+    const std::string build = "level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.Run(build);
+        state.ResumeTiming();
+        engine.Run("IWorld:unload()");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+}
+
+// The same measured by the level script in a halvane process of its own:
+// each iteration starts one, which prints the CPU seconds of its one
+// measurement.
+void InProcess(benchmark::State& state, const char* what)
+{
+    const std::string count = Count(state);
+    const std::vector<const char*> arguments = {HALVANE_PROGRAM,
+                                                HALVANE_SOURCE_DIR "/bench/lua/world_scale.lua", what,
+                                                count.c_str(), BoxModel().c_str()};
+    for (auto _ : state)
+    {
+        std::string output;
+        if (RunProgram(arguments, &output) != 0 || output.empty())
+        {
+            state.SkipWithError("halvane failed or could not start");
+            return;
+        }
+        state.SetIterationTime(std::strtod(output.c_str(), nullptr));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+}
+
+void BM_ProcessLevelCreate(benchmark::State& state)
+{
+    InProcess(state, "create");
+}
+
+void BM_ProcessLevelDeleteEach(benchmark::State& state)
+{
+    InProcess(state, "delete");
+}
+
+void BM_ProcessLevelUnload(benchmark::State& state)
+{
+    InProcess(state, "unload");
+}
+
 void BuildAndUnload(benchmark::State& state, bool chain)
 {
     SEngine engine;
@@ -326,6 +421,12 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
+BENCHMARK(BM_LevelCreate)->Apply(Sizes);
+BENCHMARK(BM_LevelDeleteEach)->Apply(Sizes);
+BENCHMARK(BM_LevelUnload)->Apply(Sizes);
+BENCHMARK(BM_ProcessLevelCreate)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_ProcessLevelDeleteEach)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_ProcessLevelUnload)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_CreateUnits)->Apply(Sizes);
 BENCHMARK(BM_UnloadScriptBuilt)->Apply(Sizes);
 BENCHMARK(BM_UnloadFileLoaded)->Apply(Sizes);

@@ -55,9 +55,9 @@ TEST_RULES=(
     "lenscart           core/script world"
 )
 
-# Headers of the operating system (POSIX, Linux, X11): only our OS layer
+# Headers of the operating system (POSIX, Linux, X11 and XCB): only our OS layer
 # and the script runtime layer include them.
-SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo)\.h$|^(sys|X11|linux|asm|netinet|arpa|net)/'
+SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo)\.h$|^(sys|X11|xcb|linux|asm|netinet|arpa|net)/'
 SYSTEM_LAYERS=("platform" "core/script/lua")
 
 # Irrlicht's headers: core/ stays free of them (irrlicht/ adapts the

@@ -55,8 +55,8 @@ template <class Map> void AddToScene(Graphics::IWorldGraphics& graphics, Map& ma
 {
     for (auto& entry : map.GetTable())
     {
-        if (entry.second.GetGraphicalPart()->GetEngine() == nullptr)
-            graphics.Add(entry.second.GetGraphicalPart(), nullptr, std::string());
+        if (entry.second->GetGraphicalPart()->GetEngine() == nullptr)
+            graphics.Add(entry.second->GetGraphicalPart(), nullptr, std::string());
     }
 }
 
@@ -149,7 +149,7 @@ void CWorld::LoadPhysics(const std::wstring& folder)
                     {
                         for (auto& entry : map.GetTable())
                         {
-                            CPhysicalEntity* part = entry.second.GetPhysicalPart();
+                            CPhysicalEntity* part = entry.second->GetPhysicalPart();
                             if (part->GetEngine() == nullptr)
                                 physics->AddEntity(part);
                         }
@@ -168,7 +168,7 @@ void CWorld::LoadSound(const std::wstring& folder)
                     {
                         for (auto& entry : map.GetTable())
                         {
-                            CSonicEntity* part = entry.second.GetSonicPart();
+                            CSonicEntity* part = entry.second->GetSonicPart();
                             if (part->GetSoundEngine() == nullptr)
                                 sound->AddEntity(part);
                         }
@@ -250,5 +250,5 @@ void CWorld::ChangeActiveCamera(bool forward)
             --position;
     }
     if (position != cameras.end())
-        SetActiveCamera(position->first);
+        SetActiveCamera(std::string(position->first.View()));
 }

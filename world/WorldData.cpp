@@ -122,7 +122,7 @@ void CWorldData::RemoveInvalidWaypointConnections()
     for (auto& entry : m_waypoints.GetTable())
     {
         std::vector<std::string> gone;
-        auto& waypoint = entry.second;
+        auto& waypoint = *entry.second;
         for (const CWaypointConnection& connection : waypoint.GetConnections())
         {
             if (!m_waypoints.Exists(connection.GetWaypoint()))

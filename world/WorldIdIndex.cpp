@@ -1,7 +1,9 @@
 #include "world/WorldIdIndex.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 
 namespace
 {
@@ -18,7 +20,7 @@ size_t SlotsFor(size_t count)
 }
 } // namespace
 
-bool CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool ifAbsent)
+uint32_t CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool ifAbsent)
 {
     if (m_slots.size() / 2 < m_count + 1)
         Rehash(SlotsFor(m_count + 1));
@@ -31,14 +33,14 @@ bool CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool ifAbse
             continue;
         const SStored& stored = m_stored[PlaceOf(m_slots[at])];
         if (stored.entry.holder == entry.holder && Holds(stored, hash, id))
-            return false;
+            return kNoEntry;
     }
     const uint32_t place = NewPlace();
     m_stored[place] = SStored{entry, hash, id.data(), static_cast<uint32_t>(id.size()), kNone};
     m_slots[at] = Slot(hash, place);
     ++m_count;
     ++m_changes;
-    return true;
+    return place;
 }
 
 uint32_t CWorldIdIndex::NewPlace()
@@ -70,6 +72,50 @@ void CWorldIdIndex::Remove(std::string_view id, const IWorldMap* holder)
         if (stored.entry.holder == holder && Holds(stored, hash, id))
             break;
     }
+    RemoveSlot(at);
+}
+
+void CWorldIdIndex::Remove(const SEntry& entry)
+{
+    // The entry is the first member of its stored record.
+    static_assert(std::is_standard_layout_v<SStored> && offsetof(SStored, entry) == 0);
+    const auto& stored = reinterpret_cast<const SStored&>(entry);
+    const auto place = static_cast<uint32_t>(&stored - m_stored.data());
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = Home(stored.hash); m_slots[at] != 0; at = (at + 1) & mask)
+    {
+        if (PlaceOf(m_slots[at]) == place)
+        {
+            RemoveSlot(at);
+            return;
+        }
+    }
+}
+
+void CWorldIdIndex::RemoveHolder(const IWorldMap* holder)
+{
+    size_t removed = 0;
+    for (size_t place = 0; place < m_stored.size(); ++place)
+    {
+        SStored& stored = m_stored[place];
+        if (stored.size == kFreed || stored.entry.holder != holder)
+            continue;
+        stored.size = kFreed;
+        stored.next = m_free;
+        m_free = static_cast<uint32_t>(place);
+        ++removed;
+    }
+    if (removed == 0)
+        return;
+    m_count -= removed;
+    ++m_changes;
+    // The rest are filed again.
+    Rehash(m_slots.size());
+}
+
+void CWorldIdIndex::RemoveSlot(size_t at)
+{
+    const size_t mask = m_slots.size() - 1;
     const uint32_t place = PlaceOf(m_slots[at]);
     m_stored[place].size = kFreed;
     m_stored[place].next = m_free;

@@ -39,17 +39,35 @@ public:
         Misc::World::IEntityInterface* face;
         // The holder's place in the search order.
         uint32_t rank;
+        // What the holder has noted of where it keeps the entity (0:
+        // nothing), and where: a position in a table of its own (a tree
+        // position, copied in as it is), so that taking the entity out
+        // needs no search of that table.
+        uint8_t placed = 0;
+        alignas(void*) unsigned char place[sizeof(void*)] = {};
     };
+    // Names an entry for EntryAt while it is held.
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
 
     CWorldIdIndex() = default;
     CWorldIdIndex(const CWorldIdIndex&) = delete;
     CWorldIdIndex& operator=(const CWorldIdIndex&) = delete;
 
-    // The id must stay valid until it is removed again.
-    void Add(std::string_view id, const SEntry& entry) { Insert(id, entry, false); }
+    // The id must stay valid until it is removed again. Answers the new
+    // entry's name for EntryAt.
+    uint32_t Add(std::string_view id, const SEntry& entry) { return Insert(id, entry, false); }
     // Adds the entry unless its holder holds the id already, in one walk of
-    // the table; whether it added.
-    bool AddIfAbsent(std::string_view id, const SEntry& entry) { return Insert(id, entry, true); }
+    // the table; whether it added, and the new entry's name in `added`.
+    bool AddIfAbsent(std::string_view id, const SEntry& entry, uint32_t* added = nullptr)
+    {
+        const uint32_t name = Insert(id, entry, true);
+        if (added != nullptr)
+            *added = name;
+        return name != kNoEntry;
+    }
+    // The entry of a name Add or AddIfAbsent answered, for its holder to
+    // note its place; valid until an entry is added or removed.
+    SEntry& EntryAt(uint32_t entry) { return m_stored[entry].entry; }
     // Starts reading the slot where a walk for the id begins, for a caller
     // that has other work to do before it files or finds the id: a large
     // table's slots are mostly out of the cache.
@@ -60,6 +78,11 @@ public:
     }
     // The holder's entry of the id; nothing when it has none.
     void Remove(std::string_view id, const IWorldMap* holder);
+    // An entry Find answered, without hashing its id again.
+    void Remove(const SEntry& entry);
+    // Every entry of the holder, in one pass over the entries and the
+    // slots (no id is hashed again): for a holder with a good part of them.
+    void RemoveHolder(const IWorldMap* holder);
     // The holder's entry of the id; null when it has none.
     const SEntry* Find(std::string_view id, const IWorldMap* holder) const;
     // The entry of the first holder in the search order; null when none
@@ -113,7 +136,10 @@ private:
                std::string_view(stored.text, stored.size) == id;
     }
 
-    bool Insert(std::string_view id, const SEntry& entry, bool ifAbsent);
+    // The new entry's name; kNoEntry when ifAbsent and the holder has one.
+    uint32_t Insert(std::string_view id, const SEntry& entry, bool ifAbsent);
+    // Empties the slot and frees its entry.
+    void RemoveSlot(size_t at);
     // A place in the array of entries, a freed one first.
     uint32_t NewPlace();
     // Sizes the slots for the count and files every entry again.

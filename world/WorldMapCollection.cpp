@@ -1,6 +1,7 @@
 #include "world/WorldMapCollection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <new>
@@ -21,28 +22,44 @@ template <class Kind> void CWorldMap<Kind>::Clear()
 {
     m_selection.clear();
     // Each entity is filed once: an index holding as many ids holds only
-    // this collection's, and is emptied without hashing one.
-    if (m_ids->GetCount() == m_entities.size() + m_unordered.size())
+    // this collection's, and is emptied without hashing one. One holding
+    // mostly this collection's ids is walked once, not searched per id.
+    const size_t count = GetStoredCount();
+    if (m_ids->GetCount() == count)
         m_ids->Clear();
+    else if (count * 2 >= m_ids->GetCount())
+        m_ids->RemoveHolder(this);
     else
     {
-        for (Node& node : m_unordered)
-            m_ids->Remove(node.key(), this);
+        for (SUnordered& unordered : m_unordered)
+        {
+            if (!unordered.node.empty())
+                m_ids->Remove(unordered.node.key(), this);
+        }
         for (auto& entry : m_entities)
             m_ids->Remove(entry.first, this);
     }
-    m_unordered.clear();
+    // The collection is empty from here on, for anything the entities'
+    // leaving the engines asks of it.
+    std::vector<SUnordered> unordered;
+    unordered.swap(m_unordered);
+    m_unorderedGone = 0;
+    Table entities(std::move(m_entities));
+    m_entities.clear();
     // Destroyed in the order of their addresses, mostly the order they were
     // made: in id order a large collection would miss the cache at every
-    // entity.
-    std::vector<typename Table::iterator> entities;
-    entities.reserve(m_entities.size());
-    for (auto at = m_entities.begin(); at != m_entities.end(); ++at)
-        entities.push_back(at);
-    std::sort(entities.begin(), entities.end(),
-              [](const auto& a, const auto& b) { return std::less<>()(&a->second, &b->second); });
-    for (const auto& at : entities)
-        m_entities.erase(at);
+    // entity. The table's nodes go after, without taking them out one by
+    // one.
+    std::vector<EntityHolder*> holders;
+    holders.reserve(entities.size());
+    for (auto& entry : entities)
+        holders.push_back(&entry.second);
+    std::sort(holders.begin(), holders.end(),
+              [](const EntityHolder* a, const EntityHolder* b) { return std::less<>()(a->get(), b->get()); });
+    for (EntityHolder* holder : holders)
+        holder->reset();
+    unordered.clear();
+    entities.clear();
 }
 
 template <class Kind>
@@ -56,18 +73,74 @@ void CWorldMap<Kind>::JoinIdIndex(const std::shared_ptr<CWorldIdIndex>& index, u
     m_ids = index;
     m_rank = rank;
     m_ids->Reserve(m_ids->GetCount() + m_entities.size());
-    for (auto& entry : m_entities)
-        File(entry.first, entry.second);
+    for (auto at = m_entities.begin(); at != m_entities.end(); ++at)
+        File(at);
 }
 
-template <class Kind> void CWorldMap<Kind>::File(const std::string& id, ManagedEntity& entity)
+template <class Kind> void CWorldMap<Kind>::File(Position at)
 {
-    m_ids->Add(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank});
+    ManagedEntity* entity = at->second.get();
+    NotePlace(m_ids->Add(at->first, CWorldIdIndex::SEntry{this, entity, entity, m_rank}), at);
 }
 
-template <class Kind> bool CWorldMap<Kind>::FileIfAbsent(const std::string& id, ManagedEntity& entity)
+template <class Kind> uint32_t CWorldMap<Kind>::FileIfAbsent(std::string_view id, ManagedEntity& entity)
 {
-    return m_ids->AddIfAbsent(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank});
+    uint32_t entry = CWorldIdIndex::kNoEntry;
+    m_ids->AddIfAbsent(id, CWorldIdIndex::SEntry{this, &entity, &entity, m_rank}, &entry);
+    return entry;
+}
+
+template <class Kind> void CWorldMap<Kind>::NotePlace(uint32_t entry, Position at)
+{
+    CWorldIdIndex::SEntry& noted = m_ids->EntryAt(entry);
+    std::memcpy(noted.place, &at, sizeof at);
+    noted.placed = kInTable;
+}
+
+template <class Kind> void CWorldMap<Kind>::NoteWaiting(uint32_t entry, size_t at)
+{
+    CWorldIdIndex::SEntry& noted = m_ids->EntryAt(entry);
+    std::memcpy(noted.place, &at, sizeof at);
+    noted.placed = kWaiting;
+}
+
+template <class Kind> size_t CWorldMap<Kind>::WaitingPlaceOf(const CWorldIdIndex::SEntry& entry)
+{
+    size_t at = 0;
+    std::memcpy(&at, entry.place, sizeof at);
+    return at;
+}
+
+template <class Kind> void CWorldMap<Kind>::RemoveWaiting(const CWorldIdIndex::SEntry& entry)
+{
+    SUnordered& waiting = m_unordered[WaitingPlaceOf(entry)];
+    m_ids->Remove(entry);
+    // The entity goes with its node.
+    waiting.node = Node();
+    ++m_unorderedGone;
+    if (m_unorderedGone * 2 < m_unordered.size())
+        return;
+    // Half are empty: the rest close up, in the order they were made.
+    size_t kept = 0;
+    for (SUnordered& unordered : m_unordered)
+    {
+        if (unordered.node.empty())
+            continue;
+        if (&m_unordered[kept] != &unordered)
+            m_unordered[kept] = std::move(unordered);
+        NoteWaiting(m_unordered[kept].entry, kept);
+        ++kept;
+    }
+    m_unordered.resize(kept);
+    m_unorderedGone = 0;
+}
+
+template <class Kind>
+typename CWorldMap<Kind>::Position CWorldMap<Kind>::PlaceOf(const CWorldIdIndex::SEntry& entry)
+{
+    Position at;
+    std::memcpy(&at, entry.place, sizeof at);
+    return at;
 }
 
 template <class Kind> void CWorldMap<Kind>::Order()
@@ -80,34 +153,41 @@ template <class Kind> void CWorldMap<Kind>::Order()
     struct SOrdered
     {
         uint64_t prefix;
-        Node* node;
+        SUnordered* unordered;
     };
     std::vector<SOrdered> order;
     order.reserve(m_unordered.size());
-    for (Node& node : m_unordered)
+    for (SUnordered& unordered : m_unordered)
     {
+        if (unordered.node.empty())
+            continue;
         uint64_t prefix = 0;
-        const std::string& id = node.key();
+        const std::string_view id = unordered.node.key();
         for (size_t at = 0; at < 8; ++at)
             prefix = prefix << 8 | (at < id.size() ? static_cast<unsigned char>(id[at]) : 0u);
-        order.push_back({prefix, &node});
+        order.push_back({prefix, &unordered});
     }
     std::sort(order.begin(), order.end(),
-              [](const SOrdered& a, const SOrdered& b)
-              { return a.prefix != b.prefix ? a.prefix < b.prefix : a.node->key() < b.node->key(); });
+              [](const SOrdered& a, const SOrdered& b) {
+                  return a.prefix != b.prefix ? a.prefix < b.prefix
+                                              : a.unordered->node.key() < b.unordered->node.key();
+              });
     for (const SOrdered& entry : order)
-        Insert(*entry.node);
+        Insert(entry.unordered->node, entry.unordered->entry);
     m_unordered.clear();
+    m_unorderedGone = 0;
 }
 
-template <class Kind> void CWorldMap<Kind>::Insert(Node& node)
+template <class Kind> void CWorldMap<Kind>::Insert(Node& node, uint32_t entry)
 {
     // Ids that come in ascending order (a saved world, a sorted batch) go
     // in at the end without a search.
+    Position at;
     if (m_entities.empty() || std::prev(m_entities.end())->first < node.key())
-        m_entities.insert(m_entities.end(), std::move(node));
+        at = m_entities.insert(m_entities.end(), std::move(node));
     else
-        m_entities.insert(std::move(node));
+        at = m_entities.insert(std::move(node)).position;
+    NotePlace(entry, at);
 }
 
 template <class Kind> void CWorldMap<Kind>::ThrowNotFound(const wchar_t* method, std::string_view id)
@@ -136,15 +216,24 @@ template <class Kind> void CWorldMap<Kind>::CopyUnit(std::string_view id, Entity
 
 template <class Kind> void CWorldMap<Kind>::RemoveUnit(std::string_view id)
 {
-    if (!Exists(id))
+    // The index entry says where the table holds the entity: a large
+    // table is not searched (each step of that search would miss the
+    // cache twice, at a node and at its id's text).
+    const CWorldIdIndex::SEntry* found = m_ids->Find(id, this);
+    if (found == nullptr)
         return;
-    Order();
-    const auto found = m_entities.find(id);
-    if (found == m_entities.end())
+    // One made since the table was last walked is not in it yet: it goes
+    // from where it waits, and the table is not put in order for it.
+    if (found->placed == kWaiting)
+    {
+        Deselect(id);
+        RemoveWaiting(*found);
         return;
+    }
+    const Position at = PlaceOf(*found);
     Deselect(id);
-    m_ids->Remove(found->first, this);
-    m_entities.erase(found);
+    m_ids->Remove(*found);
+    m_entities.erase(at);
 }
 
 template <class Kind> void CWorldMap<Kind>::GetUnit(std::string_view id, Entity*& entity)
@@ -183,7 +272,7 @@ template <class Kind> void CWorldMap<Kind>::GetUnits(std::vector<Entity*>& entit
     Order();
     entities.reserve(entities.size() + m_entities.size());
     for (auto& [id, entity] : m_entities)
-        entities.push_back(&entity);
+        entities.push_back(entity.get());
 }
 
 template <class Kind> void CWorldMap<Kind>::GetSelectedIds(std::vector<std::string>& ids) const
@@ -210,7 +299,7 @@ template <class Kind> void CWorldMap<Kind>::SelectAll()
     Order();
     m_selection.reserve(m_entities.size());
     for (const auto& entry : m_entities)
-        m_selection.push_back(entry.first);
+        m_selection.emplace_back(entry.first);
 }
 
 template <class Kind> bool CWorldMap<Kind>::Deselect(std::string_view id)
@@ -226,7 +315,7 @@ template <class Kind> void CWorldMap<Kind>::SetVisible(bool visible)
 {
     m_visible = visible;
     for (auto& entry : GetTable())
-        entry.second.SetVisible(visible);
+        entry.second->SetVisible(visible);
 }
 
 template <class Kind>
@@ -239,33 +328,70 @@ template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::FindUnit(s
 {
     // The group asks every collection in turn; an empty one answers
     // without hashing the id.
-    if (m_entities.empty() && m_unordered.empty())
+    if (GetStoredCount() == 0)
         return nullptr;
     const CWorldIdIndex::SEntry* found = m_ids->Find(id, this);
     return found == nullptr ? nullptr : found->face;
 }
 
+template <class Kind> void CWorldMap<Kind>::SEntityDelete::operator()(ManagedEntity* entity) const
+{
+    entity->~ManagedEntity();
+    if (pool != nullptr)
+        pool->Release(entity);
+    else
+        ::operator delete(entity);
+}
+
+template <class Kind>
+template <class... Arguments>
+typename CWorldMap<Kind>::EntityHolder CWorldMap<Kind>::NewEntity(Arguments&&... arguments)
+{
+    CEntityNodePool* pool = &m_entityBlocks;
+    void* block = pool->Allocate(sizeof(ManagedEntity), alignof(ManagedEntity));
+    if (block == nullptr)
+    {
+        pool = nullptr;
+        block = ::operator new(sizeof(ManagedEntity));
+    }
+    try
+    {
+        return EntityHolder(new (block) ManagedEntity(std::forward<Arguments>(arguments)...),
+                            SEntityDelete{pool});
+    }
+    catch (...)
+    {
+        if (pool != nullptr)
+            pool->Release(block);
+        else
+            ::operator delete(block);
+        throw;
+    }
+}
+
 template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode()
 {
-    // A node is made by a table and taken out of it again: the entity is
-    // built where it stays and keyed once its id is known.
+    // A node is made by a table and taken out of it again: it is keyed once
+    // the entity's id is known, and its key's text stays where it is (the
+    // index views it) when the node goes into the table.
     Table maker(m_entities.get_allocator());
-    return maker.extract(maker.try_emplace(std::string()).first);
+    return maker.extract(maker.try_emplace(CEntityKey(), NewEntity()).first);
 }
 
 template <class Kind> typename CWorldMap<Kind>::Node CWorldMap<Kind>::NewNode(CUuid&& id)
 {
     Table maker(m_entities.get_allocator());
-    return maker.extract(maker.try_emplace(std::string(), std::move(id)).first);
+    return maker.extract(maker.try_emplace(CEntityKey(), NewEntity(std::move(id))).first);
 }
 
 template <class Kind> typename CWorldMap<Kind>::ManagedEntity* CWorldMap<Kind>::Store(Node& node)
 {
-    node.key() = node.mapped().GetId();
-    ManagedEntity& entity = node.mapped();
-    if (!FileIfAbsent(node.key(), entity))
+    node.key() = node.mapped()->GetId();
+    ManagedEntity& entity = *node.mapped();
+    const uint32_t entry = FileIfAbsent(node.key(), entity);
+    if (entry == CWorldIdIndex::kNoEntry)
         return nullptr;
-    Insert(node);
+    Insert(node, entry);
     return &entity;
 }
 
@@ -276,17 +402,20 @@ template <class Kind> void CWorldMap<Kind>::CreateUnit(Entity*& created)
     CUuid id;
     m_ids->Prefetch(id.GetId());
     Node node = NewNode(std::move(id));
-    node.key() = node.mapped().GetId();
-    ManagedEntity& entity = node.mapped();
+    node.key() = node.mapped()->GetId();
+    ManagedEntity& entity = *node.mapped();
     // A new id that is taken already is drawn again.
-    while (!FileIfAbsent(node.key(), entity))
+    uint32_t entry = FileIfAbsent(node.key(), entity);
+    while (entry == CWorldIdIndex::kNoEntry)
     {
         entity.NewId();
         node.key() = entity.GetId();
+        entry = FileIfAbsent(node.key(), entity);
     }
     // The table takes it in order when it is next walked: scripts make
     // many entities in a row, and random ids would each search the tree.
-    m_unordered.push_back(std::move(node));
+    m_unordered.push_back(SUnordered{std::move(node), entry});
+    NoteWaiting(entry, m_unordered.size() - 1);
     created = &entity;
 }
 
@@ -295,13 +424,15 @@ template <class Kind> void CWorldMap<Kind>::AddUnit(const ManagedEntity& entity,
     // A new entity is made in its node and then given the settings, so it
     // never moves once stored; a present id keeps its entity.
     Order();
-    const auto [position, added] = m_entities.try_emplace(entity.GetId());
-    if (added)
+    const std::string_view id = entity.GetId();
+    auto position = m_entities.lower_bound(id);
+    if (position == m_entities.end() || position->first != id)
     {
-        File(position->first, position->second);
-        position->second = entity;
+        position = m_entities.emplace_hint(position, id, NewEntity());
+        File(position);
+        *position->second = entity;
     }
-    stored = &position->second;
+    stored = position->second.get();
 }
 
 template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::AddUnit(const ManagedEntity& entity)
@@ -317,7 +448,7 @@ template <class Kind> bool CWorldMap<Kind>::Write(Misc::Serialization::IArchive&
         return false;
     for (auto& entry : GetTable())
     {
-        if (!entry.second.Write(archive))
+        if (!entry.second->Write(archive))
             return false;
     }
     return archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
@@ -330,7 +461,7 @@ template <class Kind> bool CWorldMap<Kind>::Read(Misc::Serialization::IArchive& 
     {
         // A block whose id is present goes with its node.
         Node node = NewNode();
-        node.mapped().Read(archive);
+        node.mapped()->Read(archive);
         Store(node);
     }
     // Only the section's own "}" ends it: another kind's block here would

@@ -11,6 +11,7 @@
 #include "core/world/EntityStorage.h"
 #include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
+#include "world/EntityKey.h"
 #include "world/EntityNodePool.h"
 #include "world/ManagedWaypoint.h"
 #include "world/WorldIdIndex.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 template <class Kind>
@@ -29,11 +31,22 @@ class CWorldMap final : public IWorldMap,
 {
 public:
     using ManagedEntity = CManagedEntity<Kind>;
+    // Destroys an entity and gives its block back to the pool it came from
+    // (the general heap for none).
+    struct SEntityDelete
+    {
+        CEntityNodePool* pool = nullptr;
+        void operator()(ManagedEntity* entity) const;
+    };
+    // An entity where it was made, in a block of the collection's own.
+    using EntityHolder = std::unique_ptr<ManagedEntity, SEntityDelete>;
     // Ids compare as byte strings, so walks and saves run in ascending byte
-    // order of the id text. The map keeps every entity where it was made,
-    // in nodes from the collection's own pool.
-    using Table = std::map<std::string, ManagedEntity, std::less<>,
-                           CEntityNodeAllocator<std::pair<const std::string, ManagedEntity>>>;
+    // order of the id text. The table's nodes hold the entities, which lie
+    // apart: the nodes stay small and close together (from a pool of their
+    // own), so that the tree's work when an entity goes reads a few nearby
+    // nodes, not a few kilobyte-sized entities scattered over the world.
+    using Table = std::map<CEntityKey, EntityHolder, std::less<>,
+                           CEntityNodeAllocator<std::pair<const CEntityKey, EntityHolder>>>;
     static_assert(Misc::World::kKeepsEntitiesInPlace<Table>);
 
     explicit CWorldMap(std::string sectionName = KindRowOf<Kind>().plural);
@@ -43,10 +56,7 @@ public:
 
     // Entities leave their engines as they are destroyed.
     void Clear() override;
-    uint32_t GetCount() const override
-    {
-        return static_cast<uint32_t>(m_entities.size() + m_unordered.size());
-    }
+    uint32_t GetCount() const override { return static_cast<uint32_t>(GetStoredCount()); }
     // Throws "[CWorldMap::CopyUnit] Unit not found [id]".
     void CopyUnit(std::string_view id, Entity*& copy) override;
     // The entity leaves its engines as it is destroyed.
@@ -101,12 +111,15 @@ public:
     // particular order; the table is not put in order for it.
     template <class F> void ForEachStored(F&& f)
     {
-        for (Node& node : m_unordered)
-            f(node.mapped());
+        for (SUnordered& unordered : m_unordered)
+        {
+            if (!unordered.node.empty())
+                f(*unordered.node.mapped());
+        }
         for (auto& entry : m_entities)
-            f(entry.second);
+            f(*entry.second);
     }
-    size_t GetStoredCount() const { return m_entities.size() + m_unordered.size(); }
+    size_t GetStoredCount() const { return m_entities.size() + m_unordered.size() - m_unorderedGone; }
 
     // The table, for the iterators over parts; every entity is in it.
     Table& GetTable()
@@ -117,36 +130,72 @@ public:
 
 private:
     using Node = typename Table::node_type;
+    using Position = typename Table::iterator;
+    // An entity made but not yet in the table, and its entry in the index;
+    // an empty node once the entity is removed.
+    struct SUnordered
+    {
+        Node node;
+        uint32_t entry;
+    };
 
     [[noreturn]] static void ThrowNotFound(const wchar_t* method, std::string_view id);
     ManagedEntity& Stored(std::string_view id, const wchar_t* method);
-    // A new entity with the kind's defaults in a node of its own, not yet
-    // in the table.
+    // A new entity with the kind's defaults, in a block of the pool.
+    template <class... Arguments> EntityHolder NewEntity(Arguments&&... arguments);
+    // A new entity in a node of the table's, not yet in the table.
     Node NewNode();
     // The same with the id drawn beforehand.
     Node NewNode(CUuid&& id);
     // Puts the node's entity in the table under its id; null, with the node
     // given back, when the id is present.
     ManagedEntity* Store(Node& node);
-    void File(const std::string& id, ManagedEntity& entity);
-    // Files the entity unless the collection holds its id; whether it did.
-    bool FileIfAbsent(const std::string& id, ManagedEntity& entity);
+    // Files the entity at its place in the table.
+    void File(Position at);
+    // Files the entity unless the collection holds its id; the entry's name,
+    // CWorldIdIndex::kNoEntry when the id was held.
+    uint32_t FileIfAbsent(std::string_view id, ManagedEntity& entity);
     // The table takes the entities made since it was last in order.
     void Order();
-    // Puts the node in the table; its id is not there.
-    void Insert(Node& node);
+    // Puts the node in the table, its id not there, and notes the place in
+    // the entity's index entry.
+    void Insert(Node& node, uint32_t entry);
+    // The index entry's note of where the collection holds the entity: at a
+    // position in the table (a tree position is a plain pointer's worth of
+    // bytes, which the entry keeps), or at a place among the entities not
+    // yet in it.
+    enum EPlace : uint8_t
+    {
+        kInTable = 1,
+        kWaiting = 2,
+    };
+    void NotePlace(uint32_t entry, Position at);
+    void NoteWaiting(uint32_t entry, size_t at);
+    static Position PlaceOf(const CWorldIdIndex::SEntry& entry);
+    static size_t WaitingPlaceOf(const CWorldIdIndex::SEntry& entry);
+    // Removes a waiting entity; its place stays empty until the next
+    // Order, or until half of the waiting places are empty.
+    void RemoveWaiting(const CWorldIdIndex::SEntry& entry);
+    static_assert(std::is_trivially_copyable_v<Position> &&
+                  sizeof(Position) == sizeof(CWorldIdIndex::SEntry::place) &&
+                  sizeof(size_t) <= sizeof(CWorldIdIndex::SEntry::place));
 
-    // The pool keeps the blocks of entities destroyed up to this many bytes
-    // (a node of a unit takes some 1.6 KB: 160,000 units), so that a world
+    // The pools keep the blocks of entities and nodes destroyed up to this
+    // many bytes (a unit takes some 1.6 KB: 160,000 units), so that a world
     // cleared or unloaded and built again reuses its memory; past it, blocks
     // go back to the heap.
-    static constexpr size_t kKeptNodeBytes = size_t(256) << 20;
+    static constexpr size_t kKeptEntityBytes = size_t(256) << 20;
+    static constexpr size_t kKeptNodeBytes = size_t(16) << 20;
 
-    // Declared before everything that holds nodes, so that it goes last.
+    // Declared before everything that holds entities and nodes, so that
+    // they go last.
+    CEntityNodePool m_entityBlocks{kKeptEntityBytes};
     CEntityNodePool m_nodes{kKeptNodeBytes};
     Table m_entities;
     // Entities made but not yet in the table, in the order they were made.
-    std::vector<Node> m_unordered;
+    std::vector<SUnordered> m_unordered;
+    // How many of them were removed since (their nodes are empty).
+    size_t m_unorderedGone = 0;
     // The same entities by id, for lookups that do not walk the tree: an
     // index of the collection's own, or the one its group shares.
     std::shared_ptr<CWorldIdIndex> m_ids;

@@ -62,7 +62,7 @@ public:
     bool IsFirst() override { return m_position == m_table->begin(); }
     bool IsDone() override { return m_position == m_table->end(); }
     // Every entity is each of its parts, so the yield is an upcast.
-    Item* CurrentItem() override { return m_position == m_table->end() ? nullptr : &m_position->second; }
+    Item* CurrentItem() override { return m_position == m_table->end() ? nullptr : &*m_position->second; }
 
 private:
     Table* m_table;

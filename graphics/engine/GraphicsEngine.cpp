@@ -235,6 +235,7 @@ void CGraphicsEngine::CloseDevice()
     m_device = nullptr;
     m_imageGate = nullptr;
     m_meshGate = nullptr;
+    m_placeholderCubes.Release();
     m_loaderFolder.reset();
     device->closeDevice();
     // Once more, so that the window handles the close.

@@ -13,6 +13,7 @@
 #include "graphics/engine/FrameEntity.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/engine/ParentEntityLookup.h"
+#include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
 #include "gui/manager/IGuiHost.h"
@@ -34,6 +35,7 @@ namespace irr::scene
 class ISceneNode;
 class IMesh;
 class IMeshBuffer;
+class IMeshSceneNode;
 class IAnimatedMesh;
 } // namespace irr::scene
 namespace Graphics::Scene
@@ -243,6 +245,12 @@ public:
     void SetModelLoaderParameters(const std::wstring& modelName);
     // Grows the world box by the node's own bounding box.
     void GrowWorldBox(irr::scene::ISceneNode* node);
+    // The cube an entity without a model shows (edge 1) or a marker (see
+    // PlaceholderCubes.h); null without a device or when the scene fails.
+    irr::scene::IMeshSceneNode* AddPlaceholderCube(float size, irr::scene::ISceneNode* parent, int32_t id,
+                                                   const CVector& position = CVector(0, 0, 0),
+                                                   const CVector& rotation = CVector(0, 0, 0),
+                                                   const CVector& scale = CVector(1, 1, 1));
     // The gate every image the device decodes passes; null without a
     // device. The driver owns it.
     CImageGate* GetImageGate() const { return m_imageGate; }
@@ -686,6 +694,7 @@ private:
     CImageGate* m_imageGate = nullptr;
     // Owned by the scene manager.
     CMeshGate* m_meshGate = nullptr;
+    CPlaceholderCubes m_placeholderCubes;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a

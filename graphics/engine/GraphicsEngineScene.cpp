@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace Graphics
 {
@@ -215,12 +216,21 @@ void CGraphicsEngine::GrowWorldBox(scene::ISceneNode* node)
     BoxExtendBox(m_worldMin, m_worldMax, ToVector(box.MinEdge), ToVector(box.MaxEdge));
 }
 
+scene::IMeshSceneNode* CGraphicsEngine::AddPlaceholderCube(float size, scene::ISceneNode* parent, int32_t id,
+                                                           const CVector& position, const CVector& rotation,
+                                                           const CVector& scale)
+{
+    if (m_device == nullptr)
+        return nullptr;
+    return m_placeholderCubes.Add(m_device->getSceneManager(), size, parent, id, position, rotation, scale);
+}
+
 scene::ISceneNode* CGraphicsEngine::BuildMarkers(CGraphicalEntity* entity, scene::ISceneNode* node,
                                                  scene::ISceneNode* parentNode)
 {
-    scene::ISceneManager* scene = m_device->getSceneManager();
     const s32 id = static_cast<s32>(entity->GetTypeId());
-    video::ITexture* texture = FindEntityTexture(entity->GetMaterials()[0].textures[0].GetValue());
+    video::ITexture* texture =
+        FindEntityTexture(std::as_const(entity->GetMaterials())[0].textures[0].GetValue());
     auto dress = [&](scene::ISceneNode* cube)
     {
         cube->setMaterialFlag(video::EMF_WIREFRAME, true);
@@ -232,8 +242,8 @@ scene::ISceneNode* CGraphicsEngine::BuildMarkers(CGraphicalEntity* entity, scene
     scene::ISceneNode* cube = nullptr;
     if (node == nullptr)
     {
-        cube = scene->addCubeSceneNode(1.0f, parentNode, id, ToIrrlicht(entity->GetPosition()),
-                                       ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+        cube = AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(), entity->GetRotation(),
+                                  entity->GetScale());
         node = cube;
     }
     else if (IsMarkerOnlyKind(entity->GetTypeId()) && node->getType() == scene::ESNT_CUBE)
@@ -243,16 +253,14 @@ scene::ISceneNode* CGraphicsEngine::BuildMarkers(CGraphicalEntity* entity, scene
     }
     else
     {
-        cube = scene->addCubeSceneNode(1.0f, node, id, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
-                                       core::vector3df(1, 1, 1));
+        cube = AddPlaceholderCube(1.0f, node, id);
     }
     if (cube == nullptr)
         return node;
     dress(cube);
     // A small bar pointing along +x shows the way the entity faces.
-    if (scene::ISceneNode* bar =
-            scene->addCubeSceneNode(0.1f, cube, id, core::vector3df(0.5f, 0, 0), core::vector3df(0, 0, 0),
-                                    core::vector3df(1.0f, 0.5f, 0.5f)))
+    if (scene::ISceneNode* bar = AddPlaceholderCube(0.1f, cube, id, CVector(0.5f, 0, 0), CVector(0, 0, 0),
+                                                    CVector(1.0f, 0.5f, 0.5f)))
         dress(bar);
     return node;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace FileVersion = Misc::Serialization::FileVersion;
 
@@ -454,11 +455,11 @@ bool CGraphicalEntity::UpdateNode()
         const int32_t material = static_cast<int32_t>(index);
         // Materials with nothing for the node are skipped before they are
         // copied: most are.
-        const uint32_t applied = m_materials[material].GetAppliedFields();
+        const uint32_t applied = std::as_const(m_materials)[material].GetAppliedFields();
         if (applied == 0)
             continue;
         // A copy: the setters store into the same record.
-        const CMaterial stored = m_materials[material];
+        const CMaterial stored = std::as_const(m_materials)[material];
         for (uint32_t layer = 0; layer < CMaterial::kTextureCount; ++layer)
         {
             if (applied & (CMaterial::kTexture0 << layer))

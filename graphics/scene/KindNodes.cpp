@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Graphics::Scene
 {
@@ -116,7 +117,8 @@ void AddAgentNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
                 mesh, parentNode != nullptr ? parentNode : scene->getRootSceneNode(), id, position, rotation,
                 scale);
         else
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, position, rotation, scale);
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         if (node == nullptr)
             return;
     }
@@ -168,8 +170,9 @@ void AddLightNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
     if (node == nullptr)
     {
         node = engine.GetDevice()->getSceneManager()->addLightSceneNode(
-            parentNode, ToIrrlicht(entity->GetPosition()), ToLightColor(entity->GetMaterials()[0].diffuse),
-            radius, static_cast<s32>(entity->GetTypeId()));
+            parentNode, ToIrrlicht(entity->GetPosition()),
+            ToLightColor(std::as_const(entity->GetMaterials())[0].diffuse), radius,
+            static_cast<s32>(entity->GetTypeId()));
         if (node == nullptr)
             return;
     }
@@ -199,7 +202,7 @@ void AddLightNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
     // The radius first: Irrlicht derives an attenuation from it.
     lightNode->setRadius(radius);
     video::SLight& data = lightNode->getLightData();
-    const CMaterial& material = entity->GetMaterials()[0];
+    const CMaterial& material = std::as_const(entity->GetMaterials())[0];
     data.AmbientColor = ToLightColor(material.ambient);
     data.DiffuseColor = ToLightColor(material.diffuse);
     data.SpecularColor = ToLightColor(material.specular);

@@ -11,37 +11,40 @@ void CMaterials::ThrowInvalidIndex(int32_t index)
     throw Misc::Error::CKVOError::Format(L"[CMaterials::operator[]]Invalid material index:%i", index);
 }
 
+const CMaterial& CMaterials::Default()
+{
+    static const CMaterial material;
+    return material;
+}
+
+// A reference handed out lasts until a later index is handed out or the
+// list is resized.
+CMaterial& CMaterials::At(size_t index)
+{
+    if (index >= m_held.size())
+        m_held.resize(index + 1);
+    return m_held[index];
+}
+
 void CMaterials::Resize(size_t count)
 {
-    if (count == 0)
-    {
-        m_rest.clear();
-        m_empty = true;
-        return;
-    }
-    // Materials appended are default ones, the first as well.
-    if (m_empty)
-        m_first = CMaterial();
-    m_empty = false;
-    m_rest.resize(count - 1);
+    // Materials appended are default ones.
+    if (m_held.size() > count)
+        m_held.resize(count);
+    m_count = count;
 }
 
 void CMaterials::Reset()
 {
-    m_first = CMaterial();
-    m_rest.clear();
-    m_empty = false;
+    m_held.clear();
+    m_count = 1;
 }
 
 void CMaterials::Append(const CMaterial& material)
 {
-    if (m_empty)
-    {
-        m_first = material;
-        m_empty = false;
-    }
-    else
-        m_rest.push_back(material);
+    m_held.resize(m_count);
+    m_held.push_back(material);
+    ++m_count;
 }
 
 bool CMaterials::Write(Misc::Serialization::IArchive& archive)
@@ -49,14 +52,15 @@ bool CMaterials::Write(Misc::Serialization::IArchive& archive)
     // Dropping an empty material in front of a saved one would move that
     // one down a place on reading: its settings would land on the node's
     // wrong material. Empty ones keep their places; only the tail goes.
-    size_t saved = GetCount();
-    while (saved > 0 && !At(saved - 1).IsSaved())
+    // Materials not held are default ones, which are never saved.
+    size_t saved = m_held.size();
+    while (saved > 0 && !m_held[saved - 1].IsSaved())
         --saved;
     archive.EndLine(0);
     archive.WriteString("Materials{");
     archive.EndLine(+1);
     for (size_t index = 0; index < saved; ++index)
-        At(index).Write(archive);
+        m_held[index].Write(archive);
     archive.EndLine(-1);
     archive.WriteString("}");
     archive.EndLine(0);
@@ -66,12 +70,12 @@ bool CMaterials::Write(Misc::Serialization::IArchive& archive)
 bool CMaterials::Read(Misc::Serialization::IArchive& archive)
 {
     archive.ExpectToken("Materials{");
-    m_rest.clear();
-    m_empty = true;
+    m_held.clear();
+    m_count = 0;
     CMaterial scratch;
     while (scratch.Read(archive))
         Append(scratch);
-    if (m_empty)
+    if (m_count == 0)
         Reset();
     return true;
 }

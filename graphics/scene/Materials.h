@@ -11,8 +11,10 @@ namespace Graphics::Scene
 
 // A graphical entity's ordered list of materials, one per material of its
 // scene node. A new list holds one default material, and reading never
-// leaves it empty. The first material is held in the list itself: nearly
-// every entity has only the one, and a world makes them by the thousand.
+// leaves it empty. Materials nobody changed are not held: the list keeps
+// only those up to the last one written to, and reading any other gives a
+// shared default one. Nearly every entity keeps its default material, and
+// a world makes them by the thousand (a material takes some 400 bytes).
 class CMaterials : public Misc::Serialization::ISerializable
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     // Throws "[CMaterials::operator[]]Invalid material index:%i" for an
     // index below 0 or not below the count.
+    // Holds the material from now on: read through a const list where
+    // nothing is changed.
     CMaterial& operator[](int32_t index)
     {
         if (index < 0 || static_cast<size_t>(index) >= GetCount())
@@ -35,7 +39,7 @@ public:
             ThrowInvalidIndex(index);
         return At(static_cast<size_t>(index));
     }
-    size_t GetCount() const { return m_empty ? 0 : 1 + m_rest.size(); }
+    size_t GetCount() const { return m_count; }
     // Appends default materials or removes from the end.
     void Resize(size_t count);
     // One default material.
@@ -54,17 +58,17 @@ public:
 
 private:
     [[noreturn]] static void ThrowInvalidIndex(int32_t index);
-    // The material at an index below the count.
-    CMaterial& At(size_t index) { return index == 0 ? m_first : m_rest[index - 1]; }
-    const CMaterial& At(size_t index) const { return index == 0 ? m_first : m_rest[index - 1]; }
+    // The material at an index below the count; the mutable one is held.
+    CMaterial& At(size_t index);
+    const CMaterial& At(size_t index) const { return index < m_held.size() ? m_held[index] : Default(); }
+    static const CMaterial& Default();
     // Puts a copy of the material at the end.
     void Append(const CMaterial& material);
 
-    CMaterial m_first;
-    // The materials after the first.
-    std::vector<CMaterial> m_rest;
-    // No material at all (m_first then holds nothing of the list's).
-    bool m_empty = false;
+    // The first materials, up to the last one handed out to be changed;
+    // never more than the count.
+    std::vector<CMaterial> m_held;
+    size_t m_count = 1;
 };
 
 } // namespace Graphics::Scene

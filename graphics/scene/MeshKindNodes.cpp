@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace Graphics::Scene
 {
@@ -130,7 +131,8 @@ void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScen
 
     scene::IMesh* tangents = nullptr;
     CMeshRelease release(tangents);
-    if (mesh != nullptr && static_cast<int16_t>(entity->GetMaterials()[0].type) >= kFirstTangentMaterial)
+    if (mesh != nullptr &&
+        static_cast<int16_t>(std::as_const(entity->GetMaterials())[0].type) >= kFirstTangentMaterial)
     {
         // A map draws its own geometry, not a tangent copy of it.
         if (!map)
@@ -149,8 +151,8 @@ void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScen
     {
         if (mesh == nullptr)
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         }
         else
         {
@@ -258,9 +260,9 @@ void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IS
         }
         else
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, static_cast<s32>(entity->GetTypeId()),
-                                           ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node =
+                engine.AddPlaceholderCube(1.0f, parentNode, static_cast<s32>(entity->GetTypeId()),
+                                          entity->GetPosition(), entity->GetRotation(), entity->GetScale());
         }
         if (node == nullptr)
             return;
@@ -296,8 +298,8 @@ void AddWaterNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
         }
         else
         {
-            node = scene->addCubeSceneNode(1.0f, parentNode, id, ToIrrlicht(entity->GetPosition()),
-                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
+            node = engine.AddPlaceholderCube(1.0f, parentNode, id, entity->GetPosition(),
+                                             entity->GetRotation(), entity->GetScale());
         }
         if (node == nullptr)
             return;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using Graphics::Scene::CGraphicalEntity;
 using Graphics::Scene::CMaterial;
@@ -57,43 +58,43 @@ void SetOnMaterials(CGraphicalEntity& part, int32_t material, const Value& value
 
 CColor getEntityAmbientColor(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].ambient;
+    return std::as_const(part->GetMaterials())[material].ambient;
 }
 
 CColor getEntityDiffuseColor(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].diffuse;
+    return std::as_const(part->GetMaterials())[material].diffuse;
 }
 
 CColor getEntitySpecularColor(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].specular;
+    return std::as_const(part->GetMaterials())[material].specular;
 }
 
 CColor getEntityEmissiveColor(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].emissive;
+    return std::as_const(part->GetMaterials())[material].emissive;
 }
 
 float getEntityShininess(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].shininess;
+    return std::as_const(part->GetMaterials())[material].shininess;
 }
 
 int32_t getEntityMaterialType(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].type;
+    return std::as_const(part->GetMaterials())[material].type;
 }
 
 float getEntityMaterialTypeParam(LuaState*, GraphicalPart part, int32_t material)
 {
-    return part->GetMaterials()[material].typeParam;
+    return std::as_const(part->GetMaterials())[material].typeParam;
 }
 
 std::wstring getEntityTextureName(LuaState*, GraphicalPart part, uint32_t layer, int32_t material)
 {
     CheckTextureLayer(layer, L"GetMaterialTexture");
-    return part->GetMaterials()[material].textures[layer].GetValue();
+    return std::as_const(part->GetMaterials())[material].textures[layer].GetValue();
 }
 
 uint32_t getEntityMaterialCount(LuaState*, GraphicalPart part)

@@ -10,30 +10,35 @@ const CWorldIdIndex::SEntry* CEntityIdCache::Find(const CWorldIdIndex& index, st
     if (id.data() == nullptr || id.size() > kCopied)
         return index.Find(id);
     Fit(index);
-    const uint64_t changes = index.GetChanges() - m_firstChanges + 1;
-    SSlot& slot = SlotOf(id.data());
-    if (slot.text == id.data() && slot.changes == changes && slot.size == id.size() &&
-        std::memcmp(slot.copy, id.data(), id.size()) == 0)
-        return slot.entry;
+    const auto changes = static_cast<uint32_t>(index.GetChanges() - m_firstChanges + 1);
+    SSlot* slots = SlotsOf(id.data());
+    if (Holds(slots[0], id, changes))
+        return slots[0].entry;
+    if (Holds(slots[1], id, changes))
+        return slots[1].entry;
     const CWorldIdIndex::SEntry* entry = index.Find(id);
     if (entry != nullptr)
     {
+        // The newer of the two stays: the older one goes.
+        if (slots[0].changes == changes && slots[0].text != nullptr)
+            slots[1] = slots[0];
+        SSlot& slot = slots[0];
         slot.text = id.data();
         slot.entry = entry;
-        slot.changes = static_cast<uint32_t>(changes);
+        slot.changes = changes;
         slot.size = static_cast<uint32_t>(id.size());
         std::memcpy(slot.copy, id.data(), id.size());
     }
     return entry;
 }
 
-CEntityIdCache::SSlot& CEntityIdCache::SlotOf(const char* text)
+CEntityIdCache::SSlot* CEntityIdCache::SlotsOf(const char* text)
 {
     // Lua strings lie at least 8 bytes apart; the multiply spreads the
-    // rest of the address over the slots.
+    // rest of the address over the places.
     const uint64_t place = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text) >> 3);
     const uint64_t mixed = place * 0x9E3779B97F4A7C15ull;
-    return m_slots[static_cast<size_t>(mixed >> 32) & (m_slots.size() - 1)];
+    return &m_slots[static_cast<size_t>(mixed >> 32) & (m_slots.size() - 2)];
 }
 
 void CEntityIdCache::Fit(const CWorldIdIndex& index)
@@ -41,11 +46,12 @@ void CEntityIdCache::Fit(const CWorldIdIndex& index)
     // Counted from the first change seen, so that a slot's 32 bits hold it;
     // past that, and for another index, start again.
     const bool recount = m_index != &index || index.GetChanges() - m_firstChanges >= UINT32_MAX;
-    const bool small = m_slots.size() < index.GetCount() && m_slots.size() < kMostSlots;
+    const size_t needed = index.GetCount() * kSlotsPerEntity;
+    const bool small = m_slots.size() < needed && m_slots.size() < kMostSlots;
     if (!recount && !small && !m_slots.empty())
         return;
     size_t wanted = m_slots.empty() ? kFewestSlots : m_slots.size();
-    while (wanted < index.GetCount() && wanted < kMostSlots)
+    while (wanted < needed && wanted < kMostSlots)
         wanted *= 2;
     m_slots.assign(wanted, SSlot{});
     m_index = &index;

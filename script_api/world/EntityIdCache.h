@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +12,14 @@ namespace ScriptWorld
 {
 
 // The entities that scripts named lately, found again without hashing the
-// id. Scripts hand the same interned Lua string again and again, so a
-// slot is picked by where the id's text lies, and holds a copy of the text
-// that is compared in full: a text at the same place that says something
-// else (a string collected and another made there) is no hit. Every slot
+// id. Scripts hand the same interned Lua string again and again, so a pair
+// of slots is picked by where the id's text lies, and a slot holds a copy
+// of the text that is compared in full: a text at the same place that says
+// something else (a string collected and another made there) is no hit.
+// There are four slots per entity (up to a bound), two to a place, so that
+// a script walking all its entities every frame finds nearly every one
+// (with one slot per entity, two ids in one slot would push each other out
+// on every visit). Every slot
 // is stale once the index adds or removes an entry (an entity made,
 // destroyed or given another id), so an id used again after a delete never
 // finds the entity that is gone.
@@ -30,6 +35,7 @@ private:
     static constexpr size_t kCopied = 40;
     static constexpr size_t kFewestSlots = 256;
     static constexpr size_t kMostSlots = size_t(1) << 16;
+    static constexpr size_t kSlotsPerEntity = 4;
 
     // One cache line.
     struct SSlot
@@ -42,7 +48,13 @@ private:
         char copy[kCopied] = {};
     };
 
-    SSlot& SlotOf(const char* text);
+    // The first of the two slots of the text's place.
+    SSlot* SlotsOf(const char* text);
+    static bool Holds(const SSlot& slot, std::string_view id, uint32_t changes)
+    {
+        return slot.text == id.data() && slot.changes == changes && slot.size == id.size() &&
+               std::memcmp(slot.copy, id.data(), id.size()) == 0;
+    }
     // Grows the slots with the index, and empties them all when the
     // index's count of changes no longer fits a slot.
     void Fit(const CWorldIdIndex& index);

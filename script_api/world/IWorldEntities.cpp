@@ -238,9 +238,11 @@ uint32_t manipulateSelectedEntities(LuaState*, const std::string& operation, flo
 
 // Entities by id.
 
-bool entityExists(LuaState*, const std::string& id)
+// Through the lookup the entity argument types use: an id a script names
+// again and again is not copied or hashed each time.
+bool entityExists(LuaState*, ScriptWorld::UnitOrNull entity)
 {
-    return Group().Exists(id);
+    return static_cast<bool>(entity);
 }
 
 uint32_t getNumberOfEntities(LuaState*)

@@ -20,6 +20,7 @@
 #include "graphics/scene/GraphicalLight.h"
 #include "graphics/scene/GraphicalParticleSystem.h"
 #include "graphics/scene/GraphicalTrigger.h"
+#include "graphics/scene/GraphicalUnit.h"
 #include "graphics/scene/GraphicalWaypoint.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
@@ -222,3 +223,4 @@ using CTestCursor = CJoinedEntity<Graphics::Scene::CGraphicalCursor>;
 using CTestWaypoint = CJoinedEntity<Graphics::Scene::CGraphicalWaypoint>;
 using CTestTrigger = CJoinedEntity<Graphics::Scene::CGraphicalTrigger>;
 using CTestParticleSystem = CJoinedEntity<Graphics::Scene::CGraphicalParticleSystem>;
+using CTestUnit = CJoinedEntity<Graphics::Scene::CGraphicalUnit>;

@@ -256,7 +256,11 @@ TEST(WorldIdIndexTest, AnswersAsAMultimapThroughASeededRun)
         }
         else if (operation < 90)
         {
-            index.Remove(id, Holder(holder));
+            // By the id, or by the entry a lookup found.
+            if (random() % 2)
+                index.Remove(id, Holder(holder));
+            else if (const CWorldIdIndex::SEntry* found = index.Find(id, Holder(holder)))
+                index.Remove(*found);
             auto [at, end] = model.equal_range(id);
             for (; at != end; ++at)
             {
@@ -267,8 +271,14 @@ TEST(WorldIdIndexTest, AnswersAsAMultimapThroughASeededRun)
                 }
             }
         }
-        else if (operation < 99)
+        else if (operation < 95)
             index.Reserve(random() % 400);
+        else if (operation < 99 && random() % 8 == 0)
+        {
+            index.RemoveHolder(Holder(holder));
+            for (auto at = model.begin(); at != model.end();)
+                at = at->second.holder == Holder(holder) ? model.erase(at) : std::next(at);
+        }
         else if (random() % 20 == 0)
         {
             index.Clear();

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <type_traits>
@@ -268,6 +270,93 @@ TEST(WorldMapCollectionTest, SetVisibleReachesTheEntitiesHeldThen)
 }
 
 const EForm kForms[] = {EForm::Text, EForm::Binary, EForm::Compressed};
+
+// An entity is taken out of the table at the place its index entry notes:
+// whichever way it came in (made and not yet walked, made and walked,
+// added, read from a section, filed again in a group's index), removing it
+// takes that one entity and leaves every other where and as it was, in a
+// seeded mix of the ways and of the removal order.
+TEST(WorldMapCollectionTest, RemovedEntitiesGoWhicheverWayTheyCameIn)
+{
+    CTestFolder folder;
+    std::string section;
+    {
+        CUnitMap saved;
+        for (unsigned number = 500; number < 540; ++number)
+            AddWithId(saved, number, L"read");
+        section = Save(folder, saved, kForms[0]);
+    }
+    std::mt19937 random(78);
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        SWorldMaps world;
+        CUnitMap& units = world.units;
+        // Another collection holds some of the same ids: they stay there.
+        for (unsigned number = 0; number < 40; number += 4)
+            AddWithId(world.lights, number);
+        std::vector<std::string> ids;
+        for (unsigned number = 0; number < 40; ++number)
+            ids.push_back(AddWithId(units, number, L"added")->GetId());
+        ASSERT_EQ(Load(folder, units, section, kForms[0]), "");
+        for (unsigned number = 500; number < 540; ++number)
+            ids.push_back(TestId(number));
+        for (int made = 0; made < 80; ++made)
+        {
+            IEntityInterface* entity = nullptr;
+            units.CreateUnit(entity);
+            ids.push_back(entity->GetId());
+            // Some of them go into the table before the removals start.
+            if (made == 40)
+                IdsOf(units);
+        }
+        std::map<std::string, IEntityInterface*> model;
+        for (const std::string& id : ids)
+            model[id] = units.GetUnit(id);
+        std::shuffle(ids.begin(), ids.end(), random);
+        for (size_t at = 0; at < ids.size(); ++at)
+        {
+            units.RemoveUnit(ids[at]);
+            model.erase(ids[at]);
+            EXPECT_FALSE(units.Exists(ids[at]));
+            // Removing again, or an id the collection never held, does nothing.
+            units.RemoveUnit(ids[at]);
+            units.RemoveUnit(TestId(9999));
+            if (at % 29 == 0 || at + 1 == ids.size())
+            {
+                ASSERT_EQ(units.GetCount(), model.size());
+                std::vector<std::string> expected;
+                for (const auto& [id, entity] : model)
+                {
+                    expected.push_back(id);
+                    EXPECT_EQ(units.GetUnit(id), entity);
+                    EXPECT_EQ(world.group.FindUnit(id), entity);
+                }
+                EXPECT_EQ(IdsOf(units), expected);
+            }
+            // Now and then an entity made in between is removed at once.
+            if (at % 37 == 0)
+            {
+                IEntityInterface* entity = nullptr;
+                units.CreateUnit(entity);
+                const std::string id = entity->GetId();
+                units.RemoveUnit(id);
+                EXPECT_FALSE(units.Exists(id));
+            }
+        }
+        EXPECT_EQ(units.GetCount(), 0u);
+        // A clear of a collection that holds most of the group's ids leaves
+        // the others' ids as they were.
+        for (unsigned number = 0; number < 60; ++number)
+            AddWithId(units, number);
+        units.Clear();
+        EXPECT_EQ(units.GetCount(), 0u);
+        EXPECT_EQ(world.group.FindUnit(TestId(1)), nullptr);
+        EXPECT_EQ(world.lights.GetCount(), 10u);
+        for (unsigned number = 0; number < 40; number += 4)
+            EXPECT_EQ(world.group.FindUnit(TestId(number)), world.lights.GetUnit(TestId(number)));
+    }
+}
 
 TEST(WorldMapCollectionTest, EveryKindsSectionComesBackInEveryForm)
 {

@@ -95,9 +95,21 @@ std::string GetErrorText(lua_State* L, int index)
 LuaState* LuaState::Create(bool initStandardLibrary)
 {
     auto* state = new LuaState;
+    // The VM's own allocator, as it makes a state of its own: LuaJIT's keeps
+    // a state's many small blocks in memory of their own, apart from the
+    // program's heap, and hands them out faster. That state owns it and is
+    // closed after this one.
+    state->m_allocatorOwner = luaL_newstate();
+    if (!state->m_allocatorOwner)
+    {
+        delete state;
+        return nullptr;
+    }
+    state->m_allocate = lua_getallocf(state->m_allocatorOwner, &state->m_allocator);
     lua_State* L = lua_newstate(&LuaState::Allocate, state);
     if (!L)
     {
+        lua_close(state->m_allocatorOwner);
         delete state;
         return nullptr;
     }
@@ -131,6 +143,7 @@ void LuaState::Destroy(LuaState* state)
     // after the close every LuaObject of the state is dead.
     lua_close(state->m_state);
     state->m_token->state = nullptr;
+    lua_close(state->m_allocatorOwner);
     delete state;
 }
 
@@ -176,14 +189,11 @@ void* LuaState::Allocate(void* userData, void* block, size_t, size_t newSize)
     return resized != nullptr ? resized + 1 : nullptr;
 }
 #else
-void* LuaState::Allocate(void*, void* block, size_t, size_t newSize)
+// Everything else takes the VM's own allocator (Create).
+void* LuaState::Allocate(void* userData, void* block, size_t oldSize, size_t newSize)
 {
-    if (newSize == 0)
-    {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, newSize);
+    const auto* state = static_cast<const LuaState*>(userData);
+    return state->m_allocate(state->m_allocator, block, oldSize, newSize);
 }
 #endif
 

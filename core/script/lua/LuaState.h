@@ -97,6 +97,11 @@ private:
     SBlockLink m_blocks{&m_blocks, &m_blocks};
 #endif
     lua_State* m_state = nullptr;
+    // Where Allocate takes the state's memory from: the allocator of a
+    // state the VM made by itself, which owns it.
+    lua_State* m_allocatorOwner = nullptr;
+    lua_Alloc m_allocate = nullptr;
+    void* m_allocator = nullptr;
     lua_CFunction m_panicFunction = nullptr;
     std::shared_ptr<Token> m_token;
     // Paths of the script files loaded so far (for ToPanicMessage).

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -130,6 +131,29 @@ TEST(MaterialTest, DefaultsAndIndices)
     EXPECT_EQ(materials[2].shininess, 20.0f);
     materials.Resize(0);
     EXPECT_EQ(ErrorOf([&] { materials[0]; }), "[CMaterials::operator[]]Invalid material index:0");
+}
+
+// Materials nobody changed are read as the shared default: a change to one
+// reaches that one only, in any list, and the others still read default.
+TEST(MaterialTest, AChangedMaterialIsItsListsAlone)
+{
+    CMaterials changed;
+    CMaterials untouched;
+    changed.Resize(3);
+    untouched.Resize(3);
+    changed[2].diffuse = CColor(1, 0, 0, 1);
+    changed[2].changed |= CMaterial::kDiffuse;
+    const CMaterials& read = untouched;
+    for (int32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(read[index].diffuse.g, 1.0f) << index;
+    EXPECT_EQ(std::as_const(changed)[0].diffuse.g, 1.0f);
+    EXPECT_EQ(std::as_const(changed)[1].changed, 0u);
+    EXPECT_EQ(std::as_const(changed)[2].diffuse.g, 0.0f);
+    // Shrinking drops the changed one; growing again gives a default one.
+    changed.Resize(2);
+    changed.Resize(3);
+    EXPECT_EQ(std::as_const(changed)[2].diffuse.g, 1.0f);
+    EXPECT_EQ(changed.GetCount(), 3u);
 }
 
 TEST(MaterialTest, AListEmptiedAndGrownAgainHoldsDefaultMaterials)

@@ -332,6 +332,45 @@ TEST_F(SceneNodesTest, WorldBoxGrowsOnlyWithMeshKinds)
     EXPECT_EQ(engine.GetWorldMax().z, 1.0f);
 }
 
+// Placeholder cubes draw from one shared mesh, but each keeps its own
+// material, box and place, as Irrlicht's cube node does.
+TEST_F(SceneNodesTest, PlaceholderCubesKeepTheirOwnMaterialsAndBoxes)
+{
+    CTestUnit red;
+    red.SetId(kIdA);
+    CTestUnit green;
+    green.SetId(kIdB);
+    green.SetPosition(CVector(3, 0, 0));
+    green.SetScale(CVector(2, 2, 2));
+    engine.Add(&red, nullptr, "");
+    engine.Add(&green, nullptr, "");
+    red.SetMaterialDiffuseColor(CColor(1, 0, 0, 1), 0);
+    green.SetMaterialDiffuseColor(CColor(0, 1, 0, 1), 0);
+    green.SetMaterialType(static_cast<int16_t>(video::EMT_TRANSPARENT_ADD_COLOR), 0);
+    scene::ISceneNode* first = red.GetSceneNode();
+    scene::ISceneNode* second = green.GetSceneNode();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    scene::ISceneNode* cube = Scene()->addCubeSceneNode(1.0f);
+    for (scene::ISceneNode* node : {first, second})
+    {
+        EXPECT_EQ(node->getType(), scene::ESNT_CUBE);
+        ASSERT_EQ(node->getMaterialCount(), 1u);
+        EXPECT_EQ(node->getBoundingBox(), cube->getBoundingBox());
+    }
+    EXPECT_EQ(first->getMaterial(0).DiffuseColor, video::SColor(255, 255, 0, 0));
+    EXPECT_EQ(first->getMaterial(0).MaterialType, video::EMT_SOLID);
+    EXPECT_EQ(second->getMaterial(0).DiffuseColor, video::SColor(255, 0, 255, 0));
+    EXPECT_EQ(second->getMaterial(0).MaterialType, video::EMT_TRANSPARENT_ADD_COLOR);
+    second->updateAbsolutePosition();
+    EXPECT_EQ(second->getTransformedBoundingBox(),
+              core::aabbox3df(core::vector3df(2, -1, -1), core::vector3df(4, 1, 1)));
+
+    // A cube whose first holder goes is still whole for the other.
+    engine.Remove(&red);
+    EXPECT_EQ(second->getBoundingBox(), cube->getBoundingBox());
+}
+
 TEST_F(SceneNodesTest, UnknownKindsAndNullEntities)
 {
     CKindEntity odd(2, kIdA);

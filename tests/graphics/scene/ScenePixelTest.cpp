@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -46,8 +48,62 @@ protected:
         return rgb;
     }
 
+    // Every pixel of the frame drawn now.
+    std::vector<uint32_t> Frame()
+    {
+        EXPECT_TRUE(engine.Draw(false, false, false));
+        video::IImage* shot = engine.GetDevice()->getVideoDriver()->createScreenShot();
+        std::vector<uint32_t> pixels;
+        for (u32 y = 0; y < shot->getDimension().Height; ++y)
+            for (u32 x = 0; x < shot->getDimension().Width; ++x)
+                pixels.push_back(shot->getPixel(x, y).color & 0xFFFFFFu);
+        shot->drop();
+        return pixels;
+    }
+
     Graphics::CGraphicsEngine engine{nullptr};
 };
+
+// Entities without a model show a cube drawn exactly as Irrlicht's cube
+// node draws it with the same material, each in its own material.
+TEST_F(ScenePixelTest, PlaceholderCubesDrawAsCubeNodes)
+{
+    CTestCameraEntity camera("00000000-0000-4000-8000-000000000001");
+    camera.SetPosition(CVector(0, 2, -6));
+    camera.SetRotation(CVector(20, 0, 0));
+    camera.SetAspectRatio(160.0f / 120.0f);
+    engine.Add(&camera, nullptr, "");
+    CTestUnit left;
+    left.SetId("00000000-0000-4000-8000-000000000002");
+    left.SetPosition(CVector(-1.5f, 0, 0));
+    left.SetRotation(CVector(0, 30, 0));
+    CTestUnit right;
+    right.SetId("00000000-0000-4000-8000-000000000003");
+    right.SetPosition(CVector(1.5f, 0, 0));
+    right.SetScale(CVector(1, 2, 1));
+    engine.Add(&left, nullptr, "");
+    engine.Add(&right, nullptr, "");
+    // Lit without lights, a cube shows its emissive colour.
+    left.SetLightingEnabled(true);
+    right.SetLightingEnabled(true);
+    left.SetMaterialEmissiveColor(CColor(1, 0, 0, 1), 0);
+    right.SetMaterialEmissiveColor(CColor(0, 1, 0, 1), 0);
+    const std::vector<uint32_t> placeholders = Frame();
+    EXPECT_NE(std::count(placeholders.begin(), placeholders.end(), 0xFF0000u), 0);
+    EXPECT_NE(std::count(placeholders.begin(), placeholders.end(), 0x00FF00u), 0);
+
+    // The same cubes as Irrlicht's nodes with the entities' materials.
+    scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+    for (CTestUnit* unit : {&left, &right})
+    {
+        scene::ISceneNode* node = unit->GetSceneNode();
+        scene::ISceneNode* cube = scene->addCubeSceneNode(1.0f, nullptr, -1, node->getPosition(),
+                                                          node->getRotation(), node->getScale());
+        cube->getMaterial(0) = node->getMaterial(0);
+        node->setVisible(false);
+    }
+    EXPECT_EQ(Frame(), placeholders);
+}
 
 TEST_F(ScenePixelTest, TheBillboardFacesTheCameraInItsCornersColours)
 {

@@ -1,0 +1,69 @@
+// The F7 check at start-up: without a display, or with one that cannot be
+// reached, no key is held, and the answer comes without waiting on a
+// server. (Under a real X server the check runs in the script tests that
+// start halvane under xvfb-run.)
+#include "platform/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+// Sets DISPLAY for the scope (unset for null), and puts it back.
+class CDisplayVariable
+{
+public:
+    explicit CDisplayVariable(const char* value)
+    {
+        if (const char* old = std::getenv("DISPLAY"))
+            m_old = old;
+        if (value != nullptr)
+            setenv("DISPLAY", value, 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    ~CDisplayVariable()
+    {
+        if (m_old)
+            setenv("DISPLAY", m_old->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    CDisplayVariable(const CDisplayVariable&) = delete;
+    CDisplayVariable& operator=(const CDisplayVariable&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(KeyboardTest, NoDisplayHoldsNoKeyAndAnswersAtOnce)
+{
+    for (const char* value : {static_cast<const char*>(nullptr), ""})
+    {
+        const CDisplayVariable display(value);
+        EXPECT_FALSE(Platform::IsF7Held());
+        std::future<bool> answer = Platform::StartF7Check();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_FALSE(answer.get());
+    }
+}
+
+TEST(KeyboardTest, UnreachableDisplayHoldsNoKey)
+{
+    // No server listens on these: a local display number nobody uses, and
+    // names that do not parse.
+    for (const char* value : {":64999", ":not-a-number", "::::", "/nonexistent/socket:0"})
+    {
+        SCOPED_TRACE(value);
+        const CDisplayVariable display(value);
+        EXPECT_FALSE(Platform::IsF7Held());
+        EXPECT_FALSE(Platform::StartF7Check().get());
+    }
+}
+
+} // namespace
