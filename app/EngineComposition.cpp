@@ -8,6 +8,7 @@
 #include "sound/SoundEngine.h"
 #include "world/navigation/WaypointMapGraph.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <memory>
 

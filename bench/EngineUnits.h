@@ -8,6 +8,7 @@
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/LuaState.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <lua.hpp>
 

@@ -20,6 +20,7 @@
 #include "physics/newton/Newton.h"
 #include "tests/support/PhysicalTestEntity.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -16,6 +16,7 @@
 #include "core/io/SaveFile.h"
 #include "core/io/FileStd.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <benchmark/benchmark.h>
 

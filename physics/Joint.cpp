@@ -3,6 +3,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
@@ -485,9 +486,9 @@ const Misc::Serialization::SStoredField<CJoint> CJoint::kStoredFields[] = {
 bool CJoint::Write(IArchive& archive)
 {
     // An archive of an older version gets that version's layout.
-    return archive.WriteString("Joint{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFieldsOfArchiveVersion(archive, *this, kStoredFields) &&
-           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, "Joint{",
+        [&] { return Misc::Serialization::WriteFieldsOfArchiveVersion(archive, *this, kStoredFields); });
 }
 
 bool CJoint::Read(IArchive& archive)

@@ -5,6 +5,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "physics/newton/Newton.h"
 
 #include <algorithm>
@@ -685,9 +686,9 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
          entity.GetVelocity(velocity);
          // A line after a failed one would mean nothing to the reader,
          // which requires every value.
-         return archive.WriteString(key) && archive.EndLine(+1) &&
-                Misc::Serialization::WriteFieldsWhileWritten(archive, entity, kDynamicFields) &&
-                archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+         return Misc::Serialization::WriteBlock(
+             archive, key,
+             [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, entity, kDynamicFields); });
      },
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {
@@ -702,9 +703,8 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
 
 bool CPhysicalEntity::Write(IArchive& archive)
 {
-    return archive.WriteString("Physics{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFields(archive, *this, kStoredFields) && archive.EndLine(-1) &&
-           archive.WriteString("}") && archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, "Physics{", [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
 bool CPhysicalEntity::Read(IArchive& archive)

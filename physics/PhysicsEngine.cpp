@@ -3,6 +3,7 @@
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 #include "core/world/LineSink.h"
 #include "physics/Joint.h"
 #include "physics/PhysicalEntity.h"
@@ -237,12 +238,21 @@ void CPhysicsEngine::DrawBody(const NewtonBody* body)
 
 bool CPhysicsEngine::Write(Misc::Serialization::IArchive& archive)
 {
-    bool written = archive.WriteString("PhysicsTypes{") && archive.EndLine(+1);
-    for (auto& entry : Types())
-        written = written && entry.second.Write(archive);
-    for (auto& entry : m_joints)
-        written = written && entry.second->Write(archive);
-    return written && archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    const auto typesAndJoints = [&]
+    {
+        for (auto& entry : Types())
+        {
+            if (!entry.second.Write(archive))
+                return false;
+        }
+        for (auto& entry : m_joints)
+        {
+            if (!entry.second->Write(archive))
+                return false;
+        }
+        return true;
+    };
+    return Misc::Serialization::WriteBlock(archive, "PhysicsTypes{", typesAndJoints);
 }
 
 bool CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)

@@ -1,6 +1,7 @@
 #include "physics/PhysicsType.h"
 
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 CPhysicsType::CPhysicsType(int32_t groupId, const std::wstring& name, float staticFriction,
                            float dynamicFriction, float elasticity)
@@ -20,9 +21,9 @@ const Misc::Serialization::SStoredField<CPhysicsType> CPhysicsType::kStoredField
 
 bool CPhysicsType::Write(Misc::Serialization::IArchive& archive)
 {
-    return archive.WriteString("CollisionData{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
-           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, "CollisionData{",
+        [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
 bool CPhysicsType::Read(Misc::Serialization::IArchive& archive)

@@ -6,6 +6,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Uuid.h"
@@ -637,16 +638,16 @@ bool CSoundEngine::Write(Misc::Serialization::IArchive& archive)
     for (const auto& entry : m_sounds)
         records[entry.first] = CSoundRecord(entry.first, *entry.second);
 
-    archive.EndLine(0);
-    archive.WriteString("SoundTypes{");
-    archive.EndLine(+1);
-    bool written = true;
-    for (const auto& entry : records)
-        written = entry.second.Write(archive) && written;
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return written;
+    const auto soundRecords = [&]
+    {
+        for (const auto& entry : records)
+        {
+            if (!entry.second.Write(archive))
+                return false;
+        }
+        return true;
+    };
+    return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "SoundTypes{", soundRecords);
 }
 
 bool CSoundEngine::Read(Misc::Serialization::IArchive& archive)

@@ -1,6 +1,7 @@
 #include "sound/SoundRecord.h"
 
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 #include "sound/Sound.h"
 
 using Misc::Serialization::IArchive;
@@ -38,15 +39,12 @@ const Misc::Serialization::SStoredField<CSoundRecord> CSoundRecord::kStoredField
 
 bool CSoundRecord::Write(IArchive& archive) const
 {
-    archive.WriteString("Sound{");
-    archive.EndLine(+1);
     // The rows only read the record they write.
-    const bool written =
-        Misc::Serialization::WriteFields(archive, const_cast<CSoundRecord&>(*this), kStoredFields);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return written;
+    return Misc::Serialization::WriteBlock(archive, "Sound{",
+                                           [&] {
+                                               return Misc::Serialization::WriteFields(
+                                                   archive, const_cast<CSoundRecord&>(*this), kStoredFields);
+                                           });
 }
 
 bool CSoundRecord::Read(IArchive& archive)

@@ -2,6 +2,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 namespace Field = Misc::Serialization::StoredField;
 
@@ -13,9 +14,10 @@ const Misc::Serialization::SStoredField<CFog> CFog::kStoredFields[] = {
 
 bool CFog::Write(Misc::Serialization::IArchive& archive)
 {
-    return archive.EndLine(0) && archive.WriteString("Fog{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFields(archive, *this, kStoredFields) && archive.EndLine(-1) &&
-           archive.WriteString("}") && archive.EndLine(0);
+    return archive.EndLine(0) &&
+           Misc::Serialization::WriteBlock(
+               archive, "Fog{",
+               [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
 bool CFog::Read(Misc::Serialization::IArchive& archive)

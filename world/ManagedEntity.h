@@ -20,6 +20,7 @@
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
 #include "core/io/KeyedField.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
@@ -456,8 +457,8 @@ template <class Kind> void CManagedEntityBase<Kind>::ReadRecord(Archive& archive
 
 template <class Kind> bool CManagedEntityBase<Kind>::Write(Archive& archive)
 {
-    return archive.EndLine(0) && archive.WriteString(KindRowOf<Kind>().block) && archive.EndLine(+1) &&
-           WriteRecord(archive) && archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, KindRowOf<Kind>().block,
+                                                                 [&] { return WriteRecord(archive); });
 }
 
 template <class Kind> bool CManagedEntityBase<Kind>::Read(Archive& archive)

@@ -1,5 +1,7 @@
 #include "world/ManagedWaypoint.h"
 
+#include "core/io/StoredBlock.h"
+
 #include "world/navigation/WaypointArrow.h"
 #include "world/navigation/WaypointGraph.h"
 
@@ -151,9 +153,9 @@ const Misc::Serialization::SStoredField<CManagedEntity<CGraphicalWaypoint>>
 
 bool CManagedEntity<CGraphicalWaypoint>::Write(Archive& archive)
 {
-    return archive.WriteString("Waypoint{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
-           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, "Waypoint{",
+        [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
 bool CManagedEntity<CGraphicalWaypoint>::Read(Archive& archive)

@@ -1,5 +1,7 @@
 #include "world/Sky.h"
 
+#include "core/io/StoredBlock.h"
+
 using Graphics::Scene::CGraphicalSky;
 
 namespace Field = Misc::Serialization::StoredField;
@@ -12,9 +14,10 @@ const Misc::Serialization::SStoredField<CSky> CSky::kStoredFields[] = {
 
 bool CSky::Write(Archive& archive)
 {
-    return archive.EndLine(0) && archive.WriteString("Sky{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFields(archive, *this, kStoredFields) && archive.EndLine(-1) &&
-           archive.WriteString("}") && archive.EndLine(0);
+    return archive.EndLine(0) &&
+           Misc::Serialization::WriteBlock(
+               archive, "Sky{",
+               [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
 bool CSky::Read(Archive& archive)

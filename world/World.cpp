@@ -6,6 +6,7 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "world/WorldData.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,7 +62,8 @@ template <class Map> void AddToScene(Graphics::IWorldGraphics& graphics, Map& ma
 
 } // namespace
 
-CWorld::CWorld(Simulation::CSimulationManager* owner) : m_owner(owner), m_data(this)
+CWorld::CWorld(Simulation::CSimulationManager* owner)
+    : m_owner(owner), m_data(std::make_unique<CWorldData>(this))
 {
     CMulticast<Kind::CameraChange>::Subscribe(this, 0);
 }
@@ -85,7 +87,7 @@ bool CWorld::Load(const std::wstring& folder, const std::wstring& file, const st
     CApplication* application = m_owner != nullptr ? m_owner->GetApplication() : nullptr;
     if (addSearchPath && application != nullptr && PathExists(folder))
         application->AddSearchPath(folder, true, kWorldSearchPathKey);
-    if (!m_data.Load(folder, file, script, force))
+    if (!m_data->Load(folder, file, script, force))
         return false;
     CMulticast<Kind::WorldDataLoad>::Publish({this, folder});
     LoadGraphics(folder);
@@ -99,50 +101,50 @@ bool CWorld::Save(const std::wstring& folder, const std::wstring& file, const st
                   bool copyFolder)
 {
     CMulticast<Kind::WorldSave>::Publish({this, folder});
-    return m_data.Save(folder, file, mode, copyFolder);
+    return m_data->Save(folder, file, mode, copyFolder);
 }
 
 void CWorld::Unload()
 {
-    CMulticast<Kind::WorldUnload>::Publish({this, m_data.GetPath()});
+    CMulticast<Kind::WorldUnload>::Publish({this, m_data->GetPath()});
     UnloadSound();
     UnloadPhysics();
     UnloadGraphics();
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
-    m_data.Clear();
+    m_data->Clear();
     m_activeCameraId.clear();
 }
 
 void CWorld::LoadGraphics(const std::wstring& folder)
 {
-    Graphics::IWorldGraphics* graphics = m_data.GetEngines().graphics;
+    Graphics::IWorldGraphics* graphics = m_data->GetEngines().graphics;
     if (graphics == nullptr || !graphics->IsRunning())
         return;
-    AddToScene(*graphics, m_data.GetCameras());
-    CSky& sky = m_data.GetSky();
+    AddToScene(*graphics, m_data->GetCameras());
+    CSky& sky = m_data->GetSky();
     if (sky.IsEnabled())
         graphics->Add(sky.GetGraphicalPart(), nullptr, std::string());
     // A fog that does not reach its end clears the one before.
-    const CFog& fog = m_data.GetFog();
+    const CFog& fog = m_data->GetFog();
     graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());
-    ForEachSceneKind(m_data, [graphics](auto& map) { AddToScene(*graphics, map); });
+    ForEachSceneKind(*m_data, [graphics](auto& map) { AddToScene(*graphics, map); });
     graphics->SetAmbientColor(fog.GetColor());
-    AddToScene(*graphics, m_data.GetLights());
-    AddToScene(*graphics, m_data.GetTriggers());
-    AddToScene(*graphics, m_data.GetCursors());
+    AddToScene(*graphics, m_data->GetLights());
+    AddToScene(*graphics, m_data->GetTriggers());
+    AddToScene(*graphics, m_data->GetCursors());
     graphics->SetBackColor(fog.GetColor());
-    graphics->ResolveParents(m_data);
+    graphics->ResolveParents(*m_data);
     CMulticast<Kind::WorldGraphicsLoad>::Publish({this, folder});
 }
 
 void CWorld::LoadPhysics(const std::wstring& folder)
 {
-    CPhysicsEngine* physics = m_data.GetEngines().physics;
+    CPhysicsEngine* physics = m_data->GetEngines().physics;
     if (physics == nullptr || !physics->IsRunning())
         return;
     // Cursors get no bodies.
-    ForEachBodyKind(m_data, false,
+    ForEachBodyKind(*m_data, false,
                     [physics](auto& map)
                     {
                         for (auto& entry : map.GetTable())
@@ -152,16 +154,16 @@ void CWorld::LoadPhysics(const std::wstring& folder)
                                 physics->AddEntity(part);
                         }
                     });
-    physics->RecreateJoints(m_data);
+    physics->RecreateJoints(*m_data);
     CMulticast<Kind::WorldPhysicsLoad>::Publish({this, folder});
 }
 
 void CWorld::LoadSound(const std::wstring& folder)
 {
-    CSoundEngine* sound = m_data.GetEngines().sound;
+    CSoundEngine* sound = m_data->GetEngines().sound;
     if (sound == nullptr || !sound->IsRunning())
         return;
-    ForEachBodyKind(m_data, true,
+    ForEachBodyKind(*m_data, true,
                     [sound](auto& map)
                     {
                         for (auto& entry : map.GetTable())
@@ -176,10 +178,10 @@ void CWorld::LoadSound(const std::wstring& folder)
 
 void CWorld::UnloadSound()
 {
-    CSoundEngine* sound = m_data.GetEngines().sound;
+    CSoundEngine* sound = m_data->GetEngines().sound;
     if (sound == nullptr || !sound->IsRunning())
         return;
-    ForEachBodyKind(m_data, true,
+    ForEachBodyKind(*m_data, true,
                     [sound](auto& map)
                     {
                         for (auto* entity : InMemoryOrder(map))
@@ -189,12 +191,12 @@ void CWorld::UnloadSound()
 
 void CWorld::UnloadPhysics()
 {
-    CPhysicsEngine* physics = m_data.GetEngines().physics;
+    CPhysicsEngine* physics = m_data->GetEngines().physics;
     if (physics == nullptr || !physics->IsRunning())
         return;
     physics->DestroyAllJoints();
     physics->DeleteAllTypes(true);
-    ForEachBodyKind(m_data, false,
+    ForEachBodyKind(*m_data, false,
                     [physics](auto& map)
                     {
                         for (auto* entity : InMemoryOrder(map))
@@ -204,14 +206,14 @@ void CWorld::UnloadPhysics()
 
 void CWorld::UnloadGraphics()
 {
-    Graphics::IWorldGraphics* graphics = m_data.GetEngines().graphics;
+    Graphics::IWorldGraphics* graphics = m_data->GetEngines().graphics;
     if (graphics == nullptr || !graphics->IsRunning())
         return;
-    graphics->Remove(m_data.GetSky().GetGraphicalPart());
+    graphics->Remove(m_data->GetSky().GetGraphicalPart());
     // The whole scene goes below: the entities only let go of their nodes,
     // which then leave in one pass over the tree instead of one search of
     // their parents' lists each.
-    ForEachBodyKind(m_data, true,
+    ForEachBodyKind(*m_data, true,
                     [graphics](auto& map)
                     {
                         for (auto* entity : InMemoryOrder(map))
@@ -223,7 +225,7 @@ void CWorld::UnloadGraphics()
 void CWorld::SetActiveCamera(const std::string& id)
 {
     CCameraMap::ManagedEntity* camera = nullptr;
-    m_data.GetCameras().GetUnit(id, camera);
+    m_data->GetCameras().GetUnit(id, camera);
     camera->Graphics::Scene::CGraphicalCamera::Activate();
 }
 
@@ -231,7 +233,7 @@ void CWorld::ChangeActiveCamera(bool forward)
 {
     // As an iterator over the cameras from the active one: an unknown id
     // starts past the last camera, an empty one at the first.
-    CCameraMap::Table& cameras = m_data.GetCameras().GetTable();
+    CCameraMap::Table& cameras = m_data->GetCameras().GetTable();
     auto position = m_activeCameraId.empty() ? cameras.begin() : cameras.find(m_activeCameraId);
     if (forward)
     {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/events/Multicast.h"
-#include "world/WorldData.h"
 
+#include <memory>
 #include <string>
+
+class CWorldData;
 
 namespace Simulation
 {
@@ -23,8 +25,8 @@ public:
     CWorld& operator=(const CWorld&) = delete;
 
     Simulation::CSimulationManager* GetOwner() const { return m_owner; }
-    CWorldData& GetData() { return m_data; }
-    const CWorldData& GetData() const { return m_data; }
+    CWorldData& GetData() { return *m_data; }
+    const CWorldData& GetData() const { return *m_data; }
 
     // Reads the world file and hands every entity's parts to the running
     // engines, in the phases data, graphics, physics, sound, each announced
@@ -68,6 +70,8 @@ public:
 
 private:
     Simulation::CSimulationManager* m_owner;
-    CWorldData m_data;
+    // Held apart so that the world's users need not take in every entity
+    // kind (world/WorldData.h); made with the world, gone with it.
+    std::unique_ptr<CWorldData> m_data;
     std::string m_activeCameraId;
 };

@@ -1,5 +1,7 @@
 #include "world/WorldMapCollection.h"
 
+#include "core/io/StoredBlock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -444,14 +446,17 @@ template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::AddUnit(co
 
 template <class Kind> bool CWorldMap<Kind>::Write(Misc::Serialization::IArchive& archive)
 {
-    if (!archive.EndLine(0) || !archive.WriteString((m_sectionName + "{").c_str()) || !archive.EndLine(+1))
-        return false;
-    for (auto& entry : GetTable())
+    const auto entities = [&]
     {
-        if (!entry.second->Write(archive))
-            return false;
-    }
-    return archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+        for (auto& entry : GetTable())
+        {
+            if (!entry.second->Write(archive))
+                return false;
+        }
+        return true;
+    };
+    return archive.EndLine(0) &&
+           Misc::Serialization::WriteBlock(archive, (m_sectionName + "{").c_str(), entities);
 }
 
 template <class Kind> bool CWorldMap<Kind>::Read(Misc::Serialization::IArchive& archive)

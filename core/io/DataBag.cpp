@@ -4,6 +4,7 @@
 #include "core/foundation/TextUtilities.h"
 #include "core/foundation/WideFormat.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -105,23 +106,20 @@ void CDataBag::Delete(const std::wstring& key)
 
 bool CDataBag::Write(Misc::Serialization::IArchive& archive)
 {
-    archive.EndLine(0);
-    archive.WriteString("Data{");
-    archive.EndLine(+1);
-    std::wstring written = L"-";
-    for (const auto& [key, value] : m_entries)
+    const auto entries = [&]
     {
-        written.resize(1);
-        written += key;
-        // A failing step ends this entry's line; the next entry still goes out.
-        if (archive.WriteWString(written, true) && archive.WriteSpaces(1) &&
-            archive.WriteWString(value, true))
-            archive.EndLine(0);
-    }
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return true;
+        std::wstring key = L"-";
+        for (const auto& [name, value] : m_entries)
+        {
+            key.resize(1);
+            key += name;
+            if (!archive.WriteWString(key, true) || !archive.WriteSpaces(1) ||
+                !archive.WriteWString(value, true) || !archive.EndLine(0))
+                return false;
+        }
+        return true;
+    };
+    return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "Data{", entries);
 }
 
 bool CDataBag::Read(Misc::Serialization::IArchive& archive)

@@ -3,6 +3,7 @@
 #include "core/foundation/FixedDecimal.h"
 #include "core/io/Archive.h"
 #include "core/io/KeyedField.h"
+#include "core/io/StoredBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -525,8 +526,8 @@ namespace StoredField
 
 // A list stored as a block ("Sounds{") holding one record per element
 // ("Sound{" ... "}"), in order; the element's record is `Record`, an
-// SElementRecord. Writing answers whether every element's fields were
-// written. Reading replaces the list with the records that follow the
+// SElementRecord. Writing stops at the first element that fails to
+// write. Reading replaces the list with the records that follow the
 // block's opening, up to its "}"; a value that does not read leaves the
 // element's field as a new element has it, and the read goes on.
 template <auto Member, const auto& Record>
@@ -537,22 +538,18 @@ constexpr SStoredField<OwnerOf<Member>> RecordList(const char* key, uint32_t sin
     return {key, since,
             [](IArchive& archive, Owner& owner, const char* name)
             {
-                archive.WriteString(name);
-                archive.EndLine(+1);
-                bool written = true;
-                for (auto& element : owner.*Member)
-                {
-                    archive.WriteString(Record.block);
-                    archive.EndLine(+1);
-                    written = WriteFields(archive, element, Record.fields) && written;
-                    archive.EndLine(-1);
-                    archive.WriteString("}");
-                    archive.EndLine(0);
-                }
-                archive.EndLine(-1);
-                archive.WriteString("}");
-                archive.EndLine(0);
-                return written;
+                return WriteBlock(
+                    archive, name,
+                    [&]
+                    {
+                        for (auto& element : owner.*Member)
+                        {
+                            if (!WriteBlock(archive, Record.block,
+                                            [&] { return WriteFields(archive, element, Record.fields); }))
+                                return false;
+                        }
+                        return true;
+                    });
             },
             [](IArchive& archive, Owner& owner, const char* name)
             {

@@ -1,23 +1,20 @@
 #include "core/io/VersionRecord.h"
 
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 namespace Misc::Serialization
 {
 
 bool CVersionRecord::Write(IArchive& archive)
 {
-    archive.EndLine(0);
-    archive.WriteString("Version{");
-    archive.EndLine(+1);
-    archive.WriteString("-Version");
-    archive.WriteSpaces(1);
-    archive.WriteULong(m_version);
-    archive.EndLine(0);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return true;
+    return archive.EndLine(0) && WriteBlock(archive, "Version{",
+                                            [&]
+                                            {
+                                                return archive.WriteString("-Version") &&
+                                                       archive.WriteSpaces(1) &&
+                                                       archive.WriteULong(m_version) && archive.EndLine(0);
+                                            });
 }
 
 bool CVersionRecord::Read(IArchive& archive)

@@ -336,16 +336,17 @@ public:
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOGRAPHICSENGINE"; }
     // Writes the links of the entity nodes below the node (below the joint
-    // of the node, when one is given) and of everything below them.
-    void WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* node,
+    // of the node, when one is given) and of everything below them; false
+    // when a write failed, with the rest left out (as for the two below).
+    bool WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* node,
                         irr::scene::ISceneNode* joint);
     // One "Joint{" block; the joint name may be null (a joint of no name
     // is written, with its empty name).
-    static void WriteJointLink(Misc::Serialization::IArchive& archive, const char* id, const char* parentId,
+    static bool WriteJointLink(Misc::Serialization::IArchive& archive, const char* id, const char* parentId,
                                const char* joint);
     // The links of the entities on the joints below the node, for the
     // animated node that owns the joints.
-    void WriteJointLinks(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* owner,
+    bool WriteJointLinks(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* owner,
                          irr::scene::ISceneNode* node);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }

@@ -6,6 +6,7 @@
 #include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/StoredFields.h"
 #include "core/world/EntityInterface.h"
 #include "graphics/scene/GraphicalEntity.h"
@@ -66,7 +67,8 @@ const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
          if (engine.m_device != nullptr)
          {
              root = engine.m_device->getSceneManager()->getRootSceneNode();
-             engine.WriteJointTree(archive, root, nullptr);
+             if (!engine.WriteJointTree(archive, root, nullptr))
+                 return false;
          }
          for (const auto& [id, link] : engine.m_jointMap)
          {
@@ -75,8 +77,9 @@ const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
                                  : nullptr;
              if (node != nullptr && node->getParent() != root)
                  continue;
-             WriteJointLink(archive, id.c_str(), link.parentId.c_str(),
-                            link.joint.empty() ? nullptr : link.joint.c_str());
+             if (!WriteJointLink(archive, id.c_str(), link.parentId.c_str(),
+                                 link.joint.empty() ? nullptr : link.joint.c_str()))
+                 return false;
          }
          return true;
      },
@@ -95,20 +98,16 @@ const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
 
 bool CGraphicsEngine::Write(IArchive& archive)
 {
-    archive.EndLine(0);
-    archive.WriteString("GraphicsTypes{");
-    archive.EndLine(+1);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return true;
+    return archive.EndLine(0) &&
+           Misc::Serialization::WriteBlock(
+               archive, "GraphicsTypes{",
+               [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-void CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* node, scene::ISceneNode* joint)
+bool CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* node, scene::ISceneNode* joint)
 {
     if (node == nullptr)
-        return;
+        return true;
     const core::stringc name = node->getName();
     // Writing leaves the scene as it is, so the node's own list is walked.
     const core::list<scene::ISceneNode*>& children = (joint != nullptr ? joint : node)->getChildren();
@@ -116,29 +115,27 @@ void CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* node,
     {
         if (!IsAttachedEntity(child, node))
             continue;
-        if (!name.empty())
-            WriteJointLink(archive, child->getName(), name.c_str(),
-                           joint != nullptr ? joint->getName() : nullptr);
-        WriteJointTree(archive, child, nullptr);
+        if (!name.empty() && !WriteJointLink(archive, child->getName(), name.c_str(),
+                                             joint != nullptr ? joint->getName() : nullptr))
+            return false;
+        if (!WriteJointTree(archive, child, nullptr))
+            return false;
         // Entities on the child's joints are links of the child too.
-        if (child->getType() == scene::ESNT_ANIMATED_MESH)
-            WriteJointLinks(archive, child, child);
+        if (child->getType() == scene::ESNT_ANIMATED_MESH && !WriteJointLinks(archive, child, child))
+            return false;
     }
+    return true;
 }
 
-void CGraphicsEngine::WriteJointLink(IArchive& archive, const char* id, const char* parentId,
+bool CGraphicsEngine::WriteJointLink(IArchive& archive, const char* id, const char* parentId,
                                      const char* joint)
 {
     SStoredLink link{id, parentId, joint != nullptr, joint != nullptr ? joint : ""};
-    archive.WriteString(kLinkBlock);
-    archive.EndLine(+1);
-    Misc::Serialization::WriteFields(archive, link, kLinkFields);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, kLinkBlock, [&] { return Misc::Serialization::WriteFields(archive, link, kLinkFields); });
 }
 
-void CGraphicsEngine::WriteJointLinks(IArchive& archive, scene::ISceneNode* owner, scene::ISceneNode* node)
+bool CGraphicsEngine::WriteJointLinks(IArchive& archive, scene::ISceneNode* owner, scene::ISceneNode* node)
 {
     // The joint nodes hang below the animated node, each below its parent
     // joint. They are found by walking, not by asking the node for its
@@ -148,9 +145,10 @@ void CGraphicsEngine::WriteJointLinks(IArchive& archive, scene::ISceneNode* owne
     {
         if (dynamic_cast<scene::IBoneSceneNode*>(child) == nullptr)
             continue;
-        WriteJointTree(archive, owner, child);
-        WriteJointLinks(archive, owner, child);
+        if (!WriteJointTree(archive, owner, child) || !WriteJointLinks(archive, owner, child))
+            return false;
     }
+    return true;
 }
 
 bool CGraphicsEngine::Read(IArchive& archive)

@@ -74,9 +74,8 @@ const Misc::Serialization::SStoredField<CGraphicalAgent> CGraphicalAgent::kStore
 
 bool CGraphicalAgent::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalAgent::Read(Misc::Serialization::IArchive& archive)

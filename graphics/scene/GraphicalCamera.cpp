@@ -254,9 +254,8 @@ const Misc::Serialization::SStoredField<CGraphicalCamera> CGraphicalCamera::kSto
 
 bool CGraphicalCamera::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalCamera::Read(Misc::Serialization::IArchive& archive)

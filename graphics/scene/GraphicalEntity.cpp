@@ -655,8 +655,7 @@ const Misc::Serialization::SStoredField<CGraphicalEntity> CGraphicalEntity::kSto
 
 bool CGraphicalEntity::Write(Misc::Serialization::IArchive& archive)
 {
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalEntity::Read(Misc::Serialization::IArchive& archive)

@@ -117,9 +117,8 @@ const Misc::Serialization::SStoredField<CGraphicalLight> CGraphicalLight::kStore
 
 bool CGraphicalLight::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalLight::Read(Misc::Serialization::IArchive& archive)

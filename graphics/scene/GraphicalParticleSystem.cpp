@@ -64,8 +64,7 @@ const Misc::Serialization::SStoredField<CEmitter> kEmitterFields[] = {
 
 bool CGraphicalParticleSystem::CEmitter::Write(IArchive& archive)
 {
-    Misc::Serialization::WriteFields(archive, *this, kEmitterFields);
-    return true;
+    return Misc::Serialization::WriteFields(archive, *this, kEmitterFields);
 }
 
 bool CGraphicalParticleSystem::CEmitter::Read(IArchive& archive)
@@ -98,9 +97,7 @@ void CGraphicalParticleSystem::Clear()
 
 bool CGraphicalParticleSystem::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    m_emitter.Write(archive);
-    return true;
+    return CGraphicalEntity::Write(archive) && m_emitter.Write(archive);
 }
 
 bool CGraphicalParticleSystem::Read(Misc::Serialization::IArchive& archive)

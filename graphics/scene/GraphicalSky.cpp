@@ -70,8 +70,7 @@ const Misc::Serialization::SStoredField<CGraphicalSky> CGraphicalSky::kStoredFie
 
 bool CGraphicalSky::Write(Misc::Serialization::IArchive& archive)
 {
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalSky::Read(Misc::Serialization::IArchive& archive)

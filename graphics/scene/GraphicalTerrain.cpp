@@ -177,9 +177,8 @@ const Misc::Serialization::SStoredField<CGraphicalTerrain> CGraphicalTerrain::kS
 
 bool CGraphicalTerrain::Write(IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalTerrain::Read(IArchive& archive)

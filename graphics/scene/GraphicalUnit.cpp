@@ -17,9 +17,8 @@ const Misc::Serialization::SStoredField<CGraphicalUnit> CGraphicalUnit::kStoredF
 
 bool CGraphicalUnit::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalUnit::Read(Misc::Serialization::IArchive& archive)

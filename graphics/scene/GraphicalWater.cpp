@@ -23,9 +23,8 @@ const Misc::Serialization::SStoredField<CGraphicalWater> CGraphicalWater::kStore
 
 bool CGraphicalWater::Write(Misc::Serialization::IArchive& archive)
 {
-    CGraphicalEntity::Write(archive);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    return true;
+    return CGraphicalEntity::Write(archive) &&
+           Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
 bool CGraphicalWater::Read(Misc::Serialization::IArchive& archive)

@@ -2,6 +2,7 @@
 
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 
 namespace FileVersion = Misc::Serialization::FileVersion;
 
@@ -99,13 +100,9 @@ const Misc::Serialization::SStoredField<CMaterial> CMaterial::kStoredFields[] = 
 
 bool CMaterial::Write(IArchive& archive)
 {
-    archive.WriteString("Material{");
-    archive.EndLine(+1);
-    Misc::Serialization::WriteFields(archive, *this, kStoredFields);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return true;
+    return Misc::Serialization::WriteBlock(
+        archive, "Material{",
+        [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
 bool CMaterial::Read(IArchive& archive)

@@ -2,6 +2,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 namespace Graphics::Scene
 {
@@ -56,15 +57,16 @@ bool CMaterials::Write(Misc::Serialization::IArchive& archive)
     size_t saved = m_held.size();
     while (saved > 0 && !m_held[saved - 1].IsSaved())
         --saved;
-    archive.EndLine(0);
-    archive.WriteString("Materials{");
-    archive.EndLine(+1);
-    for (size_t index = 0; index < saved; ++index)
-        m_held[index].Write(archive);
-    archive.EndLine(-1);
-    archive.WriteString("}");
-    archive.EndLine(0);
-    return true;
+    const auto materials = [&]
+    {
+        for (size_t index = 0; index < saved; ++index)
+        {
+            if (!m_held[index].Write(archive))
+                return false;
+        }
+        return true;
+    };
+    return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "Materials{", materials);
 }
 
 bool CMaterials::Read(Misc::Serialization::IArchive& archive)

@@ -137,8 +137,6 @@ public:
     // Adds the archive's bindings to the map. A damaged block throws the
     // archive's error before anything is added.
     bool Read(Misc::Serialization::IArchive& archive) override;
-    uint32_t GetVersion() const override { return Misc::Serialization::kSerialVersion; }
-    uint32_t GetMinimumVersion() const override { return Misc::Serialization::kSerialMinimumVersion; }
     const char* GetTypeName() const override { return "KVOKEYMAP"; }
 
 private:

@@ -11,6 +11,7 @@
 #include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveText.h"
 #include "core/io/DataBag.h"
+#include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
@@ -190,12 +191,12 @@ bool CGuiLayoutWriter::Save(const std::wstring& fileName, const std::string& mod
     const bool compressed = mode == "COMPRESSED";
     if (compressed || mode == "BINARY")
     {
-        Misc::Serialization::CArchiveBin archive(fileName, true, kLayoutTypeName,
-                                                 Misc::Serialization::kSerialVersion, nullptr, compressed);
+        Misc::Serialization::CArchiveBin archive(
+            fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, compressed);
         return save(archive);
     }
-    Misc::Serialization::CArchiveText archive(fileName, true, kLayoutTypeName,
-                                              Misc::Serialization::kSerialVersion, nullptr, mode.c_str());
+    Misc::Serialization::CArchiveText archive(
+        fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, mode.c_str());
     return save(archive);
 }
 

@@ -9,6 +9,7 @@
 #include "core/io/ArchiveHandle.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "gui/fonts/BitmapFontLoader.h"
 #include "gui/base/GuiColorConversion.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"
@@ -232,39 +233,57 @@ bool CSkinManager::SaveSkin(const std::wstring& path, const char* mode)
 
 bool CSkinManager::WriteSkin(Misc::Serialization::IArchive& archive)
 {
-    using Misc::Serialization::IArchive;
-    bool ok = archive.WriteKeyWString("-SkinName", m_skinName);
-
-    ok = archive.WriteString("Fonts{") && archive.EndLine(+1) && ok;
-    for (u32 i = 0; i < CSkinImpl::kFontCount; ++i)
-        ok = archive.WriteKeyWString(kFontKeys[i], GetFontFilename(std::to_wstring(i))) && ok;
-    ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-
-    ok = archive.WriteString("Labels{") && archive.EndLine(+1) && ok;
-    for (u32 i = 0; i < CSkinImpl::kTextCount; ++i)
-        ok = archive.WriteKeyWString(kTextKeys[i], GetSkinText(i)) && ok;
-    ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-
-    ok = archive.WriteString("Sizes{") && archive.EndLine(+1) && ok;
-    for (u32 i = 0; i < CSkinImpl::kFileSizeCount; ++i)
-        ok = archive.WriteKeyInt(kSizeKeys[i], GetSkinSize(i)) && ok;
-    ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-
-    ok = archive.WriteString("Colors{") && archive.EndLine(+1) && ok;
-    for (u32 i = 0; i < CSkinImpl::kFileColorCount; ++i)
-        ok = CNamedColor(GetSkinColor(i), kColorKeys[i]).Write(archive) && ok;
-    ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-
-    if (CSkinImpl* own = GetOwnSkin())
+    using Misc::Serialization::WriteBlock;
+    const auto fonts = [&]
     {
-        ok = archive.WriteString("Extensions{") && archive.EndLine(+1) && ok;
-        ok = archive.WriteKeyBool("-Highlights", own->AreHighlightsEnabled()) && ok;
-        ok = archive.WriteString("Images{") && archive.EndLine(+1) && ok;
-        ok = own->GetOwnSpriteBank()->Write(archive) && ok;
-        ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-        ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-    }
-    return ok;
+        for (u32 i = 0; i < CSkinImpl::kFontCount; ++i)
+        {
+            if (!archive.WriteKeyWString(kFontKeys[i], GetFontFilename(std::to_wstring(i))))
+                return false;
+        }
+        return true;
+    };
+    const auto labels = [&]
+    {
+        for (u32 i = 0; i < CSkinImpl::kTextCount; ++i)
+        {
+            if (!archive.WriteKeyWString(kTextKeys[i], GetSkinText(i)))
+                return false;
+        }
+        return true;
+    };
+    const auto sizes = [&]
+    {
+        for (u32 i = 0; i < CSkinImpl::kFileSizeCount; ++i)
+        {
+            if (!archive.WriteKeyInt(kSizeKeys[i], GetSkinSize(i)))
+                return false;
+        }
+        return true;
+    };
+    const auto colors = [&]
+    {
+        for (u32 i = 0; i < CSkinImpl::kFileColorCount; ++i)
+        {
+            if (!CNamedColor(GetSkinColor(i), kColorKeys[i]).Write(archive))
+                return false;
+        }
+        return true;
+    };
+    if (!archive.WriteKeyWString("-SkinName", m_skinName) || !WriteBlock(archive, "Fonts{", fonts) ||
+        !WriteBlock(archive, "Labels{", labels) || !WriteBlock(archive, "Sizes{", sizes) ||
+        !WriteBlock(archive, "Colors{", colors))
+        return false;
+    CSkinImpl* own = GetOwnSkin();
+    if (own == nullptr)
+        return true;
+    return WriteBlock(archive, "Extensions{",
+                      [&]
+                      {
+                          return archive.WriteKeyBool("-Highlights", own->AreHighlightsEnabled()) &&
+                                 WriteBlock(archive, "Images{",
+                                            [&] { return own->GetOwnSpriteBank()->Write(archive); });
+                      });
 }
 
 bool CSkinManager::Read(Misc::Serialization::IArchive& archive)

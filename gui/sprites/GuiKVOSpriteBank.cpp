@@ -7,6 +7,7 @@
 #include "core/io/ArchiveHandle.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/Uuid.h"
 #include "gui/base/GuiColorConversion.h"
 #include "platform/Clock.h"
@@ -510,29 +511,44 @@ bool CGuiKVOSpriteBank::DrawScreenSprite(const SScreenSprite& sprite, uint32_t n
 
 bool CGuiKVOSpriteBank::Write(Misc::Serialization::IArchive& archive)
 {
-    bool ok = true;
+    using Misc::Serialization::WriteBlock;
     for (const auto& [id, index] : m_ids)
     {
         const irr::gui::SGUISprite* sprite = index < m_sprites.size() ? &m_sprites[index] : nullptr;
-        ok = archive.WriteString("Sprite{") && archive.EndLine(+1) && ok;
-        ok = archive.WriteKeyWString("-Id", id) && ok;
-        ok = archive.WriteKeyULong("-FrameTime", sprite ? sprite->frameTime : 0) && ok;
-        ok = archive.WriteKeyWString("-Texture", GetSpriteTextureName(id)) && ok;
-        for (u32 f = 0; sprite && f < sprite->Frames.size(); ++f)
+        const auto frames = [&]
         {
-            const u32 rectangle = sprite->Frames[f].rectNumber;
-            const Rect32 r = rectangle < m_rectangles.size() ? m_rectangles[rectangle] : Rect32(0, 0, 0, 0);
-            ok = archive.WriteString("Frame{") && archive.EndLine(+1) && ok;
-            ok = archive.WriteString("-FrameRect") && archive.WriteSpaces(1) &&
-                 archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.X), 6) && archive.WriteSpaces(1) &&
-                 archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.Y), 6) && archive.WriteSpaces(1) &&
-                 archive.WriteFloat(static_cast<float>(r.LowerRightCorner.X), 6) && archive.WriteSpaces(1) &&
-                 archive.WriteFloat(static_cast<float>(r.LowerRightCorner.Y), 6) && archive.EndLine(0) && ok;
-            ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
-        }
-        ok = archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && ok;
+            for (u32 f = 0; sprite && f < sprite->Frames.size(); ++f)
+            {
+                const u32 rectangle = sprite->Frames[f].rectNumber;
+                const Rect32 r =
+                    rectangle < m_rectangles.size() ? m_rectangles[rectangle] : Rect32(0, 0, 0, 0);
+                const auto frame = [&]
+                {
+                    return archive.WriteString("-FrameRect") && archive.WriteSpaces(1) &&
+                           archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.X), 6) &&
+                           archive.WriteSpaces(1) &&
+                           archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.Y), 6) &&
+                           archive.WriteSpaces(1) &&
+                           archive.WriteFloat(static_cast<float>(r.LowerRightCorner.X), 6) &&
+                           archive.WriteSpaces(1) &&
+                           archive.WriteFloat(static_cast<float>(r.LowerRightCorner.Y), 6) &&
+                           archive.EndLine(0);
+                };
+                if (!WriteBlock(archive, "Frame{", frame))
+                    return false;
+            }
+            return true;
+        };
+        const auto spriteFields = [&]
+        {
+            return archive.WriteKeyWString("-Id", id) &&
+                   archive.WriteKeyULong("-FrameTime", sprite ? sprite->frameTime : 0) &&
+                   archive.WriteKeyWString("-Texture", GetSpriteTextureName(id)) && frames();
+        };
+        if (!WriteBlock(archive, "Sprite{", spriteFields))
+            return false;
     }
-    return ok;
+    return true;
 }
 
 bool CGuiKVOSpriteBank::Read(Misc::Serialization::IArchive& archive)

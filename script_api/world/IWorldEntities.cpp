@@ -17,6 +17,7 @@
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <cmath>
 #include <cstdio>

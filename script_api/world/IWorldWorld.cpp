@@ -14,6 +14,7 @@
 #include "script_api/core/ProtectedRun.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <filesystem>
 #include <string>

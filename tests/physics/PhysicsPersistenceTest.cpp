@@ -302,7 +302,7 @@ TEST_F(PhysicsPersistenceTest, AnUnreadableDynamicValueNamesItsKey)
         Misc::Serialization::ISerializable& block;
         uint32_t version;
     };
-    const SLayout layouts[] = {{"newest", newest, Misc::Serialization::kSerialVersion},
+    const SLayout layouts[] = {{"newest", newest, Misc::Serialization::FileVersion::kNewest},
                                {"single numbers", older, 1029}};
     for (const SLayout& layout : layouts)
     {

@@ -13,6 +13,7 @@
 #include "sound/SoundEngine.h"
 #include "support/TestFolder.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <gtest/gtest.h>
 

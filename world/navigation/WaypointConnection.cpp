@@ -2,6 +2,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
+#include "core/io/StoredBlock.h"
 
 namespace
 {
@@ -29,9 +30,9 @@ const Misc::Serialization::SStoredField<CWaypointConnection> CWaypointConnection
 
 bool CWaypointConnection::Write(Misc::Serialization::IArchive& archive)
 {
-    return archive.WriteString("Connection{") && archive.EndLine(+1) &&
-           Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields) &&
-           archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
+    return Misc::Serialization::WriteBlock(
+        archive, "Connection{",
+        [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
 bool CWaypointConnection::Read(Misc::Serialization::IArchive& archive)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "world/ManagedWaypoint.h"
 #include "world/navigation/WaypointRevision.h"
 
 #include <cstdint>
@@ -8,7 +7,15 @@
 #include <string>
 
 class CWaypointIndex;
+namespace Graphics::Scene
+{
+class CGraphicalWaypoint;
+}
+template <class Kind> class CManagedEntity;
 
+// A waypoint entity (world/ManagedWaypoint.h). Declared, not included: the
+// navigators see waypoints only as the numbered steps of their index, and
+// must not take in the entity stack (every kind, physics, sound).
 using CManagedWaypoint = CManagedEntity<Graphics::Scene::CGraphicalWaypoint>;
 
 // The waypoints of a world as their drawing and the navigator see them:

@@ -1,5 +1,6 @@
 #include "world/navigation/WaypointIndex.h"
 
+#include "world/ManagedWaypoint.h"
 #include "world/navigation/WaypointGraph.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "core/script/lua/ScriptResolved.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <algorithm>
 #include <string>

@@ -128,7 +128,7 @@ TEST(AttachmentTreeVersionTest, OlderFilesReadWhatTheirVersionHeld)
         size_t links;
     };
     const SCase cases[] = {
-        {Misc::Serialization::kSerialVersion, withLinks, false, 2},
+        {Misc::Serialization::FileVersion::kNewest, withLinks, false, 2},
         {1019, withLinks, false, 2},
         // Before links were saved the block closes at once.
         {1015, text, false, 0},

@@ -6,6 +6,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveText.h"
+#include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
 
 #include "support/TestFolder.h"
@@ -31,7 +32,7 @@ inline const char* FormName(EForm form)
 
 // The file's bytes after the object wrote itself at the version.
 inline std::string Save(const CTestFolder& folder, Misc::Serialization::ISerializable& object, EForm form,
-                        uint32_t version = Misc::Serialization::kSerialVersion)
+                        uint32_t version = Misc::Serialization::FileVersion::kNewest)
 {
     const std::wstring path = folder.Wide("saved");
     if (form == EForm::Text)
@@ -137,7 +138,7 @@ inline std::string WithoutKeys(const std::string& text, std::initializer_list<co
 // The text with the header's version replaced.
 inline std::string WithVersion(std::string text, uint32_t version)
 {
-    const std::string from = "-Version " + std::to_string(Misc::Serialization::kSerialVersion);
+    const std::string from = "-Version " + std::to_string(Misc::Serialization::FileVersion::kNewest);
     const size_t at = text.find(from);
     if (at != std::string::npos)
         text.replace(at, from.size(), "-Version " + std::to_string(version));

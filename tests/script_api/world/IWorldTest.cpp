@@ -8,6 +8,7 @@
 #include "physics/PhysicsEngine.h"
 #include "script_api/world/IWorld.h"
 #include "world/World.h"
+#include "world/WorldData.h"
 
 #include <irrlicht.h>
 

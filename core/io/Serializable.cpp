@@ -1,0 +1,13 @@
+#include "core/io/Serializable.h"
+
+#include "core/io/FileVersions.h"
+
+namespace Misc::Serialization
+{
+
+uint32_t ISerializable::GetVersion() const
+{
+    return FileVersion::kNewest;
+}
+
+} // namespace Misc::Serialization
