@@ -145,27 +145,6 @@ LuaObject getEntityAttachment(LuaState* state, GraphicalPart part)
     return result;
 }
 
-CVector getEntityAbsolutePosition(LuaState*, GraphicalPart part)
-{
-    CVector position;
-    part->GetAbsolutePosition(position);
-    return position;
-}
-
-CVector getEntityAbsoluteRotation(LuaState*, GraphicalPart part)
-{
-    CVector rotation;
-    part->GetAbsoluteRotation(rotation);
-    return rotation;
-}
-
-CVector getEntityAbsoluteScale(LuaState*, GraphicalPart part)
-{
-    CVector scale;
-    part->GetAbsoluteScale(scale);
-    return scale;
-}
-
 } // namespace
 
 void RegisterIGraphicsEntityAnimation(CScriptMetaTable& table)
@@ -200,7 +179,9 @@ void RegisterIGraphicsEntityAnimation(CScriptMetaTable& table)
     table.RegisterHelper("attachToEntity", &attachToEntity);
     table.RegisterHelper("removeEntityAttachment", &removeEntityAttachment);
     table.RegisterHelper("getEntityAttachment", &getEntityAttachment);
-    table.RegisterHelper("getEntityAbsolutePosition", &getEntityAbsolutePosition);
-    table.RegisterHelper("getEntityAbsoluteRotation", &getEntityAbsoluteRotation);
-    table.RegisterHelper("getEntityAbsoluteScale", &getEntityAbsoluteScale);
+    table.RegisterOutGetter<GraphicalPart>("getEntityAbsolutePosition",
+                                           &CGraphicalEntity::GetAbsolutePosition);
+    table.RegisterOutGetter<GraphicalPart>("getEntityAbsoluteRotation",
+                                           &CGraphicalEntity::GetAbsoluteRotation);
+    table.RegisterOutGetter<GraphicalPart>("getEntityAbsoluteScale", &CGraphicalEntity::GetAbsoluteScale);
 }

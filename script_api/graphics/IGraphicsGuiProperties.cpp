@@ -108,27 +108,6 @@ void setControlSizePoint(LuaState* state, const std::wstring& name, const CPoint
     setControlSize(state, name, size.x, size.y);
 }
 
-CPoint getControlPos(LuaState*, const std::wstring& name)
-{
-    CPoint position;
-    GetGui().GetElementPosition(GetControl(name), position);
-    return position;
-}
-
-CPoint getControlPosAbsolute(LuaState*, const std::wstring& name)
-{
-    CPoint position;
-    GetGui().GetElementAbsolutePosition(GetControl(name), position);
-    return position;
-}
-
-CPoint getControlSize(LuaState*, const std::wstring& name)
-{
-    CPoint size;
-    GetGui().GetElementSize(GetControl(name), size);
-    return size;
-}
-
 CPoint getControlCenter(LuaState*, const std::wstring& name)
 {
     Graphics::GUI::CGuiManager& gui = GetGui();
@@ -203,12 +182,13 @@ void RegisterIGraphicsGuiProperties(CScriptMetaTable& table)
     table.RegisterHelper("setControlPosPoint", &setControlPosPoint);
     table.RegisterHelper("setControlSize", &setControlSize);
     table.RegisterHelper("setControlSizePoint", &setControlSizePoint);
-    table.RegisterHelper("getControlPos", &getControlPos);
-    table.RegisterHelper("getControlPosAbsolute", &getControlPosAbsolute);
+    table.RegisterOutGetter<TheGui, Control>("getControlPos", &CGuiManager::GetElementPosition);
+    table.RegisterOutGetter<TheGui, Control>("getControlPosAbsolute",
+                                             &CGuiManager::GetElementAbsolutePosition);
     table.RegisterHelper("getControlCenter", &getControlCenter);
     table.RegisterHelper("getControlPosX", &getControlPosX);
     table.RegisterHelper("getControlPosY", &getControlPosY);
-    table.RegisterHelper("getControlSize", &getControlSize);
+    table.RegisterOutGetter<TheGui, Control>("getControlSize", &CGuiManager::GetElementSize);
     table.RegisterHelper("getControlWidth", &getControlWidth);
     table.RegisterHelper("getControlHeight", &getControlHeight);
 }

@@ -67,27 +67,6 @@ uint32_t getEntityMassType(LuaState*, PhysicalPart part)
     return static_cast<uint32_t>(Engine().GetMassType(part->GetMass()));
 }
 
-CVector getEntityVelocity(LuaState*, PhysicalPart part)
-{
-    CVector velocity;
-    part->GetVelocity(velocity);
-    return velocity;
-}
-
-CVector getEntityForce(LuaState*, PhysicalPart part)
-{
-    CVector force;
-    part->GetForce(force);
-    return force;
-}
-
-CVector getEntityTorque(LuaState*, PhysicalPart part)
-{
-    CVector torque;
-    part->GetTorque(torque);
-    return torque;
-}
-
 } // namespace
 
 void RegisterIPhysicsBodyFunctions(CScriptMetaTable& table)
@@ -145,14 +124,14 @@ void RegisterIPhysicsDynamicsFunctions(CScriptMetaTable& table)
     table.RegisterMethod<PhysicalPart>("addEntityImpulseForce", &P::AddImpulseForce);
     table.RegisterMethod<PhysicalPart>("addEntityImpulseForceOffset", &P::AddImpulseForceOffset);
     table.RegisterMethod<PhysicalPart>("addEntityImpulseTorque", &P::AddImpulseTorque);
-    table.RegisterHelper("getEntityVelocity", &getEntityVelocity);
+    table.RegisterOutGetter<PhysicalPart>("getEntityVelocity", &P::GetVelocity);
     table.RegisterMethod<PhysicalPart>("setEntityVelocity", &P::SetVelocity);
     table.RegisterMethod<PhysicalPart>("getEntitySpeed", &P::GetSpeed);
     table.RegisterMethod<PhysicalPart>("getEntitySpeedInDirection", &P::GetSpeedInDirection);
     table.RegisterMethod<PhysicalPart>("getEntityOmega", &P::GetOmega);
     table.RegisterMethod<PhysicalPart>("setEntityOmega", &P::SetOmega);
-    table.RegisterHelper("getEntityForce", &getEntityForce);
-    table.RegisterHelper("getEntityTorque", &getEntityTorque);
+    table.RegisterOutGetter<PhysicalPart>("getEntityForce", &P::GetForce);
+    table.RegisterOutGetter<PhysicalPart>("getEntityTorque", &P::GetTorque);
     table.RegisterMethod<PhysicalPart>("stopEntityMotion", &P::StopMotion);
     table.RegisterMethod<PhysicalPart>("setEntityLinearDamping", &P::SetLinearDamping);
     table.RegisterMethod<PhysicalPart>("getEntityLinearDamping", &P::GetLinearDamping);

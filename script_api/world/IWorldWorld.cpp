@@ -9,6 +9,7 @@
 #include "core/io/DataBag.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/LuaStackFunction.h"
+#include "core/script/lua/ScriptResolved.h"
 #include "physics/PhysicsEngine.h"
 #include "script_api/core/EngineAccess.h"
 #include "script_api/core/ProtectedRun.h"
@@ -129,38 +130,12 @@ CDataBag& Bag()
 {
     return GetScriptWorldData().GetDataBag();
 }
+// The world's data bag as the object of a row's getter; it reads no argument.
+using TheBag = LuaPlus::Resolved<LuaPlus::Current<CDataBag, &Bag>>;
 
 bool dataExists(LuaState*, const std::wstring& key)
 {
     return Bag().Exists(key);
-}
-
-std::wstring getData(LuaState*, const std::wstring& key)
-{
-    std::wstring value;
-    Bag().Get(key, value);
-    return value;
-}
-
-int32_t getDataInt(LuaState*, const std::wstring& key)
-{
-    int32_t value = 0;
-    Bag().GetInt(key, value);
-    return value;
-}
-
-float getDataFloat(LuaState*, const std::wstring& key)
-{
-    float value = 0.0f;
-    Bag().GetFloat(key, value);
-    return value;
-}
-
-bool getDataBool(LuaState*, const std::wstring& key)
-{
-    bool value = false;
-    Bag().GetBool(key, value);
-    return value;
 }
 
 void setData(LuaState*, const std::wstring& key, const std::wstring& value)
@@ -230,10 +205,10 @@ void RegisterIWorldWorldFunctions(CScriptMetaTable& table)
     table.RegisterHelper("setScriptName", &setScriptName);
 
     table.RegisterHelper("dataExists", &dataExists);
-    table.RegisterHelper("getData", &getData);
-    table.RegisterHelper("getDataInt", &getDataInt);
-    table.RegisterHelper("getDataFloat", &getDataFloat);
-    table.RegisterHelper("getDataBool", &getDataBool);
+    table.RegisterOutGetter<TheBag>("getData", &CDataBag::Get);
+    table.RegisterOutGetter<TheBag>("getDataInt", &CDataBag::GetInt);
+    table.RegisterOutGetter<TheBag>("getDataFloat", &CDataBag::GetFloat);
+    table.RegisterOutGetter<TheBag>("getDataBool", &CDataBag::GetBool);
     table.RegisterHelper("setData", &setData);
     table.RegisterHelper("setDataInt", &setDataInt);
     table.RegisterHelper("setDataFloat", &setDataFloat);

@@ -322,6 +322,10 @@ template <typename R, typename C, typename... Params> struct ScriptMethodTraits<
     using Class = C;
     using Parameters = ScriptTypeList<std::remove_cv_t<std::remove_reference_t<Params>>...>;
     static constexpr size_t kArity = sizeof...(Params);
+    // The last parameter as declared (void for none): an out-parameter
+    // getter's value type is its referee.
+    using LastParameter = std::tuple_element_t<sizeof...(Params), std::tuple<void, Params...>>;
+    using Last = std::remove_reference_t<LastParameter>;
 };
 template <typename R, typename C, typename... Params>
 struct ScriptMethodTraits<R (C::*)(Params...) const> : ScriptMethodTraits<R (C::*)(Params...)>
@@ -350,6 +354,20 @@ template <typename... Given, typename... Own>
 struct ScriptMethodArguments<ScriptTypeList<Given...>, ScriptTypeList<Own...>, 0>
 {
     using Type = ScriptTypeList<Given..., Own...>;
+};
+
+// A type list without its last type (an out-parameter getter's parameters
+// that are read from the script).
+template <typename List, typename Kept = ScriptTypeList<>> struct ScriptDropLast;
+template <typename Last, typename... Kept>
+struct ScriptDropLast<ScriptTypeList<Last>, ScriptTypeList<Kept...>>
+{
+    using Type = ScriptTypeList<Kept...>;
+};
+template <typename First, typename Second, typename... Rest, typename... Kept>
+struct ScriptDropLast<ScriptTypeList<First, Second, Rest...>, ScriptTypeList<Kept...>>
+    : ScriptDropLast<ScriptTypeList<Second, Rest...>, ScriptTypeList<Kept..., First>>
+{
 };
 
 // The object of a method call: the target parameter's object (its Get()),
@@ -406,6 +424,37 @@ struct ScriptMethodDispatcher<Method, Target, ScriptTypeList<Args...>>
     }
 };
 
+// A getter that hands its value out through its last parameter
+// ("void GetVelocity(CVector& velocity)"): called with a value-initialised
+// local in that place, the local is the call's result; the getter's own
+// result (a found flag) is dropped.
+template <typename Method, typename Target, typename ArgumentList> struct ScriptOutGetterDispatcher;
+template <typename Method, typename Target, typename... Args>
+struct ScriptOutGetterDispatcher<Method, Target, ScriptTypeList<Args...>>
+{
+    using Class = typename ScriptMethodTraits<Method>::Class;
+    using Out = typename ScriptMethodTraits<Method>::Last;
+
+    static int Dispatch(lua_State* L)
+    {
+        return DispatchBinding(L,
+                               [L](const ScriptBinding& binding)
+                               {
+                                   const Method method = binding.Get<Method>();
+                                   return InvokeWithArguments<Out, MethodTarget<Target>, Args...>(
+                                       L,
+                                       [method](MethodTarget<Target>& target, auto&&... arguments) -> Out
+                                       {
+                                           Out value{};
+                                           (target.held.Get()->*method)(
+                                               std::forward<decltype(arguments)>(arguments)..., value);
+                                           return value;
+                                       },
+                                       std::index_sequence_for<MethodTarget<Target>, Args...>{});
+                               });
+    }
+};
+
 // Binds table[name] to the method, called on the object of a Target
 // parameter with arguments read as the types Args (see RegisterMethod).
 template <typename Target, typename Arguments, typename Method>
@@ -416,6 +465,19 @@ void RegisterMethodBinding(LuaObject& table, const char* name, Method method,
     RegisterBinding(table, name, &ScriptMethodDispatcher<Method, Target, Arguments>::Dispatch, &method,
                     sizeof method, qualifiedName, mainStateTest, guardMessage);
     ScriptMethodNote<typename ScriptMethodTraits<Method>::Result, Target, Arguments>::Note(qualifiedName);
+}
+
+// Binds table[name] to the out-parameter getter, called on the object of a
+// Target parameter with arguments read as the types Args (see
+// RegisterOutGetter).
+template <typename Target, typename Arguments, typename Method>
+void RegisterOutGetterBinding(LuaObject& table, const char* name, Method method,
+                              const std::string& qualifiedName, MainStateTest mainStateTest,
+                              const std::string& guardMessage)
+{
+    RegisterBinding(table, name, &ScriptOutGetterDispatcher<Method, Target, Arguments>::Dispatch, &method,
+                    sizeof method, qualifiedName, mainStateTest, guardMessage);
+    ScriptMethodNote<typename ScriptMethodTraits<Method>::Last, Target, Arguments>::Note(qualifiedName);
 }
 
 } // namespace LuaPlus

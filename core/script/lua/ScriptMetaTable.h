@@ -68,6 +68,31 @@ public:
             m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
     }
 
+    // A getter of an engine object that hands its value out through its
+    // last parameter, a non-const reference ("void GetVelocity(CVector&)",
+    // "bool GetInt(const std::wstring& key, int32_t& value)"): the call
+    // answers that value, as a row of RegisterMethod answers a result.
+    // Target and Args as for RegisterMethod, for the parameters before it.
+    //
+    //     table.RegisterOutGetter<PhysicalPart>("getEntityVelocity", &CPhysicalEntity::GetVelocity);
+    template <typename Target, typename... Args, typename Method>
+    void RegisterOutGetter(const char* name, Method method, unsigned flags = LuaPlus::kNoFlags)
+    {
+        using Traits = LuaPlus::ScriptMethodTraits<Method>;
+        using LastParameter = typename Traits::LastParameter;
+        static_assert(std::is_lvalue_reference_v<LastParameter> &&
+                          !std::is_const_v<std::remove_reference_t<LastParameter>>,
+                      "an out-parameter getter's last parameter is a non-const reference");
+        static_assert(sizeof...(Args) < Traits::kArity,
+                      "more argument types than the getter has parameters before its value");
+        using Arguments = typename LuaPlus::ScriptMethodArguments<
+            LuaPlus::ScriptTypeList<Args...>,
+            typename LuaPlus::ScriptDropLast<typename Traits::Parameters>::Type, sizeof...(Args)>::Type;
+        const std::string qualifiedName = QualifiedName(name);
+        LuaPlus::RegisterOutGetterBinding<Target, Arguments>(
+            m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
+    }
+
     // "Name::function", or the function's name alone for a table with no
     // script name.
     std::string QualifiedName(const char* name) const;

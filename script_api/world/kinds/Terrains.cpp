@@ -44,13 +44,6 @@ void setTerrainPatchSize(LuaState*, Terrain terrain, int64_t size)
     terrain->SetPatchSize(fits ? static_cast<uint32_t>(size) : std::numeric_limits<uint32_t>::max());
 }
 
-CVector getTerrainCenter(LuaState*, Terrain terrain)
-{
-    CVector centre;
-    terrain->GetCenter(centre);
-    return centre;
-}
-
 } // namespace
 
 void RegisterIWorldTerrainFunctions(CScriptMetaTable& table)
@@ -70,7 +63,7 @@ void RegisterIWorldTerrainFunctions(CScriptMetaTable& table)
     table.RegisterMethod<Terrain>("getTerrainTextureScale1", &T::GetTextureScale1);
     table.RegisterMethod<Terrain>("getTerrainTextureScale2", &T::GetTextureScale2);
     table.RegisterMethod<Terrain>("getTerrainHeight", &T::GetHeight);
-    table.RegisterHelper("getTerrainCenter", &getTerrainCenter);
+    table.RegisterOutGetter<Terrain>("getTerrainCenter", &CGraphicalTerrain::GetCenter);
     table.RegisterMethod<Terrain>("setTerrainLODDistance", &T::SetLODDistance);
     table.RegisterMethod<Terrain>("setTerrainMovementDelta", &T::SetCameraMoveDelta);
     table.RegisterMethod<Terrain>("setTerrainRotationDelta", &T::SetCameraRotationDelta);

@@ -73,6 +73,16 @@ struct SThing
         return prefix + name + "*" + std::to_string(static_cast<int>(scale * 10));
     }
     SPart* GetPart() { return &part; }
+    // Getters that hand their value out through a reference.
+    void GetValueInto(int& out) const { out = value; }
+    bool Find(const std::string& key, int& out) const
+    {
+        if (key != "value")
+            return false;
+        out = value;
+        return true;
+    }
+    void Scaled(int factor, int& out) const { out = value * factor; }
 };
 
 std::map<std::string, SThing, std::less<>> g_things;
@@ -172,6 +182,10 @@ protected:
         table.RegisterMethod<ThingOrAbsent>("absentSet", &SThing::SetValue);
         table.RegisterMethod<ThingOrNull>("nullValue", &SThing::GetValue);
         table.RegisterMethod<ThingOrAbsent, Exact<uint16_t, KeyNoun>>("absentKey", &SThing::SetValue);
+        table.RegisterOutGetter<Thing>("valueInto", &SThing::GetValueInto);
+        table.RegisterOutGetter<Thing>("find", &SThing::Find);
+        table.RegisterOutGetter<Thing, Saturating<int32_t>>("scaled", &SThing::Scaled);
+        table.RegisterOutGetter<ThingOrAbsent>("absentValueInto", &SThing::GetValueInto);
         table.SetGlobalObject(&m_object, "T");
         table.Seal();
     }
@@ -292,6 +306,31 @@ TEST_F(BindingRows, MethodsAreOneRowEach)
     for (const Case& c : cases)
         EXPECT_EQ(Call(c.call), c.expected) << c.call;
     EXPECT_EQ(g_things["a"].part.mass, 2.5f);
+}
+
+TEST_F(BindingRows, OutParameterGettersAnswerTheValueTheyHandOut)
+{
+    struct Case
+    {
+        std::string call;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"T:valueInto('b')", "2"},
+        {"select('#', T:valueInto('b'))", "1"},
+        {"T:find('b', 'value')", "2"},
+        {"T:find('b', 'other')", "0"}, // the getter's found flag is dropped; the value stays as made
+        {"T:find('b')", "0"},
+        {"T:scaled('b', 3)", "6"},
+        {"T:scaled('b', 2.9)", "4"},
+        {"T:scaled('b', 0/0)", "0"},
+        {"T:valueInto('zz')", "test:1: [CThings::Get] Thing not found [zz]"},
+        {"T:find({}, 'value')", "test:1: [CThings::Get] Thing not found []"},
+        {"T:absentValueInto('none')", "0"},
+        {"T:absentValueInto('a')", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call(c.call), c.expected) << c.call;
 }
 
 TEST_F(BindingRows, AnAbsentObjectAnswersTheAbsentResultOfItsType)
