@@ -6,6 +6,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredBlock.h"
+#include "physics/PhysicsEngine.h"
 #include "physics/newton/Newton.h"
 
 #include <algorithm>

@@ -3,13 +3,17 @@
 #include "core/foundation/Vector.h"
 #include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
+#include "core/world/EngineLink.h"
 #include "core/world/EntityInterface.h"
-#include "physics/PhysicsEngine.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+// Declared, not included: the part links to the engine through its
+// CEngineLink, which needs no complete engine, so that every managed entity
+// does not take in the whole physics engine.
+class CPhysicsEngine;
 struct NewtonBody;
 
 // The physical part of an entity: its mass, shape, physics type, dampings,
@@ -243,5 +247,6 @@ private:
     bool m_autoDeactivate = true;
     CVector m_velocity;
     CVector m_omega;
-    CPhysicsLink m_link{this, &Misc::World::CPartRelease<&CPhysicalEntity::ReleaseEngine>::Call};
+    Misc::World::CEngineLink<CPhysicsEngine> m_link{
+        this, &Misc::World::CPartRelease<&CPhysicalEntity::ReleaseEngine>::Call};
 };

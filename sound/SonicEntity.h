@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/io/StoredFields.h"
+#include "core/world/EngineLink.h"
 #include "core/world/EntityInterface.h"
-#include "sound/SoundEngine.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Declared, not included: the part links to the engine through its
+// CEngineLink, which needs no complete engine, so that every managed entity
+// does not take in the whole sound engine.
+class CSoundEngine;
 
 // The sonic part of a world entity: the names of loaded sounds that travel
 // with it. The sounds stay the sound engine's; the part holds names only, so
@@ -90,5 +95,6 @@ private:
 
     bool m_queued = false;
     std::vector<std::string> m_sounds;
-    CSoundLink m_link{this, &Misc::World::CPartRelease<&CSonicEntity::ReleaseEngine>::Call};
+    Misc::World::CEngineLink<CSoundEngine> m_link{
+        this, &Misc::World::CPartRelease<&CSonicEntity::ReleaseEngine>::Call};
 };

@@ -33,13 +33,12 @@ NOT_ENGINE = ("tests/", "bench/", "examples/")
 # value. Lower a ceiling whenever a header gets lighter; drop the row once
 # it is under the cap.
 STILL_HEAVY = {
-    "world/WorldData.h": 69,
-    "world/navigation/WaypointMapGraph.h": 65,
-    "world/WorldMapCollection.h": 63,
-    "world/ManagedWaypoint.h": 55,
-    "world/ManagedCamera.h": 53,
-    "world/Sky.h": 53,
-    "world/ManagedEntity.h": 52,
+    "world/WorldData.h": 58,
+    "world/WorldMapCollection.h": 52,
+    "world/ManagedWaypoint.h": 44,
+    "world/ManagedCamera.h": 42,
+    "world/Sky.h": 38,
+    "world/ManagedEntity.h": 37,
     "gui/manager/GuiManagerParts.h": 37,
 }
 

@@ -1,5 +1,7 @@
 #include "world/ManagedCamera.h"
 
+#include "graphics/engine/GraphicsPorts.h"
+
 using Graphics::Scene::CGraphicalCamera;
 using DrawPostScene = Misc::Multicast::CMulticastOf<Misc::Multicast::Kind::DrawPostScene>;
 

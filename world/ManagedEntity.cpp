@@ -1,5 +1,9 @@
 #include "world/ManagedEntity.h"
 
+#include "graphics/engine/GraphicsPorts.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/SoundEngine.h"
+
 namespace ManagedEntityReading
 {
 
@@ -15,6 +19,26 @@ void ThrowInvalidId(const std::string& text)
 }
 
 } // namespace ManagedEntityReading
+
+template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
+{
+    if (CSoundEngine* sound = CSonicEntity::GetSoundEngine())
+        sound->RemoveEntity(this);
+    if (CPhysicsEngine* physics = CPhysicalEntity::GetEngine())
+        physics->RemoveEntity(this);
+    if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(Kind::GetEngine()))
+    {
+        try
+        {
+            graphics->Remove(this);
+        }
+        catch (const Misc::Error::CKVOError&)
+        {
+            // Every managed kind has its scene node kind; the graphical
+            // part's own destructor lets go of the engine in any case.
+        }
+    }
+}
 
 #define HALVANE_BUILD_MANAGED_KIND(Class) template class CManagedEntityBase<Graphics::Scene::Class>;
 HALVANE_KIND_CLASSES(HALVANE_BUILD_MANAGED_KIND)

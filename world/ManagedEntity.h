@@ -24,7 +24,6 @@
 #include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
-#include "graphics/engine/GraphicsPorts.h"
 #include "graphics/scene/GraphicalAgent.h"
 #include "graphics/scene/GraphicalBillboard.h"
 #include "graphics/scene/GraphicalCamera.h"
@@ -38,9 +37,7 @@
 #include "graphics/scene/GraphicalWater.h"
 #include "graphics/scene/GraphicalWaypoint.h"
 #include "physics/PhysicalEntity.h"
-#include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
-#include "sound/SoundEngine.h"
 #include "world/KindClasses.h"
 
 #include <cstdint>
@@ -186,7 +183,8 @@ private:
             (f(parts), ...);
     }
 
-    // The engines' removal steps, while the entity can still say who it is.
+    // The engines' removal steps, while the entity can still say who it is;
+    // built with the kinds in ManagedEntity.cpp, where the engines are whole.
     void LeaveEngines();
     // What both constructors do once the members are made.
     void Init();
@@ -279,26 +277,6 @@ CManagedEntityBase<Kind>& CManagedEntityBase<Kind>::operator=(const CManagedEnti
 template <class Kind> CManagedEntityBase<Kind>::~CManagedEntityBase()
 {
     LeaveEngines();
-}
-
-template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
-{
-    if (CSoundEngine* sound = CSonicEntity::GetSoundEngine())
-        sound->RemoveEntity(this);
-    if (CPhysicsEngine* physics = CPhysicalEntity::GetEngine())
-        physics->RemoveEntity(this);
-    if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(Kind::GetEngine()))
-    {
-        try
-        {
-            graphics->Remove(this);
-        }
-        catch (const Misc::Error::CKVOError&)
-        {
-            // Every managed kind has its scene node kind; the graphical
-            // part's own destructor lets go of the engine in any case.
-        }
-    }
 }
 
 template <class Kind> void CManagedEntityBase<Kind>::SetId(const char* id)

@@ -1,6 +1,7 @@
 #include "world/ManagedWaypoint.h"
 
 #include "core/io/StoredBlock.h"
+#include "graphics/engine/GraphicsPorts.h"
 
 #include "world/navigation/WaypointArrow.h"
 #include "world/navigation/WaypointGraph.h"

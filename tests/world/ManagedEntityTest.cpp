@@ -8,7 +8,9 @@
 
 #include "core/app/SimulationManager.h"
 #include "core/io/DataBag.h"
+#include "physics/PhysicsEngine.h"
 #include "physics/newton/Newton.h"
+#include "sound/SoundEngine.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -8,6 +8,7 @@
 #include "support/ErrorOf.h"
 
 #include "core/app/SimulationManager.h"
+#include "physics/PhysicsEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "world/navigation/WaypointGraph.h"
-#include "world/WorldMapCollection.h"
+
+// The world's waypoints collection (world/WorldMapCollection.h). Declared,
+// not included: the graph reaches it only in WaypointMapGraph.cpp, so that
+// who installs the graph need not take in every map and kind.
+template <class Kind> class CWorldMap;
+using CWaypointMap = CWorldMap<Graphics::Scene::CGraphicalWaypoint>;
 
 // A world's waypoints collection as the graph of its waypoints.
 class CWaypointMapGraph final : public IWaypointGraph
@@ -9,8 +14,8 @@ class CWaypointMapGraph final : public IWaypointGraph
 public:
     explicit CWaypointMapGraph(CWaypointMap& waypoints) : m_waypoints(waypoints) {}
 
-    CManagedWaypoint* FindWaypoint(const std::string& id) override { return m_waypoints.FindStored(id); }
-    bool IsWaypointSelected(const std::string& id) const override { return m_waypoints.IsSelected(id); }
+    CManagedWaypoint* FindWaypoint(const std::string& id) override;
+    bool IsWaypointSelected(const std::string& id) const override;
     uint64_t GetRevision() const override { return GetWaypointRevision(); }
 
 private:
