@@ -171,7 +171,7 @@ BENCHMARK(BM_EntityExists)->Arg(0)->Unit(benchmark::kMillisecond);
 // The object's block as ValueScript lays it out: the class tag, then x, y, z.
 const char* const kFfiVectorMethods = R"(
 local ffi = ...
-ffi.cdef "typedef struct { uint64_t tag; float x, y, z; } bench_vector_block;"
+ffi.cdef "typedef struct { uint32_t tag; float x, y, z; } bench_vector_block;"
 local Block, cast = ffi.typeof "bench_vector_block*", ffi.cast
 local class = CVectorScript
 rawset(class, "getX", function(self) return cast(Block, self).x end)
