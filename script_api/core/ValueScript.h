@@ -68,8 +68,8 @@ const char* GetClassName(EValueClass valueClass);
 // block is 16 bytes, not 24: scripts make these objects by the million and
 // the collector's work grows with the bytes they take. The width does not
 // weaken the check: no script writes the bytes of any userdata, so the tag
-// only has to tell the engine's own blocks apart, which a secret drawn per
-// process does at any width.
+// only has to tell the engine's own blocks apart, and a secret of 32 bits
+// drawn per process does that as well as one of 64.
 template <typename T> struct SValueObject
 {
     uint32_t tag;
