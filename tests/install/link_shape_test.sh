@@ -38,8 +38,10 @@ nm -D --defined-only "$engine" | grep -q ' _ZN14CScriptManagerC[12]E' ||
 
 readelf -d "$engine" | grep -q '(RELR)' || fail "$engine: relative relocations not packed (no DT_RELR)"
 
+# The libraries a file names, in order; the sanitizer build's runtimes,
+# which come first there, left out.
 needed() {
-    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '
+    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | grep -v -E '^lib(a|ub)san\.' | tr '\n' ' '
 }
 case "$(needed "$halvane")" in
 libIrrlicht.so.*libBulletCollision.so.*libBulletDynamics.so.*libhalvane_engine.so*) ;;
