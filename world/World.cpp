@@ -101,8 +101,14 @@ void CWorld::Unload()
         engines.graphics != nullptr && engines.graphics->IsRunning() ? engines.graphics : nullptr;
     if (physics != nullptr)
         physics->DestroyAllJoints();
+    // The scene lets go of every node in one pass over its tree first: an
+    // entity's node then leaves with the entity, without a search of its
+    // parent's list.
     if (graphics != nullptr)
+    {
         graphics->Remove(m_data->GetSky().GetGraphicalPart());
+        graphics->ClearScene();
+    }
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
     // Each entity leaves sound, physics and the scene as it is destroyed,
@@ -117,6 +123,7 @@ void CWorld::Unload()
     // type again.
     if (physics != nullptr)
         physics->DeleteAllTypes(true);
+    // Nodes an entity's node carried are moved out of it as it goes.
     if (graphics != nullptr)
         graphics->ClearScene();
     m_activeCameraId.clear();
