@@ -28,17 +28,12 @@ SKIPPED_FOLDERS = {"build", ".git", "third_party"}
 NOT_ENGINE = ("tests/", "bench/", "examples/")
 
 # Headers still over the cap, each held at what it brings in today so that
-# it only gets lighter: the managed entity template takes in every kind and
-# every part, and the world's collections and data hold the entities by
-# value. Lower a ceiling whenever a header gets lighter; drop the row once
+# it only gets lighter: the world's collections and data hold the entities
+# of every kind by value, so they take in every kind. Lower a ceiling whenever a header gets lighter; drop the row once
 # it is under the cap.
 STILL_HEAVY = {
-    "world/WorldData.h": 58,
-    "world/WorldMapCollection.h": 52,
-    "world/ManagedWaypoint.h": 44,
-    "world/ManagedCamera.h": 42,
-    "world/Sky.h": 38,
-    "world/ManagedEntity.h": 37,
+    "world/WorldData.h": 56,
+    "world/WorldMapCollection.h": 50,
     "gui/manager/GuiManagerParts.h": 37,
 }
 

@@ -38,12 +38,6 @@
 // holds itself.
 #define HALVANE_KIND_CLASSES(X) HALVANE_COLLECTED_KIND_CLASSES(X) X(CGraphicalSky)
 
-// The kind table's row of a graphical class.
-template <class Kind> constexpr const Misc::World::SKind& KindRowOf()
-{
-    return Misc::World::KindRow<Kind::kTypeId>();
-}
-
 // The lists hold every kind of the table, and the collected list those
 // with a collection.
 namespace KindClassesCheck

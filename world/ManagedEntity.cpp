@@ -1,8 +1,10 @@
 #include "world/ManagedEntity.h"
 
+#include "core/foundation/KVOError.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "world/KindClasses.h"
 
 namespace ManagedEntityReading
 {
@@ -19,6 +21,14 @@ void ThrowInvalidId(const std::string& text)
 }
 
 } // namespace ManagedEntityReading
+
+template <class Kind> void CManagedEntityBase<Kind>::SetId(const char* id)
+{
+    const std::string text = id != nullptr ? id : "";
+    if (!m_id.SetId(text))
+        throw Misc::Error::CKVOError::Format(L"[CManagedEntity::SetId] Invalid id:%S", text.c_str());
+    Kind::SetId(GetId());
+}
 
 template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
 {

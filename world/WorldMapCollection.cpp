@@ -1,5 +1,6 @@
 #include "world/WorldMapCollection.h"
 
+#include "core/foundation/KVOError.h"
 #include "core/io/StoredBlock.h"
 
 #include <algorithm>

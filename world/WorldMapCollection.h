@@ -13,6 +13,7 @@
 #include "world/ManagedEntity.h"
 #include "world/EntityKey.h"
 #include "world/EntityNodePool.h"
+#include "world/KindClasses.h"
 #include "world/ManagedWaypoint.h"
 #include "world/WorldIdIndex.h"
 #include "world/WorldMapInterface.h"
@@ -243,6 +244,9 @@ bool CreateSonicIterator(CWorldMap<Kind>& map, CWorldMapIterator<CSonicEntity>*&
 }
 
 // The kinds are built once, in WorldMapCollection.cpp.
+// The managed kinds are built in ManagedEntity.cpp.
+HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
+
 #define HALVANE_DECLARE_WORLD_MAP(Class) extern template class CWorldMap<Graphics::Scene::Class>;
 HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_WORLD_MAP)
 #undef HALVANE_DECLARE_WORLD_MAP

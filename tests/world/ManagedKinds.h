@@ -4,6 +4,7 @@
 // assign to it, what it must answer when new, and a setting of its own
 // graphical kind to tell a real copy from a default.
 
+#include "world/KindClasses.h"
 #include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
 #include "world/ManagedWaypoint.h"
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+HALVANE_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
 
 using Misc::World::IEntityInterface;
 
