@@ -34,7 +34,7 @@ NOT_ENGINE = ("tests/", "bench/", "examples/")
 STILL_HEAVY = {
     "world/WorldData.h": 56,
     "world/WorldMapCollection.h": 50,
-    "gui/manager/GuiManagerParts.h": 37,
+    "gui/manager/GuiManagerParts.h": 35,
 }
 
 
