@@ -45,6 +45,16 @@ CWorldData& GetScriptWorldData()
     return GetScriptWorld().GetData();
 }
 
+CSky& GetScriptSky()
+{
+    return GetScriptWorldData().GetSky();
+}
+
+CFog& GetScriptFog()
+{
+    return GetScriptWorldData().GetFog();
+}
+
 void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
                   const std::string& jointName)
 {

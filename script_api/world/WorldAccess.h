@@ -11,6 +11,8 @@
 #include <vector>
 
 class CDataBag;
+class CFog;
+class CSky;
 class CWorld;
 class CWorldData;
 
@@ -20,6 +22,9 @@ namespace ScriptWorld
 // The engine object's world; an error when there is none.
 CWorld& GetScriptWorld();
 CWorldData& GetScriptWorldData();
+// The world's sky and fog, for the files that need no more of its data.
+CSky& GetScriptSky();
+CFog& GetScriptFog();
 
 // Into the running world: the graphics scene (under the parent, or under
 // the named joint of a parent agent), sound, physics, then the physics
