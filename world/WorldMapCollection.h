@@ -243,10 +243,10 @@ bool CreateSonicIterator(CWorldMap<Kind>& map, CWorldMapIterator<CSonicEntity>*&
     return CreateTableIterator(map.GetTable(), iterator, startId);
 }
 
-// The kinds are built once, in WorldMapCollection.cpp.
 // The managed kinds are built in ManagedEntity.cpp.
 HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
 
+// The kinds are built once, in WorldMapCollection.cpp.
 #define HALVANE_DECLARE_WORLD_MAP(Class) extern template class CWorldMap<Graphics::Scene::Class>;
 HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_WORLD_MAP)
 #undef HALVANE_DECLARE_WORLD_MAP
