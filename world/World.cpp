@@ -6,6 +6,7 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "world/ManagedKindClasses.h"
 #include "world/WorldData.h"
 
 #include <algorithm>

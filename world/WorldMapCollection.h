@@ -9,12 +9,10 @@
 #include "core/io/Archive.h"
 #include "core/io/Serializable.h"
 #include "core/world/EntityStorage.h"
-#include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
 #include "world/EntityKey.h"
 #include "world/EntityNodePool.h"
-#include "world/KindClasses.h"
-#include "world/ManagedWaypoint.h"
+#include "world/KindList.h"
 #include "world/WorldIdIndex.h"
 #include "world/WorldMapInterface.h"
 
@@ -242,9 +240,6 @@ bool CreateSonicIterator(CWorldMap<Kind>& map, CWorldMapIterator<CSonicEntity>*&
 {
     return CreateTableIterator(map.GetTable(), iterator, startId);
 }
-
-// The managed kinds are built in ManagedEntity.cpp.
-HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
 
 // The kinds are built once, in WorldMapCollection.cpp.
 #define HALVANE_DECLARE_WORLD_MAP(Class) extern template class CWorldMap<Graphics::Scene::Class>;

@@ -14,6 +14,7 @@
 #include "script_api/core/EngineAccess.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
+#include "world/ManagedKindClasses.h"
 #include "world/WorldData.h"
 
 #include <memory>

@@ -4,10 +4,7 @@
 // assign to it, what it must answer when new, and a setting of its own
 // graphical kind to tell a real copy from a default.
 
-#include "world/KindClasses.h"
-#include "world/ManagedCamera.h"
-#include "world/ManagedEntity.h"
-#include "world/ManagedWaypoint.h"
+#include "world/ManagedKindClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-HALVANE_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
 
 using Misc::World::IEntityInterface;
 
