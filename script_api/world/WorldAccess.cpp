@@ -55,6 +55,11 @@ CFog& GetScriptFog()
     return GetScriptWorldData().GetFog();
 }
 
+IWorldMap* GetScriptWorldMap(uint32_t typeId)
+{
+    return GetScriptWorldData().GetMap(typeId);
+}
+
 void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
                   const std::string& jointName)
 {

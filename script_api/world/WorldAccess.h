@@ -7,11 +7,13 @@
 
 #include "core/script/lua/LuaObject.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CDataBag;
 class CFog;
+class IWorldMap;
 class CSky;
 class CWorld;
 class CWorldData;
@@ -25,6 +27,8 @@ CWorldData& GetScriptWorldData();
 // The world's sky and fog, for the files that need no more of its data.
 CSky& GetScriptSky();
 CFog& GetScriptFog();
+// The world's collection of the kind (CWorldData::GetMap).
+IWorldMap* GetScriptWorldMap(uint32_t typeId);
 
 // Into the running world: the graphics scene (under the parent, or under
 // the named joint of a parent agent), sound, physics, then the physics
