@@ -441,7 +441,7 @@ template <class Kind> bool CManagedEntityBase<Kind>::Read(Archive& archive)
 }
 
 // The kinds are built once, in ManagedEntity.cpp. This header does not take
-// in the kinds: whoever holds a managed kind includes the kind's header and
-// says that it is built there (WorldMapCollection.h for the collected
-// kinds, ManagedCamera.h, ManagedWaypoint.h and Sky.h for their own).
+// in the kinds: whoever needs a managed kind whole includes the kind's
+// header and declares it built there (ManagedKindClasses.h for every kind,
+// ManagedCamera.h, ManagedWaypoint.h and Sky.h for their own).
 #define HALVANE_DECLARE_MANAGED_KIND(Class) extern template class CManagedEntityBase<Graphics::Scene::Class>;
