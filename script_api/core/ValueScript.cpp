@@ -22,6 +22,9 @@ const char* const kClassNames[kValueClassCount] = {"CPointScript", "CVectorScrip
 const size_t kObjectSizes[kValueClassCount] = {sizeof(SValueObject<CPoint>), sizeof(SValueObject<CVector>),
                                                sizeof(SValueObject<CRect>), sizeof(SValueObject<CColor>)};
 
+// The collector's cost per vector follows its block (see SValueObject).
+static_assert(sizeof(SValueObject<CVector>) == 16, "a vector's block grew");
+
 // A method reads its arguments from stack indices 2 to this one (the four
 // components of set); an object kept for the method goes above them.
 constexpr int kLastMethodArgument = 5;
@@ -48,10 +51,11 @@ uint64_t DrawSecret()
 
 const uint64_t kSecret = DrawSecret();
 
-// Distinct for every class.
-constexpr uint64_t Tag(uint64_t secret, EValueClass valueClass)
+// Distinct for every class (the low halves of distinct multiples of an odd
+// number differ).
+constexpr uint32_t Tag(uint64_t secret, EValueClass valueClass)
 {
-    return secret ^ (static_cast<uint64_t>(valueClass + 1) * 0xD6E8FEB86659FD93u);
+    return static_cast<uint32_t>(secret ^ (static_cast<uint64_t>(valueClass + 1) * 0xD6E8FEB86659FD93u));
 }
 
 // The class of the object at the index (by its size and tag), or
@@ -65,7 +69,7 @@ EValueClass ClassOfObject(lua_State* L, int index)
     for (int valueClass = 0; valueClass < kValueClassCount; ++valueClass)
     {
         if (size == kObjectSizes[valueClass] &&
-            *static_cast<const uint64_t*>(block) == g_classTags[valueClass])
+            *static_cast<const uint32_t*>(block) == g_classTags[valueClass])
             return static_cast<EValueClass>(valueClass);
     }
     return kValueClassCount;
@@ -82,7 +86,7 @@ void RawSetField(lua_State* L, int table, const char* name)
 
 } // namespace
 
-const uint64_t g_classTags[kValueClassCount] = {Tag(kSecret, kPointClass), Tag(kSecret, kVectorClass),
+const uint32_t g_classTags[kValueClassCount] = {Tag(kSecret, kPointClass), Tag(kSecret, kVectorClass),
                                                 Tag(kSecret, kRectClass), Tag(kSecret, kColorClass)};
 
 const char* GetClassName(EValueClass valueClass)

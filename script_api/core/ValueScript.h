@@ -64,15 +64,20 @@ enum EValueClass
 // "CPointScript", ...
 const char* GetClassName(EValueClass valueClass);
 
-// The block of a value object.
+// The block of a value object. The tag takes 32 bits so that a vector's
+// block is 16 bytes, not 24: scripts make these objects by the million and
+// the collector's work grows with the bytes they take. The width does not
+// weaken the check: no script writes the bytes of any userdata, so the tag
+// only has to tell the engine's own blocks apart, and a secret of 32 bits
+// drawn per process does that as well as one of 64.
 template <typename T> struct SValueObject
 {
-    uint64_t tag;
+    uint32_t tag;
     T value;
 };
 
 // The tags of the classes, drawn at start-up.
-extern const uint64_t g_classTags[kValueClassCount];
+extern const uint32_t g_classTags[kValueClassCount];
 // Registry keys of the class tables: the addresses of these bytes.
 extern char g_classKeys[kValueClassCount];
 

@@ -33,6 +33,34 @@ end
 check.raises("The table does not have a userdata member called __object.",
     CPointScript.getX, setmetatable({}, CPointScript))
 
+-- A value of one class is no value of another, also where the blocks are
+-- alike (a rect's and a color's have the same size) and where a script
+-- gives it the other class's table through the debug library: the methods
+-- tell the classes apart by the block alone.
+local classes = {
+    CPointScript = IMisc:pointCreate(1, 2),
+    CVectorScript = IMisc:vectorCreate(1, 2, 3),
+    CRectScript = IMisc:rectCreate(1, 2, 3, 4),
+    CColorScript = IMisc:colorCreate(0.1, 0.2, 0.3, 0.4),
+}
+for valueName, value in pairs(classes) do
+    for className, class in pairs({ CPointScript = CPointScript, CVectorScript = CVectorScript,
+                                    CRectScript = CRectScript, CColorScript = CColorScript }) do
+        if className ~= valueName then
+            local expected = "[" .. className .. "] A " .. valueName .. " value was given where a "
+                .. className .. " value is expected"
+            check.raises(expected, class.set, value, 5, 6, 7, 8)
+            local disguised = valueName == "CPointScript" and IMisc:pointCreate(1, 2)
+                or valueName == "CVectorScript" and IMisc:vectorCreate(1, 2, 3)
+                or valueName == "CRectScript" and IMisc:rectCreate(1, 2, 3, 4)
+                or IMisc:colorCreate(0.1, 0.2, 0.3, 0.4)
+            debug.setmetatable(disguised, class)
+            check.raises(expected, function() return disguised:set(5, 6, 7, 8) end)
+        end
+    end
+end
+check.eq(classes.CVectorScript:getZ(), 3, "a refused vector keeps its value")
+
 -- A class global replaced by another library's metatable: registering the
 -- engine again publishes the engine's own tables and leaves that metatable
 -- alone; objects keep their identity and methods.
