@@ -7,6 +7,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
 #include "world/BulkRelease.h"
+#include "world/ManagedKindClasses.h"
 #include "world/WorldData.h"
 
 #include <type_traits>

@@ -5,6 +5,8 @@
 
 #include "support/EventListener.h"
 
+#include "core/foundation/KVOError.h"
+
 #include <algorithm>
 #include <irrlicht.h>
 

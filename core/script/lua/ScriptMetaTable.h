@@ -89,7 +89,7 @@ public:
             LuaPlus::ScriptTypeList<Args...>,
             typename LuaPlus::ScriptDropLast<typename Traits::Parameters>::Type, sizeof...(Args)>::Type;
         const std::string qualifiedName = QualifiedName(name);
-        LuaPlus::RegisterOutGetterBinding<Target, Arguments>(
+        LuaPlus::RegisterMethodBinding<Target, Arguments, LuaPlus::ScriptMethodAnswer::OutParameter>(
             m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
     }
 
