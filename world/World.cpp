@@ -8,6 +8,7 @@
 #include "sound/SoundEngine.h"
 #include "world/BulkRelease.h"
 #include "world/ManagedKindClasses.h"
+#include "world/Sky.h"
 #include "world/WorldData.h"
 
 #include <type_traits>

@@ -50,7 +50,7 @@ static_assert(ListsCollectionsInMemberOrder(
 
 } // namespace
 
-CWorldData::CWorldData(CWorld* owner) : m_owner(owner)
+CWorldData::CWorldData(CWorld* owner) : m_owner(owner), m_sky(std::make_unique<CSky>())
 {
     ForEachKind<World::EKindOrder::GroupSearch>([this](IWorldMap& map) { m_group.AddMap(&map); });
 }
@@ -115,7 +115,7 @@ void CWorldData::Clear()
     m_script = L"world";
     m_dataBag.Clear();
     ForEachKind<World::EKindOrder::Clear>([](IWorldMap& map) { map.Clear(); });
-    m_sky.Clear();
+    m_sky->Clear();
 }
 
 void CWorldData::RemoveInvalidWaypointConnections()
@@ -222,9 +222,9 @@ const Misc::Serialization::SStoredField<CWorldData> CWorldData::kStoredFields[] 
     Field::Object<&CWorldData::m_fog>(),
     {nullptr, 0,
      [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
-     { return static_cast<Misc::Serialization::ISerializable&>(data.m_sky).Write(archive); },
+     { return static_cast<Misc::Serialization::ISerializable&>(*data.m_sky).Write(archive); },
      [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
-     { return static_cast<Misc::Serialization::ISerializable&>(data.m_sky).Read(archive); }},
+     { return static_cast<Misc::Serialization::ISerializable&>(*data.m_sky).Read(archive); }},
     Field::OlderPlace<CWorldData>(FileVersion::kEngineRecords,
                                   [](Misc::Serialization::IArchive& archive, CWorldData& data)
                                   { data.GetEngines().physics->Read(archive); }),

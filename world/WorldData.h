@@ -7,14 +7,15 @@
 #include "graphics/engine/ParentEntityLookup.h"
 #include "physics/JointEntityLookup.h"
 #include "world/Fog.h"
-#include "world/Sky.h"
 #include "world/WorldMapCollection.h"
 #include "world/WorldMapGroup.h"
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 
+class CSky;
 class CWorld;
 class CPhysicsEngine;
 class CSoundEngine;
@@ -94,7 +95,7 @@ public:
 
     CDataBag& GetDataBag() { return m_dataBag; }
     CFog& GetFog() { return m_fog; }
-    CSky& GetSky() { return m_sky; }
+    CSky& GetSky() { return *m_sky; }
 
     CCursorMap& GetCursors() { return m_cursors; }
     CCameraMap& GetCameras() { return m_cameras; }
@@ -163,7 +164,9 @@ private:
     std::wstring m_script = L"world";
     CDataBag m_dataBag;
     CFog m_fog;
-    CSky m_sky;
+    // Held by pointer so that the files which include this header do not
+    // take in the sky's graphical part; there is one sky per world.
+    std::unique_ptr<CSky> m_sky;
     CCursorMap m_cursors;
     CCameraMap m_cameras;
     CLightMap m_lights;

@@ -12,6 +12,7 @@
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
 #include "world/World.h"
+#include "world/Sky.h"
 #include "world/WorldData.h"
 
 namespace ScriptWorld
