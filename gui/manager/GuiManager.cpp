@@ -6,12 +6,17 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/StringConversion.h"
 #include "core/io/File.h"
+#include "gui/elements/GuiListBoxOperations.h"
+#include "gui/elements/GuiTableOperations.h"
+#include "gui/elements/GuiToolBarOperations.h"
+#include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/LayoutArchive.h"
 #include "gui/base/GuiElementHold.h"
 #include "gui/manager/GuiElementVisitor.h"
 #include "gui/base/IGuiHost.h"
 #include "gui/base/ScreenCoordinates.h"
 #include "gui/manager/Scroller.h"
+#include "gui/skin/SkinManager.h"
 
 #include <irrlicht.h>
 
@@ -74,12 +79,16 @@ void Walk(CGuiElementVisitor& visitor, gui::IGUIElement* start)
 } // namespace
 
 CGuiManager::SParts::SParts(CGuiManager& manager, IGuiHost* host)
-    : fader(&manager), registryTree(manager), tables(manager), listBoxes(manager), comboBoxes(manager),
-      tabs(manager), scrollBars(manager), menus(manager), toolBars(manager, host), properties(manager),
-      layoutReader(manager), layoutWriter(manager), sprites(host),
+    : fader(&manager), registryTree(manager), tables(std::make_unique<CGuiTableOperations>(manager)),
+      listBoxes(std::make_unique<CGuiListBoxOperations>(manager)), comboBoxes(manager), tabs(manager),
+      scrollBars(manager), menus(manager), toolBars(std::make_unique<CGuiToolBarOperations>(manager, host)),
+      properties(manager), layoutReader(manager), layoutWriter(std::make_unique<CGuiLayoutWriter>(manager)),
+      skins(std::make_unique<CSkinManager>()), sprites(host),
       inputKeyMap(host != nullptr ? host->GetApplication() : nullptr)
 {
 }
+
+CGuiManager::SParts::~SParts() = default;
 
 CGuiManager::CGuiManager(IGuiHost* host)
     : m_host(host), m_source(host != nullptr ? host->GetEventSource() : nullptr), m_shortcuts(m_source),

@@ -4,6 +4,7 @@
 #include "core/app/Application.h"
 #include "core/io/Archive.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/layout/GuiLayoutWriter.h"
 #include "gui/base/IGuiHost.h"
 
 #include <irrlicht.h>
@@ -191,132 +192,132 @@ gui::IGUIElement* CGuiManager::ReadTable(IArchive& archive)
 bool CGuiManager::Save(const std::wstring& fileName, const std::string& mode, bool useRelativeCoordinates,
                        gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.Save(fileName, mode, useRelativeCoordinates, element);
+    return m_parts->layoutWriter->Save(fileName, mode, useRelativeCoordinates, element);
 }
 
 bool CGuiManager::Write(IArchive& archive)
 {
-    return m_parts->layoutWriter.Write(archive);
+    return m_parts->layoutWriter->Write(archive);
 }
 
 bool CGuiManager::WriteOneElement(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteOneElement(archive, element);
+    return m_parts->layoutWriter->WriteOneElement(archive, element);
 }
 
 bool CGuiManager::WriteChildren(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteChildren(archive, element);
+    return m_parts->layoutWriter->WriteChildren(archive, element);
 }
 
 bool CGuiManager::WriteElement(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteElement(archive, element);
+    return m_parts->layoutWriter->WriteElement(archive, element);
 }
 
 bool CGuiManager::WriteFader(IArchive& archive)
 {
-    return m_parts->layoutWriter.WriteFader(archive);
+    return m_parts->layoutWriter->WriteFader(archive);
 }
 
 bool CGuiManager::WriteTabStopInfo(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteTabStopInfo(archive, element);
+    return m_parts->layoutWriter->WriteTabStopInfo(archive, element);
 }
 
 bool CGuiManager::WriteAlignmentInfo(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteAlignmentInfo(archive, element);
+    return m_parts->layoutWriter->WriteAlignmentInfo(archive, element);
 }
 
 bool CGuiManager::WriteElementIdName(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteElementIdName(archive, element);
+    return m_parts->layoutWriter->WriteElementIdName(archive, element);
 }
 
 bool CGuiManager::WriteElementPosition(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteElementPosition(archive, element);
+    return m_parts->layoutWriter->WriteElementPosition(archive, element);
 }
 
 bool CGuiManager::WriteElementLabel(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteElementLabel(archive, element);
+    return m_parts->layoutWriter->WriteElementLabel(archive, element);
 }
 
 bool CGuiManager::WriteShortcut(const std::wstring& name, IArchive& archive)
 {
-    return m_parts->layoutWriter.WriteShortcut(name, archive);
+    return m_parts->layoutWriter->WriteShortcut(name, archive);
 }
 
 bool CGuiManager::WriteToolTip(gui::IGUIElement* element, IArchive& archive)
 {
-    return m_parts->layoutWriter.WriteToolTip(element, archive);
+    return m_parts->layoutWriter->WriteToolTip(element, archive);
 }
 
 bool CGuiManager::WriteButton(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteButton(archive, element);
+    return m_parts->layoutWriter->WriteButton(archive, element);
 }
 
 bool CGuiManager::WriteImage(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteImage(archive, element);
+    return m_parts->layoutWriter->WriteImage(archive, element);
 }
 
 bool CGuiManager::WriteStaticText(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteStaticText(archive, element);
+    return m_parts->layoutWriter->WriteStaticText(archive, element);
 }
 
 bool CGuiManager::WriteEditBox(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteEditBox(archive, element);
+    return m_parts->layoutWriter->WriteEditBox(archive, element);
 }
 
 bool CGuiManager::WriteSpinBox(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteSpinBox(archive, element);
+    return m_parts->layoutWriter->WriteSpinBox(archive, element);
 }
 
 bool CGuiManager::WriteCheckBox(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteCheckBox(archive, element);
+    return m_parts->layoutWriter->WriteCheckBox(archive, element);
 }
 
 bool CGuiManager::WriteMenu(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteMenu(archive, element);
+    return m_parts->layoutWriter->WriteMenu(archive, element);
 }
 
 bool CGuiManager::WriteMenuItems(IArchive& archive, gui::IGUIContextMenu* menu)
 {
-    return m_parts->layoutWriter.WriteMenuItems(archive, menu);
+    return m_parts->layoutWriter->WriteMenuItems(archive, menu);
 }
 
 bool CGuiManager::WriteToolbar(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteToolbar(archive, element);
+    return m_parts->layoutWriter->WriteToolbar(archive, element);
 }
 
 bool CGuiManager::WriteTabControl(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteTabControl(archive, element);
+    return m_parts->layoutWriter->WriteTabControl(archive, element);
 }
 
 bool CGuiManager::WriteTab(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteTab(archive, element);
+    return m_parts->layoutWriter->WriteTab(archive, element);
 }
 
 bool CGuiManager::WriteScrollBar(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteScrollBar(archive, element);
+    return m_parts->layoutWriter->WriteScrollBar(archive, element);
 }
 
 bool CGuiManager::WriteTable(IArchive& archive, gui::IGUIElement* element)
 {
-    return m_parts->layoutWriter.WriteTable(archive, element);
+    return m_parts->layoutWriter->WriteTable(archive, element);
 }
 
 } // namespace Graphics::GUI

@@ -3,6 +3,7 @@
 
 #include "gui/elements/GuiElementKinds.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/elements/GuiToolBarOperations.h"
 
 namespace Graphics::GUI
 {
@@ -97,12 +98,12 @@ void CGuiManager::RecalculateMenuSize(gui::IGUIContextMenu* menu)
 
 gui::IGUIToolBar* CGuiManager::AddToolbar(int32_t id, const CRect& pixelRect)
 {
-    return m_parts->toolBars.Add(id, pixelRect);
+    return m_parts->toolBars->Add(id, pixelRect);
 }
 
 gui::IGUIToolBar* CGuiManager::AddToolbarNamed(const std::wstring& name, const CRect& rect)
 {
-    return m_parts->toolBars.AddNamed(name, rect);
+    return m_parts->toolBars->AddNamed(name, rect);
 }
 
 gui::IGUIButton* CGuiManager::addToolbarButton(gui::IGUIElement* toolbar, int32_t id,
@@ -110,8 +111,8 @@ gui::IGUIButton* CGuiManager::addToolbarButton(gui::IGUIElement* toolbar, int32_
                                                const std::wstring& image, const std::wstring& pressedImage,
                                                bool pushButton, bool useAlpha, bool border)
 {
-    return m_parts->toolBars.AddButton(toolbar, id, text, font, image, pressedImage, pushButton, useAlpha,
-                                       border);
+    return m_parts->toolBars->AddButton(toolbar, id, text, font, image, pressedImage, pushButton, useAlpha,
+                                        border);
 }
 
 gui::IGUIButton* CGuiManager::AddToolbarButtonNamed(gui::IGUIElement* toolbar, const std::wstring& name,
@@ -120,8 +121,8 @@ gui::IGUIButton* CGuiManager::AddToolbarButtonNamed(gui::IGUIElement* toolbar, c
                                                     const std::wstring& pressedImage, bool pushButton,
                                                     bool useAlpha, bool border)
 {
-    return m_parts->toolBars.AddButtonNamed(toolbar, name, text, font, image, pressedImage, pushButton,
-                                            useAlpha, border);
+    return m_parts->toolBars->AddButtonNamed(toolbar, name, text, font, image, pressedImage, pushButton,
+                                             useAlpha, border);
 }
 
 } // namespace Graphics::GUI

@@ -6,23 +6,18 @@
 
 #include "gui/elements/GuiComboBoxOperations.h"
 #include "gui/elements/GuiElementProperties.h"
-#include "gui/elements/GuiListBoxOperations.h"
 #include "gui/elements/GuiMenuOperations.h"
 #include "gui/elements/GuiScrollBarOperations.h"
 #include "gui/elements/GuiTabOperations.h"
-#include "gui/elements/GuiTableOperations.h"
-#include "gui/elements/GuiToolBarOperations.h"
 #include "gui/fonts/FontToolRegistry.h"
 #include "gui/input/InputKeyMap.h"
 #include "gui/layout/GuiLayoutReader.h"
-#include "gui/layout/GuiLayoutWriter.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiElementRegistry.h"
 #include "gui/base/GuiEventQueue.h"
 #include "gui/manager/GuiManager.h"
 #include "gui/manager/GuiScrollers.h"
 #include "gui/manager/IGuiElementTree.h"
-#include "gui/skin/SkinManager.h"
 #include "gui/sprites/GuiSpriteBankFront.h"
 
 #include <cstdint>
@@ -34,10 +29,16 @@
 namespace Graphics::GUI
 {
 
+class CGuiLayoutWriter;
+class CGuiListBoxOperations;
+class CGuiTableOperations;
+class CGuiToolBarOperations;
+
 // In the order they are made (and the reverse of the order they go).
 struct CGuiManager::SParts
 {
     SParts(CGuiManager& manager, IGuiHost* host);
+    ~SParts();
     SParts(const SParts&) = delete;
     SParts& operator=(const SParts&) = delete;
 
@@ -80,14 +81,17 @@ struct CGuiManager::SParts
     // factory was registered with.
     irr::gui::IGUIEnvironment* factoryEnvironment = nullptr;
     // The operations of each element kind, working through the manager's
-    // face on elements checked here.
-    CGuiTableOperations tables;
-    CGuiListBoxOperations listBoxes;
+    // face on elements checked here. The parts only one of the manager's
+    // files uses (tables, list boxes, tool bars, the layout writer, the
+    // skins) are held through a pointer, made with the others and never
+    // replaced, so that only that file takes in their header.
+    std::unique_ptr<CGuiTableOperations> tables;
+    std::unique_ptr<CGuiListBoxOperations> listBoxes;
     CGuiComboBoxOperations comboBoxes;
     CGuiTabOperations tabs;
     CGuiScrollBarOperations scrollBars;
     CGuiMenuOperations menus;
-    CGuiToolBarOperations toolBars;
+    std::unique_ptr<CGuiToolBarOperations> toolBars;
 
     // The properties of the library's own element kinds, with the edit box
     // selections scripts set.
@@ -96,12 +100,12 @@ struct CGuiManager::SParts
     // Layout files: read and written by the reader and the writer, to
     // which the manager is their layout host.
     CGuiLayoutReader layoutReader;
-    CGuiLayoutWriter layoutWriter;
+    std::unique_ptr<CGuiLayoutWriter> layoutWriter;
     // Set while a layout's menu is read.
     bool menuSizingHeld = false;
 
     // Skins, fonts and the sprite bank.
-    CSkinManager skins;
+    std::unique_ptr<CSkinManager> skins;
     CGuiSpriteBankFront sprites;
     CFontToolRegistry fontTools;
 

@@ -1,4 +1,5 @@
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/skin/SkinManager.h"
 #include "gui/base/IGuiHost.h"
 
 #include "core/app/SimulationManager.h"
@@ -14,13 +15,13 @@ void CGuiManager::SParts::AttachSkins(CGuiManager& manager)
     const CApplication* application = nullptr;
     if (manager.m_host != nullptr)
         application = manager.m_host->GetApplication();
-    skins.SetApplication(application);
-    skins.SetEnvironment(manager.m_environment);
+    skins->SetApplication(application);
+    skins->SetEnvironment(manager.m_environment);
     // The own skin finds an element's images by the element's name.
-    skins.SetElementNameLookup([&manager](irr::gui::IGUIElement* element)
-                               { return manager.GetElementName(element->getID(), false); });
-    skins.DeactivateSkin();
-    skins.SetGuiAlpha(1.0f, true);
+    skins->SetElementNameLookup([&manager](irr::gui::IGUIElement* element)
+                                { return manager.GetElementName(element->getID(), false); });
+    skins->DeactivateSkin();
+    skins->SetGuiAlpha(1.0f, true);
 
     sprites.Attach(manager.m_environment);
 }
@@ -30,7 +31,7 @@ void CGuiManager::SParts::DetachSkins()
     // The builders' textures live in the device's driver.
     fontTools.Clear();
     sprites.Release();
-    skins.SetEnvironment(nullptr);
+    skins->SetEnvironment(nullptr);
 }
 
 void CGuiManager::ClearSpriteBank()
@@ -40,47 +41,47 @@ void CGuiManager::ClearSpriteBank()
 
 void CGuiManager::ClearSkins()
 {
-    m_parts->skins.ClearFonts();
+    m_parts->skins->ClearFonts();
 }
 
 void CGuiManager::ReadSkin(Misc::Serialization::IArchive& archive)
 {
-    m_parts->skins.ReadSkin(archive);
+    m_parts->skins->ReadSkin(archive);
 }
 
 bool CGuiManager::WriteSkin(Misc::Serialization::IArchive& archive)
 {
-    return m_parts->skins.WriteSkin(archive);
+    return m_parts->skins->WriteSkin(archive);
 }
 
 void CGuiManager::ReadFonts(Misc::Serialization::IArchive& archive)
 {
-    m_parts->skins.ReadFonts(archive);
+    m_parts->skins->ReadFonts(archive);
 }
 
 irr::gui::IGUIFont* CGuiManager::GetFont(const std::wstring& name, bool registerFont)
 {
-    return m_parts->skins.GetFont(name, registerFont);
+    return m_parts->skins->GetFont(name, registerFont);
 }
 
 bool CGuiManager::SetFont(const std::wstring& key, const std::wstring& file)
 {
-    return m_parts->skins.SetFont(key, file);
+    return m_parts->skins->SetFont(key, file);
 }
 
 void CGuiManager::ClearFonts()
 {
-    m_parts->skins.ClearFonts();
+    m_parts->skins->ClearFonts();
 }
 
 CSkinManager& CGuiManager::GetSkins()
 {
-    return m_parts->skins;
+    return *m_parts->skins;
 }
 
 const CSkinManager& CGuiManager::GetSkins() const
 {
-    return m_parts->skins;
+    return *m_parts->skins;
 }
 
 Graphics::Sprite::CGuiKVOSpriteBank* CGuiManager::GetSpriteBank() const
