@@ -29,13 +29,11 @@ NOT_ENGINE = ("tests/", "bench/", "examples/")
 
 # Headers still over the cap, each held at what it brings in today so that
 # it only gets lighter: the managed entity of every kind, whole, takes in
-# every kind; the world's data holds the sky and a collection of each kind;
-# the GUI manager's parts hold every part of the manager. Lower a ceiling
-# whenever a header gets lighter; drop the row once it is under the cap.
+# every kind, which is what the files that work on every kind include it
+# for. Lower a ceiling whenever a header gets lighter; drop the row once it
+# is under the cap.
 STILL_HEAVY = {
     "world/ManagedKindClasses.h": 46,
-    "world/WorldData.h": 37,
-    "gui/manager/GuiManagerParts.h": 35,
 }
 
 
