@@ -219,6 +219,9 @@ private:
     CTextValue m_typeName{L"-PhysicsType"};
     uint32_t m_detailLevel = 5;
     bool m_collidable = true;
+    // Set by the engine while the owner brings a just-built body up to
+    // date (ApplyProperties).
+    bool m_newBody = false;
     CVector m_predictionSkew;
     bool m_predictionEnabled = false;
     CVector m_predictionThreshold;

@@ -63,15 +63,14 @@ struct SMatrix
 
     bool IsIdentity() const
     {
+        // Every element is compared, without a branch, so that the compiler
+        // compares four at once (placing a body takes two of these).
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        int outside = 0;
         for (int i = 0; i < 16; ++i)
-        {
-            const float identity = i % 5 == 0 ? 1.0f : 0.0f;
-            if (!(m[i] + kIdentityTolerance >= identity && m[i] - kIdentityTolerance <= identity))
-            {
-                return false;
-            }
-        }
-        return true;
+            outside |= int(!(m[i] + kIdentityTolerance >= kIdentity[i])) |
+                       int(!(m[i] - kIdentityTolerance <= kIdentity[i]));
+        return outside == 0;
     }
 
     // The vector turned by the upper 3x3 part.

@@ -83,7 +83,7 @@ btCollisionShape* NewtonBody::BuildShape()
     return placedShape.get();
 }
 
-void NewtonBody::ReAdd(const std::function<void()>& change)
+template <class Change> void NewtonBody::ReAdd(const Change& change)
 {
     if (!inWorld)
     {
