@@ -114,6 +114,9 @@ struct NewtonBody
 
 private:
     void MeasureShape();
+    // The shape sits as the collision places it (no centre of mass moves
+    // it).
+    bool PlacedAsCollision() const;
     btTransform ShapePlacement() const;
     btCollisionShape* BuildShape();
     // Runs the change with the body out of Bullet's world, if it is in.
