@@ -2,6 +2,7 @@
 
 #include "core/foundation/VectorMath.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -588,6 +589,14 @@ void MakeTransformationMatrix(const CVector& position, const CVector& rotation, 
     transform[12] = position.x;
     transform[13] = position.y;
     transform[14] = position.z;
+    // Unscaled (most entities): the product below would be the identity
+    // for a transform within the tolerance of it, else the transform.
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f)
+    {
+        const SMatrix product = transform.IsIdentity() ? SMatrix() : transform;
+        std::copy(product.m, product.m + 16, matrix);
+        return;
+    }
     SMatrix scaling;
     scaling[0] = scale.x;
     scaling[5] = scale.y;
