@@ -10,6 +10,7 @@
 #include "core/foundation/Point.h"
 #include "core/foundation/Rect.h"
 #include "core/foundation/Vector.h"
+#include "core/foundation/VectorMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -143,18 +144,8 @@ template <typename T> float DotProduct(const T& a, const T& b)
     return static_cast<float>(sum);
 }
 
-// The square root of a float computed on its bits: half the exponent.
-inline float SquareRootFast(float value)
-{
-    constexpr uint32_t kOne = 0x3F800000u; // the bits of 1.0f
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    // Subtract with 32-bit wrap-around, then shift keeping the sign.
-    const auto shifted = static_cast<int32_t>(bits - kOne) >> 1;
-    bits = static_cast<uint32_t>(shifted) + kOne;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// The square root of a float computed on its bits (shared with the engine).
+using VectorMath::SquareRootFast;
 
 // 1 / sqrt(value) from a guess on the bits and one refinement step. A value
 // of 0 gives a large finite number, so normalising a zero vector keeps it 0.
