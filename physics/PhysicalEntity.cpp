@@ -573,8 +573,7 @@ bool CPhysicalEntity::ApplyProperties()
     MakeTransformationMatrix(GetPosition(), GetRotation(), GetScale(), matrix);
     NewtonBodySetMatrix(m_body, matrix);
     SetCollidable(m_collidable);
-    // The layer ignores a centre of mass equal to the one it has, either
-    // zero included.
+    // The layer takes a centre equal to its own (-0 as 0) for no change.
     if (!heldByNewBody(m_centreOfMass.x == 0.0f && m_centreOfMass.y == 0.0f && m_centreOfMass.z == 0.0f))
         SetCentreOfMass(m_centreOfMass);
     SetMomentOfInertia(m_momentOfInertia);

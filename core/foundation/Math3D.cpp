@@ -65,7 +65,7 @@ struct SMatrix
     bool IsIdentity() const
     {
         // Every element is compared, without a branch, so that the compiler
-        // compares four at once (placing a body takes two of these).
+        // compares four at once (every body placed takes one or two).
         static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         int outside = 0;
         for (int i = 0; i < 16; ++i)

@@ -6,7 +6,6 @@
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
