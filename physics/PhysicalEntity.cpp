@@ -102,21 +102,11 @@ CPhysicalEntity& CPhysicalEntity::operator=(const CPhysicalEntity& other)
     m_typeName = other.m_typeName;
     m_detailLevel = other.m_detailLevel;
     m_collidable = other.m_collidable;
-    m_predictionSkew = other.m_predictionSkew;
-    m_predictionEnabled = other.m_predictionEnabled;
-    m_predictionThreshold = other.m_predictionThreshold;
-    m_predictionSkewFactor = other.m_predictionSkewFactor;
-    m_predictionSkewDampening = other.m_predictionSkewDampening;
-    m_constantVelocity = other.m_constantVelocity;
-    m_constantOmega = other.m_constantOmega;
-    m_impulseForce = other.m_impulseForce;
-    m_impulseTorque = other.m_impulseTorque;
-    m_impulseDamping = other.m_impulseDamping;
-    m_constantForce = other.m_constantForce;
-    m_constantTorque = other.m_constantTorque;
-    m_buoyancy = other.m_buoyancy;
+    m_rare = other.m_rare != nullptr ? std::make_unique<SRareSettings>(*other.m_rare) : nullptr;
+    // The contacts are the other part's body's.
+    if (m_rare != nullptr)
+        m_rare->contacts.clear();
     m_monitorMode = other.m_monitorMode;
-    m_contacts.clear();
     m_centreOfMass = other.m_centreOfMass;
     m_momentOfInertia = other.m_momentOfInertia;
     m_linearDamping = other.m_linearDamping;
@@ -151,7 +141,7 @@ bool CPhysicalEntity::IsDynamic() const
 void CPhysicalEntity::SetImpulseDamping(float damping)
 {
     // NaN counts as below.
-    m_impulseDamping = damping >= 0.0f ? (damping > 1.0f ? 1.0f : damping) : 0.0f;
+    SetRare(&SRareSettings::impulseDamping, damping >= 0.0f ? (damping > 1.0f ? 1.0f : damping) : 0.0f);
 }
 
 void CPhysicalEntity::SetLinearDamping(float damping)
@@ -380,74 +370,74 @@ void CPhysicalEntity::Deactivate()
 
 void CPhysicalEntity::SetConstantVelocity(const CVector& velocity)
 {
-    m_constantVelocity = velocity;
+    SetRare(&SRareSettings::constantVelocity, velocity);
     Activate();
 }
 
 void CPhysicalEntity::SetConstantOmega(const CVector& omega)
 {
-    m_constantOmega = omega;
+    SetRare(&SRareSettings::constantOmega, omega);
     Activate();
 }
 
 void CPhysicalEntity::SetImpulseForce(const CVector& force)
 {
-    m_impulseForce = force;
+    SetRare(&SRareSettings::impulseForce, force);
     Activate();
 }
 
 void CPhysicalEntity::SetImpulseTorque(const CVector& torque)
 {
-    m_impulseTorque = torque;
+    SetRare(&SRareSettings::impulseTorque, torque);
     Activate();
 }
 
 void CPhysicalEntity::SetConstantForce(const CVector& force)
 {
-    m_constantForce = force;
+    SetRare(&SRareSettings::constantForce, force);
     Activate();
 }
 
 void CPhysicalEntity::SetConstantTorque(const CVector& torque)
 {
-    m_constantTorque = torque;
+    SetRare(&SRareSettings::constantTorque, torque);
     Activate();
 }
 
 void CPhysicalEntity::SetBuoyancyParams(const CVector& params)
 {
-    m_buoyancy = params;
+    SetRare(&SRareSettings::buoyancy, params);
     Activate();
 }
 
 void CPhysicalEntity::AddConstantVelocity(const CVector& velocity)
 {
-    SetConstantVelocity(Sum(m_constantVelocity, velocity));
+    SetConstantVelocity(Sum(Rare().constantVelocity, velocity));
 }
 
 void CPhysicalEntity::AddConstantOmega(const CVector& omega)
 {
-    SetConstantOmega(Sum(m_constantOmega, omega));
+    SetConstantOmega(Sum(Rare().constantOmega, omega));
 }
 
 void CPhysicalEntity::AddImpulseForce(const CVector& force)
 {
-    SetImpulseForce(Sum(m_impulseForce, force));
+    SetImpulseForce(Sum(Rare().impulseForce, force));
 }
 
 void CPhysicalEntity::AddImpulseTorque(const CVector& torque)
 {
-    SetImpulseTorque(Sum(m_impulseTorque, torque));
+    SetImpulseTorque(Sum(Rare().impulseTorque, torque));
 }
 
 void CPhysicalEntity::AddConstantForce(const CVector& force)
 {
-    SetConstantForce(Sum(m_constantForce, force));
+    SetConstantForce(Sum(Rare().constantForce, force));
 }
 
 void CPhysicalEntity::AddConstantTorque(const CVector& torque)
 {
-    SetConstantTorque(Sum(m_constantTorque, torque));
+    SetConstantTorque(Sum(Rare().constantTorque, torque));
 }
 
 void CPhysicalEntity::AddImpulseForceOffset(const CVector& deltaVelocity, const CVector& offset)
@@ -478,10 +468,10 @@ void CPhysicalEntity::StopMotion()
 void CPhysicalEntity::EnableCollisionPrediction(bool enabled, const CVector& threshold,
                                                 const CVector& skewFactor, const CVector& skewDampening)
 {
-    m_predictionEnabled = enabled;
-    m_predictionThreshold = threshold;
-    m_predictionSkewFactor = skewFactor;
-    m_predictionSkewDampening = skewDampening;
+    SetRare(&SRareSettings::predictionEnabled, enabled);
+    SetRare(&SRareSettings::predictionThreshold, threshold);
+    SetRare(&SRareSettings::predictionSkewFactor, skewFactor);
+    SetRare(&SRareSettings::predictionSkewDampening, skewDampening);
 }
 
 void CPhysicalEntity::MonitorCollisions(int32_t mode)
@@ -602,11 +592,15 @@ void CPhysicalEntity::Clear()
     m_collisionType = kBox;
     m_detailLevel = 5;
     m_typeName.SetValue(std::wstring());
-    m_contacts.clear();
-    m_predictionEnabled = false;
-    m_predictionThreshold = CVector();
-    m_predictionSkewFactor = CVector(1.5f, 1.5f, 1.5f);
-    m_predictionSkewDampening = CVector(0.9f, 0.9f, 0.9f);
+    // Every rare setting but the prediction's skew, which is the body's
+    // motion as the last step left it, goes back to its default (the motion
+    // through StopMotion below).
+    if (m_rare != nullptr)
+    {
+        const CVector skew = m_rare->predictionSkew;
+        m_rare.reset();
+        SetRare(&SRareSettings::predictionSkew, skew);
+    }
     m_centreOfMass = CVector();
     m_momentOfInertia = CVector();
     m_linearDamping = kDefaultDamping;
@@ -621,6 +615,44 @@ void CPhysicalEntity::Clear()
 }
 
 namespace Field = Misc::Serialization::StoredField;
+
+const CPhysicalEntity::SRareSettings& CPhysicalEntity::RareDefaults()
+{
+    static const SRareSettings defaults;
+    return defaults;
+}
+
+CPhysicalEntity::SRareSettings& CPhysicalEntity::EditRare()
+{
+    if (m_rare == nullptr)
+        m_rare = std::make_unique<SRareSettings>();
+    return *m_rare;
+}
+
+template <class Value> void CPhysicalEntity::SetRare(Value SRareSettings::*setting, const Value& value)
+{
+    // To the bit: a -0 or a NaN is kept as it was set, and saved so.
+    if (m_rare == nullptr && std::memcmp(&(RareDefaults().*setting), &value, sizeof value) == 0)
+        return;
+    EditRare().*setting = value;
+}
+
+template <class Stored, auto Setting>
+constexpr Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::RareField(const char* key,
+                                                                                        uint32_t since)
+{
+    return {key, since,
+            [](IArchive& archive, CPhysicalEntity& entity, const char* name)
+            { return Stored::Write(archive, name, entity.Rare().*Setting); },
+            [](IArchive& archive, CPhysicalEntity& entity, const char* name)
+            {
+                typename Stored::Type value{};
+                if (!Stored::Read(archive, name, value))
+                    return false;
+                entity.SetRare(Setting, value);
+                return true;
+            }};
+}
 
 // Files before 1030 keep one prediction threshold, which also says whether
 // prediction is on, and single factors: each number goes to all three
@@ -655,33 +687,36 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kDynam
     Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_velocity, &CPhysicalEntity::SetVelocity>(
         "-Velocity"),
     Field::Accessed<Field::SVectorText, &CPhysicalEntity::GetOmega, &CPhysicalEntity::SetOmega>("-Omega"),
-    Field::Bool<&CPhysicalEntity::m_predictionEnabled>("-CollisionPredictionEnabled",
-                                                       FileVersion::kCollisionPredictionVectors),
-    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionThreshold>(
+    RareField<Field::SBoolValue, &SRareSettings::predictionEnabled>("-CollisionPredictionEnabled",
+                                                                    FileVersion::kCollisionPredictionVectors),
+    Field::WithOlder(RareField<Field::SVectorText, &SRareSettings::predictionThreshold>(
                          "-CollisionPredictionThreshold", FileVersion::kCollisionPredictionVectors),
                      [](IArchive& archive, CPhysicalEntity& entity)
                      {
-                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionThreshold",
-                                                    entity.m_predictionThreshold),
+                         CVector threshold;
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionThreshold", threshold),
                                       "-CollisionPredictionThreshold");
-                         entity.m_predictionEnabled = entity.m_predictionThreshold.x > 0.0f;
+                         entity.SetRare(&SRareSettings::predictionThreshold, threshold);
+                         entity.SetRare(&SRareSettings::predictionEnabled, threshold.x > 0.0f);
                      }),
-    Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkew>("-CollisionPredictionSkew"),
-    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkewFactor>(
+    RareField<Field::SVectorText, &SRareSettings::predictionSkew>("-CollisionPredictionSkew"),
+    Field::WithOlder(RareField<Field::SVectorText, &SRareSettings::predictionSkewFactor>(
                          "-CollisionPredictionSkewFactor", FileVersion::kCollisionPredictionVectors),
                      [](IArchive& archive, CPhysicalEntity& entity)
                      {
-                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewFactor",
-                                                    entity.m_predictionSkewFactor),
+                         CVector factor;
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewFactor", factor),
                                       "-CollisionPredictionSkewFactor");
+                         entity.SetRare(&SRareSettings::predictionSkewFactor, factor);
                      }),
-    Field::WithOlder(Field::Accessed<Field::SVectorText, &CPhysicalEntity::m_predictionSkewDampening>(
+    Field::WithOlder(RareField<Field::SVectorText, &SRareSettings::predictionSkewDampening>(
                          "-CollisionPredictionSkewDampening", FileVersion::kCollisionPredictionVectors),
                      [](IArchive& archive, CPhysicalEntity& entity)
                      {
-                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewDampening",
-                                                    entity.m_predictionSkewDampening),
+                         CVector dampening;
+                         RequireValue(ReadKeySpread(archive, "-CollisionPredictionSkewDampening", dampening),
                                       "-CollisionPredictionSkewDampening");
+                         entity.SetRare(&SRareSettings::predictionSkewDampening, dampening);
                      }),
     Field::Signed<&CPhysicalEntity::m_monitorMode>("-MonitorCollisions"),
 };

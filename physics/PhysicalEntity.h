@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 // Declared, not included: the part links to the engine through its
@@ -67,7 +68,7 @@ public:
     bool IsCollidable() const { return m_collidable; }
     // Kept within [0, 1].
     void SetImpulseDamping(float damping);
-    float GetImpulseDamping() const { return m_impulseDamping; }
+    float GetImpulseDamping() const { return Rare().impulseDamping; }
 
     // Stored and applied; the getters read the body first when there is one.
     void SetLinearDamping(float damping);
@@ -116,13 +117,13 @@ public:
     void AddImpulseTorque(const CVector& torque);
     void AddConstantForce(const CVector& force);
     void AddConstantTorque(const CVector& torque);
-    const CVector& GetConstantVelocity() const { return m_constantVelocity; }
-    const CVector& GetConstantOmega() const { return m_constantOmega; }
-    const CVector& GetImpulseForce() const { return m_impulseForce; }
-    const CVector& GetImpulseTorque() const { return m_impulseTorque; }
-    const CVector& GetConstantForce() const { return m_constantForce; }
-    const CVector& GetConstantTorque() const { return m_constantTorque; }
-    const CVector& GetBuoyancyParams() const { return m_buoyancy; }
+    const CVector& GetConstantVelocity() const { return Rare().constantVelocity; }
+    const CVector& GetConstantOmega() const { return Rare().constantOmega; }
+    const CVector& GetImpulseForce() const { return Rare().impulseForce; }
+    const CVector& GetImpulseTorque() const { return Rare().impulseTorque; }
+    const CVector& GetConstantForce() const { return Rare().constantForce; }
+    const CVector& GetConstantTorque() const { return Rare().constantTorque; }
+    const CVector& GetBuoyancyParams() const { return Rare().buoyancy; }
     // Changes the velocity at the owner's position plus the offset. Throws
     // "[CPhysicalEntity::AddImpulseForceOffset] Physical entity not
     // intialised [name,id]" without a body.
@@ -135,17 +136,17 @@ public:
     // and by every step.
     void EnableCollisionPrediction(bool enabled, const CVector& threshold, const CVector& skewFactor,
                                    const CVector& skewDampening);
-    bool IsCollisionPredictionEnabled() const { return m_predictionEnabled; }
-    const CVector& GetCollisionPredictionThreshold() const { return m_predictionThreshold; }
-    const CVector& GetCollisionPredictionSkew() const { return m_predictionSkew; }
-    const CVector& GetCollisionPredictionSkewFactor() const { return m_predictionSkewFactor; }
-    const CVector& GetCollisionPredictionSkewDampening() const { return m_predictionSkewDampening; }
+    bool IsCollisionPredictionEnabled() const { return Rare().predictionEnabled; }
+    const CVector& GetCollisionPredictionThreshold() const { return Rare().predictionThreshold; }
+    const CVector& GetCollisionPredictionSkew() const { return Rare().predictionSkew; }
+    const CVector& GetCollisionPredictionSkewFactor() const { return Rare().predictionSkewFactor; }
+    const CVector& GetCollisionPredictionSkewDampening() const { return Rare().predictionSkewDampening; }
 
     // 0 off, 1 contacts when the bounding boxes meet, 2 only when contact
     // points were made.
     void MonitorCollisions(int32_t mode);
     int32_t GetMonitorMode() const { return m_monitorMode; }
-    const ContactMap& GetContacts() const { return m_contacts; }
+    const ContactMap& GetContacts() const { return Rare().contacts; }
 
     CPhysicsEngine* GetEngine() const { return m_link.GetEngine(); }
     NewtonBody* GetBody() const { return m_body; }
@@ -214,6 +215,41 @@ private:
     // The link's release step: the engine is going down.
     void ReleaseEngine();
 
+    // What few entities set: collision prediction, the motion the engine
+    // applies each step and the contacts of a monitored part. A part keeps
+    // them in a block of their own, made when one of them first leaves its
+    // default; without one, they read as their defaults (RareDefaults).
+    // Thousands of entities that never set them save their bytes.
+    struct SRareSettings
+    {
+        bool predictionEnabled = false;
+        CVector predictionThreshold;
+        CVector predictionSkew;
+        CVector predictionSkewFactor{1.5f, 1.5f, 1.5f};
+        CVector predictionSkewDampening{0.9f, 0.9f, 0.9f};
+        CVector constantVelocity;
+        CVector constantOmega;
+        CVector impulseForce;
+        CVector impulseTorque;
+        float impulseDamping = 1.0f;
+        CVector constantForce;
+        CVector constantTorque;
+        CVector buoyancy;
+        ContactMap contacts;
+    };
+    static const SRareSettings& RareDefaults();
+    const SRareSettings& Rare() const { return m_rare != nullptr ? *m_rare : RareDefaults(); }
+    // The block, made when missing.
+    SRareSettings& EditRare();
+    // Stores one rare setting; a value the same (to the bit) as its default
+    // makes no block.
+    template <class Value> void SetRare(Value SRareSettings::*setting, const Value& value);
+    // A row of the "DynamicProperties{" block for a rare setting, stored as
+    // `Stored` says (SVectorText, SBoolValue).
+    template <class Stored, auto Setting>
+    static constexpr Misc::Serialization::SStoredField<CPhysicalEntity> RareField(const char* key,
+                                                                                  uint32_t since = 0);
+
     float m_mass = -1.0f;
     int32_t m_collisionType = kBox;
     CTextValue m_typeName{L"-PhysicsType"};
@@ -222,24 +258,12 @@ private:
     // Set by the engine while the owner brings a just-built body up to
     // date (ApplyProperties).
     bool m_newBody = false;
-    CVector m_predictionSkew;
-    bool m_predictionEnabled = false;
-    CVector m_predictionThreshold;
-    CVector m_predictionSkewFactor{1.5f, 1.5f, 1.5f};
-    CVector m_predictionSkewDampening{0.9f, 0.9f, 0.9f};
+    bool m_autoDeactivate = true;
+    int32_t m_monitorMode = 0;
     NewtonBody* m_body = nullptr;
+    std::unique_ptr<SRareSettings> m_rare;
     CVector m_collisionSize;
     CVector m_collisionCentre;
-    CVector m_constantVelocity;
-    CVector m_constantOmega;
-    CVector m_impulseForce;
-    CVector m_impulseTorque;
-    float m_impulseDamping = 1.0f;
-    CVector m_constantForce;
-    CVector m_constantTorque;
-    CVector m_buoyancy;
-    int32_t m_monitorMode = 0;
-    ContactMap m_contacts;
     CVector m_centreOfMass;
     CVector m_momentOfInertia;
     float m_linearDamping = 0.1f;
@@ -247,7 +271,6 @@ private:
     float m_linearThreshold = 0.1f;
     float m_angularThreshold = 0.1f;
     float m_thresholdFrames = 10.0f;
-    bool m_autoDeactivate = true;
     CVector m_velocity;
     CVector m_omega;
     Misc::World::CEngineLink<CPhysicsEngine> m_link{

@@ -114,7 +114,7 @@ bool CPhysicsEngine::ReshapeEntity(CPhysicalEntity* entity)
     float inertia[3];
     NewtonBodyGetMassMatrix(body, &mass, &inertia[0], &inertia[1], &inertia[2]);
     if (GetMassType(entity->GetMass()) != kDynamic || mass != entity->GetMass() ||
-        entity->m_predictionEnabled || m_jointsOf.count(entity) != 0)
+        entity->IsCollisionPredictionEnabled() || m_jointsOf.count(entity) != 0)
         return false;
     const bool inertiaFromShape = InertiaFromShape(*entity);
     bool isTree = false;
@@ -171,7 +171,8 @@ void CPhysicsEngine::ForgetPart(CPhysicsEngine& engine, CPhysicsLink& link)
     if (engine.m_bodied.erase(entity) == 0)
         return;
     engine.Unmonitor(entity);
-    entity->m_contacts.clear();
+    if (entity->m_rare != nullptr)
+        entity->m_rare->contacts.clear();
     // Its joints leave the registry before the body takes their world
     // joints with it.
     engine.DestroyJointsOf(entity);
@@ -233,7 +234,7 @@ NewtonBody* CPhysicsEngine::BuildBody(CPhysicalEntity& entity, bool inertiaFromS
     if (shape == nullptr)
         return nullptr;
     // Only a convex shape can stretch; a static tree would lose its body.
-    if (entity.m_predictionEnabled && !isTree)
+    if (entity.IsCollisionPredictionEnabled() && !isTree)
     {
         if (NewtonCollision* modifier = NewtonCreateConvexHullModifier(m_world, shape))
         {
@@ -338,56 +339,55 @@ void CPhysicsEngine::ApplyForces(const NewtonBody* body)
     auto* entity = static_cast<CPhysicalEntity*>(NewtonBodyGetUserData(body));
     if (entity == nullptr || entity->GetEngine() == nullptr)
         return;
-    CVector force = entity->m_constantForce;
-    CVector torque = entity->m_constantTorque;
+    // Read once: a part that sets none of the motion has no block.
+    const CPhysicalEntity::SRareSettings& rare = entity->Rare();
+    CVector force = rare.constantForce;
+    CVector torque = rare.constantTorque;
     const CVector& gravity = GetGravity();
     // Constant motion acts only on an awake body: one that is set must not
     // fall asleep while it is still slow (a small torque on a resting body).
-    if (!IsZero(force) || !IsZero(torque) || !IsZero(entity->m_constantVelocity) ||
-        !IsZero(entity->m_constantOmega))
+    if (!IsZero(force) || !IsZero(torque) || !IsZero(rare.constantVelocity) || !IsZero(rare.constantOmega))
         NewtonWorldUnfreezeBody(entity->GetEngine()->m_world, body);
     const float mass = entity->GetMass();
 
     // There is no fluid surface: the body counts as wholly immersed, so one
     // lighter than its fluid keeps rising while its buoyancy is set.
-    const CVector& buoyancy = entity->m_buoyancy;
+    const CVector& buoyancy = rare.buoyancy;
     if (!IsZero(buoyancy))
     {
         const float gravityVector[3] = {gravity.x, gravity.y, gravity.z};
         NewtonBodyAddBuoyancyForce(body, buoyancy.x, buoyancy.y, buoyancy.z, gravityVector, nullptr, nullptr);
     }
-    if (!IsZero(entity->m_constantVelocity))
+    if (!IsZero(rare.constantVelocity))
     {
-        const float velocity[3] = {entity->m_constantVelocity.x, entity->m_constantVelocity.y,
-                                   entity->m_constantVelocity.z};
+        const float velocity[3] = {rare.constantVelocity.x, rare.constantVelocity.y, rare.constantVelocity.z};
         NewtonBodySetVelocity(body, velocity);
     }
-    if (!IsZero(entity->m_constantOmega))
+    if (!IsZero(rare.constantOmega))
     {
-        const float omega[3] = {entity->m_constantOmega.x, entity->m_constantOmega.y,
-                                entity->m_constantOmega.z};
+        const float omega[3] = {rare.constantOmega.x, rare.constantOmega.y, rare.constantOmega.z};
         NewtonBodySetOmega(body, omega);
     }
     // An impulse hands its damping's share to this step and keeps the rest.
-    const float damping = entity->m_impulseDamping;
-    if (!IsZero(entity->m_impulseForce))
+    const float damping = rare.impulseDamping;
+    if (!IsZero(rare.impulseForce))
     {
-        const CVector share = Scaled(entity->m_impulseForce, damping);
+        const CVector share = Scaled(rare.impulseForce, damping);
         force = Sum(force, share);
-        entity->SetImpulseForce(Difference(entity->m_impulseForce, share));
+        entity->SetImpulseForce(Difference(rare.impulseForce, share));
     }
-    if (!IsZero(entity->m_impulseTorque))
+    if (!IsZero(rare.impulseTorque))
     {
-        const CVector share = Scaled(entity->m_impulseTorque, damping);
+        const CVector share = Scaled(rare.impulseTorque, damping);
         torque = Sum(torque, share);
-        entity->SetImpulseTorque(Difference(entity->m_impulseTorque, share));
+        entity->SetImpulseTorque(Difference(rare.impulseTorque, share));
     }
     force = Sum(force, Scaled(gravity, mass));
 
     // Prediction is what a game asks of a fast body: it never passes
     // through another, however fast (the layer's continuous collision).
-    NewtonBodySetContinuousCollisionMode(body, entity->m_predictionEnabled ? 1u : 0u);
-    if (entity->m_predictionEnabled)
+    NewtonBodySetContinuousCollisionMode(body, rare.predictionEnabled ? 1u : 0u);
+    if (rare.predictionEnabled)
     {
         const float dt = NewtonGetTimeStep(entity->GetEngine()->m_world);
         float matrix[16];
@@ -397,11 +397,12 @@ void CPhysicsEngine::ApplyForces(const NewtonBody* body)
         const float perMass = mass > 0.0f ? dt / mass : 0.0f;
         const CVector travel((v[0] + force.x * perMass) * dt, (v[1] + force.y * perMass) * dt,
                              (v[2] + force.z * perMass) * dt);
-        const CVector& threshold = entity->m_predictionThreshold;
+        const CVector& threshold = rare.predictionThreshold;
         const CVector& size = entity->m_collisionSize;
-        const CVector& factor = entity->m_predictionSkewFactor;
-        const CVector& dampening = entity->m_predictionSkewDampening;
-        CVector& skew = entity->m_predictionSkew;
+        const CVector& factor = rare.predictionSkewFactor;
+        const CVector& dampening = rare.predictionSkewDampening;
+        // Prediction on: the part has its block.
+        CVector& skew = entity->EditRare().predictionSkew;
         auto along = [&](int row) {
             return travel.x * matrix[4 * row] + travel.y * matrix[4 * row + 1] +
                    travel.z * matrix[4 * row + 2];

@@ -154,7 +154,9 @@ void CPhysicsEngine::FlushContacts(CPhysicalEntity* entity)
 {
     if (entity == nullptr)
         return;
-    CPhysicalEntity::ContactMap& contacts = entity->m_contacts;
+    if (entity->m_rare == nullptr)
+        return;
+    CPhysicalEntity::ContactMap& contacts = entity->m_rare->contacts;
     for (auto contact = contacts.begin(); contact != contacts.end();)
     {
         if (contact->second == CPhysicalEntity::kContactOver)
@@ -179,7 +181,7 @@ void CPhysicsEngine::FlushAllContacts()
 
 bool CPhysicsEngine::AddCollisionToList(CPhysicalEntity* entity, CPhysicalEntity* other)
 {
-    auto [contact, added] = entity->m_contacts.emplace(other->GetId(), CPhysicalEntity::kContactNew);
+    auto [contact, added] = entity->EditRare().contacts.emplace(other->GetId(), CPhysicalEntity::kContactNew);
     // A contact seen again goes on; one still new since its first sighting
     // (an update of several sub-steps) stays new until it is flushed.
     if (!added && contact->second == CPhysicalEntity::kContactOver)
@@ -189,7 +191,7 @@ bool CPhysicsEngine::AddCollisionToList(CPhysicalEntity* entity, CPhysicalEntity
 
 bool CPhysicsEngine::RemoveCollisionFromList(CPhysicalEntity* entity, CPhysicalEntity* other)
 {
-    return entity->m_contacts.erase(other->GetId()) != 0;
+    return entity->m_rare != nullptr && entity->m_rare->contacts.erase(other->GetId()) != 0;
 }
 
 int CPhysicsEngine::ContactBegin(const NewtonMaterial* material, const NewtonBody* body0,

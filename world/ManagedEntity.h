@@ -197,12 +197,13 @@ private:
 
     CUuid m_id;
     CTextValue m_name{L"-Name"};
-    CVectorField m_position{0.0f, 0.0f, 0.0f, "-Position"};
-    CVectorField m_rotation{0.0f, 0.0f, 0.0f, "-Rotation"};
-    CVectorField m_scale{1.0f, 1.0f, 1.0f, "-Scale"};
+    CVector m_position{0.0f, 0.0f, 0.0f};
+    CVector m_rotation{0.0f, 0.0f, 0.0f};
+    CVector m_scale{1.0f, 1.0f, 1.0f};
+    // Here, where the vectors leave it room, rather than after the data.
+    uint32_t m_flags = 0;
     CTextValue m_script{L"-Script"};
     CDataBag m_data;
-    uint32_t m_flags = 0;
 };
 
 // A managed entity of the kind. The camera and the waypoint have their own
@@ -249,7 +250,7 @@ CManagedEntityBase<Kind>::CManagedEntityBase(const CManagedEntityBase& other)
                                                                                   other),
       Kind(other), CPhysicalEntity(other), CSonicEntity(other), m_id(other.m_id), m_name(other.m_name),
       m_position(other.m_position), m_rotation(other.m_rotation), m_scale(other.m_scale),
-      m_script(other.m_script), m_data(other.m_data), m_flags(other.m_flags)
+      m_flags(other.m_flags), m_script(other.m_script), m_data(other.m_data)
 {
 }
 
@@ -382,9 +383,9 @@ const typename CManagedEntityBase<Kind>::RecordField CManagedEntityBase<Kind>::k
     Misc::Serialization::StoredField::Id<&CManagedEntityBase::m_id, &ManagedEntityReading::ThrowInvalidId>(
         "-Id"),
     Misc::Serialization::StoredField::KeyedText<&CManagedEntityBase::m_name>("-Name"),
-    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_position>("-Position"),
-    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_rotation>("-Rotation"),
-    Misc::Serialization::StoredField::Object<&CManagedEntityBase::m_scale>("-Scale"),
+    Misc::Serialization::StoredField::Vector<&CManagedEntityBase::m_position>("-Position"),
+    Misc::Serialization::StoredField::Vector<&CManagedEntityBase::m_rotation>("-Rotation"),
+    Misc::Serialization::StoredField::Vector<&CManagedEntityBase::m_scale>("-Scale"),
     Misc::Serialization::StoredField::KeyedText<&CManagedEntityBase::m_script>("-Script"),
     // A damaged block leaves the bag as it was.
     {"Data{", 0,

@@ -31,9 +31,35 @@ bool CUtf16Less::operator()(const std::wstring& a, const std::wstring& b) const
                                         [](wchar_t x, wchar_t y) { return Utf16Rank(x) < Utf16Rank(y); });
 }
 
+const CDataBag::Map& CDataBag::NoEntries()
+{
+    static const Map none;
+    return none;
+}
+
+CDataBag::CDataBag(const CDataBag& other)
+    : Misc::Serialization::ISerializable(other),
+      m_entries(other.GetCount() != 0 ? std::make_unique<Map>(*other.m_entries) : nullptr)
+{
+}
+
+CDataBag& CDataBag::operator=(const CDataBag& other)
+{
+    if (this != &other)
+        m_entries = other.GetCount() != 0 ? std::make_unique<Map>(*other.m_entries) : nullptr;
+    return *this;
+}
+
+CDataBag::Map& CDataBag::EditEntries()
+{
+    if (m_entries == nullptr)
+        m_entries = std::make_unique<Map>();
+    return *m_entries;
+}
+
 void CDataBag::Set(const std::wstring& key, const std::wstring& value)
 {
-    m_entries[key] = value;
+    EditEntries()[key] = value;
 }
 
 void CDataBag::SetInt(const std::wstring& key, int32_t value, bool hex)
@@ -53,13 +79,14 @@ void CDataBag::SetBool(const std::wstring& key, bool value)
 
 bool CDataBag::Exists(const std::wstring& key) const
 {
-    return m_entries.find(key) != m_entries.end();
+    return Entries().count(key) != 0;
 }
 
 bool CDataBag::Get(const std::wstring& key, std::wstring& value) const
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
+    const Map& entries = Entries();
+    const auto it = entries.find(key);
+    if (it == entries.end())
         return false;
     value = it->second;
     return true;
@@ -67,8 +94,9 @@ bool CDataBag::Get(const std::wstring& key, std::wstring& value) const
 
 bool CDataBag::GetInt(const std::wstring& key, int32_t& value) const
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
+    const Map& entries = Entries();
+    const auto it = entries.find(key);
+    if (it == entries.end())
         return false;
     const std::wstring& text = it->second;
     if (text.compare(0, 2, L"0x") == 0)
@@ -80,8 +108,9 @@ bool CDataBag::GetInt(const std::wstring& key, int32_t& value) const
 
 bool CDataBag::GetFloat(const std::wstring& key, float& value) const
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
+    const Map& entries = Entries();
+    const auto it = entries.find(key);
+    if (it == entries.end())
         return false;
     const Misc::Text::CScopedCLocale cLocale;
     float parsed = 0.0f;
@@ -92,8 +121,9 @@ bool CDataBag::GetFloat(const std::wstring& key, float& value) const
 
 bool CDataBag::GetBool(const std::wstring& key, bool& value) const
 {
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
+    const Map& entries = Entries();
+    const auto it = entries.find(key);
+    if (it == entries.end())
         return false;
     value = ConvertDecimalStringToInt(it->second) != 0;
     return true;
@@ -101,7 +131,8 @@ bool CDataBag::GetBool(const std::wstring& key, bool& value) const
 
 void CDataBag::Delete(const std::wstring& key)
 {
-    m_entries.erase(key);
+    if (m_entries != nullptr)
+        m_entries->erase(key);
 }
 
 bool CDataBag::Write(Misc::Serialization::IArchive& archive)
@@ -109,7 +140,7 @@ bool CDataBag::Write(Misc::Serialization::IArchive& archive)
     const auto entries = [&]
     {
         std::wstring key = L"-";
-        for (const auto& [name, value] : m_entries)
+        for (const auto& [name, value] : Entries())
         {
             key.resize(1);
             key += name;
@@ -153,7 +184,7 @@ bool CDataBag::Read(Misc::Serialization::IArchive& archive)
         entries.emplace_back(token.empty() ? token : token.substr(1), std::move(value));
     }
     for (auto& [key, value] : entries)
-        m_entries.insert_or_assign(std::move(key), std::move(value));
+        EditEntries().insert_or_assign(std::move(key), std::move(value));
     entries.clear();
     return true;
 }

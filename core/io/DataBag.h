@@ -3,6 +3,7 @@
 #include "core/io/Serializable.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 // Orders wide keys as their UTF-16 units compare, as stored files expect.
@@ -20,8 +21,8 @@ public:
     using Map = std::map<std::wstring, std::wstring, CUtf16Less>;
 
     CDataBag() = default;
-    CDataBag(const CDataBag&) = default;
-    CDataBag& operator=(const CDataBag&) = default;
+    CDataBag(const CDataBag& other);
+    CDataBag& operator=(const CDataBag& other);
     virtual ~CDataBag() = default;
 
     void Set(const std::wstring& key, const std::wstring& value);
@@ -40,12 +41,12 @@ public:
     bool GetBool(const std::wstring& key, bool& value) const;
 
     void Delete(const std::wstring& key);
-    void Clear() { m_entries.clear(); }
-    size_t GetCount() const { return m_entries.size(); }
+    void Clear() { m_entries.reset(); }
+    size_t GetCount() const { return Entries().size(); }
 
     // Entries in key order.
-    Map::const_iterator begin() const { return m_entries.begin(); }
-    Map::const_iterator end() const { return m_entries.end(); }
+    Map::const_iterator begin() const { return Entries().begin(); }
+    Map::const_iterator end() const { return Entries().end(); }
 
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Adds the block's entries; entries already present stay unless replaced.
@@ -53,5 +54,13 @@ public:
     const char* GetTypeName() const override { return "KVODATABAG"; }
 
 private:
-    Map m_entries;
+    const Map& Entries() const { return m_entries != nullptr ? *m_entries : NoEntries(); }
+    // The map, made when missing.
+    Map& EditEntries();
+    // An empty map, whole also for a bag made before statics are.
+    static const Map& NoEntries();
+
+    // Made with the first entry: most entities of a world carry no data,
+    // and an empty map still takes the room of a tree's header.
+    std::unique_ptr<Map> m_entries;
 };

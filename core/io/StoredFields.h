@@ -319,8 +319,9 @@ template <auto Member> constexpr SStoredField<OwnerOf<Member>> Object(uint32_t s
     return Object<Member>(nullptr, since);
 }
 
-// A vector field (CVectorField) read into the member and written from
-// what `Source` answers, under the key given.
+// A vector stored as a CVectorField under the key given: read into the
+// member (a CVector, or a CVectorField), which changes only when every
+// number read, and written from what `Source` answers.
 template <auto Member, auto Source = Member>
 constexpr SStoredField<OwnerOf<Member>> Vector(const char* key, uint32_t since = 0)
 {
@@ -331,7 +332,15 @@ constexpr SStoredField<OwnerOf<Member>> Vector(const char* key, uint32_t since =
                 const CVector& value = ValueOf<Source>(owner);
                 return CVectorField(value.x, value.y, value.z, name).Write(archive);
             },
-            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Read(archive); }};
+            [](IArchive& archive, Owner& owner, const char* name)
+            {
+                CVector& target = owner.*Member;
+                CVectorField value(target.x, target.y, target.z, name);
+                if (!value.Read(archive))
+                    return false;
+                target = value;
+                return true;
+            }};
 }
 
 // How an Accessed row stores its value under its key.

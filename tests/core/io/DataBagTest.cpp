@@ -74,3 +74,44 @@ TEST(DataBag, KeysAreOrderedByUtf16Units)
     // In UTF-16 the character above FFFF starts with D800, below E000.
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"B", L"b", L"\U00010000", L"\uE000"}));
 }
+
+// Copies and assignments hold entries of their own, whether either side
+// had any; a bag cleared, or left empty by deletes, reads as empty.
+TEST(DataBag, CopiesAreIndependentWithOrWithoutEntries)
+{
+    CDataBag empty;
+    CDataBag filled;
+    filled.Set(L"a", L"1");
+    filled.Set(L"b", L"2");
+
+    CDataBag copy(filled);
+    copy.Set(L"a", L"changed");
+    std::wstring value;
+    ASSERT_TRUE(filled.Get(L"a", value));
+    EXPECT_EQ(value, L"1");
+
+    CDataBag fromEmpty(empty);
+    EXPECT_EQ(fromEmpty.GetCount(), 0u);
+    EXPECT_EQ(fromEmpty.begin(), fromEmpty.end());
+    fromEmpty.Set(L"c", L"3");
+    EXPECT_EQ(empty.GetCount(), 0u);
+
+    copy = empty;
+    EXPECT_EQ(copy.GetCount(), 0u);
+    EXPECT_FALSE(copy.Exists(L"a"));
+    copy = filled;
+    copy = static_cast<const CDataBag&>(copy);
+    EXPECT_EQ(copy.GetCount(), 2u);
+
+    copy.Delete(L"a");
+    copy.Delete(L"b");
+    copy.Delete(L"never there");
+    EXPECT_EQ(copy.GetCount(), 0u);
+    EXPECT_FALSE(copy.Get(L"a", value));
+    filled.Clear();
+    EXPECT_EQ(filled.GetCount(), 0u);
+    EXPECT_EQ(filled.begin(), filled.end());
+    empty.Delete(L"x");
+    bool flag = false;
+    EXPECT_FALSE(empty.GetBool(L"x", flag));
+}
