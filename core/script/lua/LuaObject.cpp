@@ -117,7 +117,8 @@ void LuaObject::AssignNewTable(LuaState* state, int arraySize, int fieldCount)
     Bind(state, L);
 }
 
-void LuaObject::Register(const char* name, lua_CFunction function, std::initializer_list<std::string_view> upvalue)
+void LuaObject::Register(const char* name, lua_CFunction function,
+                         std::initializer_list<std::string_view> upvalue)
 {
     lua_State* L = PushTable("Register");
     LuaStackRestore restore(L, 1);
