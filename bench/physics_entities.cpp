@@ -216,7 +216,9 @@ struct SRawWorld
     SRawWorld(const SRawWorld&) = delete;
     SRawWorld& operator=(const SRawWorld&) = delete;
 
-    void Make(const CVector& at)
+    // Out of line, as the engine's calls are, so that an instruction count
+    // (callgrind --toggle-collect) can take the timed steps alone.
+    [[gnu::noinline]] void Make(const CVector& at)
     {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
         shapes.back()->setMargin(0.001f);
@@ -229,7 +231,7 @@ struct SRawWorld
     }
 
     // The ray the engine's side casts out where nothing is.
-    void RayOut()
+    [[gnu::noinline]] void RayOut()
     {
         const btVector3 from(0, -90, 0);
         const btVector3 to(0, -91, 0);

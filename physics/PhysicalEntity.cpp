@@ -31,6 +31,22 @@ CVector Sum(const CVector& a, const CVector& b)
     return CVector(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
+// The settings a part starts with, which a body of the layer starts with
+// too.
+constexpr float kDefaultDamping = 0.1f;
+const CVector kDefaultAngularDamping(kDefaultDamping, kDefaultDamping, kDefaultDamping);
+
+// Equal bit for bit: -0 is not 0 (scripts see the sign), NaN is itself.
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+bool SameBits(const CVector& a, const CVector& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 // A value that does not read ends the read: what follows it cannot be
 // found.
 void ThrowUnreadable(const char* key)
@@ -534,6 +550,12 @@ bool CPhysicalEntity::ApplyProperties()
 {
     if (!HasBody())
         return false;
+    // A body the engine has just built holds the layer's defaults, which
+    // are the part's own: a setting still at its default (bit for bit) is
+    // not handed to it again. Level loads build thousands of bodies.
+    const bool newBody = m_newBody;
+    m_newBody = false;
+    const auto heldByNewBody = [newBody](bool atDefault) { return newBody && atDefault; };
     CPhysicsEngine* engine = GetEngine();
     if (engine->TypeExists(GetPhysicsTypeName()))
         NewtonBodySetMaterialGroupID(m_body, engine->GetTypeId(GetPhysicsTypeName()));
@@ -541,16 +563,26 @@ bool CPhysicalEntity::ApplyProperties()
     MakeTransformationMatrix(GetPosition(), GetRotation(), GetScale(), matrix);
     NewtonBodySetMatrix(m_body, matrix);
     SetCollidable(m_collidable);
-    SetCentreOfMass(m_centreOfMass);
+    // The layer takes a centre equal to its own (-0 as 0) for no change.
+    if (!heldByNewBody(m_centreOfMass.x == 0.0f && m_centreOfMass.y == 0.0f && m_centreOfMass.z == 0.0f))
+        SetCentreOfMass(m_centreOfMass);
     SetMomentOfInertia(m_momentOfInertia);
-    SetLinearDamping(m_linearDamping);
-    SetAngularDamping(m_angularDamping);
+    if (!heldByNewBody(SameBits(m_linearDamping, kDefaultDamping)))
+        SetLinearDamping(m_linearDamping);
+    if (!heldByNewBody(SameBits(m_angularDamping, kDefaultAngularDamping)))
+        SetAngularDamping(m_angularDamping);
+    // The thresholds are always applied: the body keeps their squares.
     SetThresholds(m_linearThreshold, m_angularThreshold, FrameCount());
-    SetAutoDeactivation(m_autoDeactivate);
+    if (!heldByNewBody(m_autoDeactivate))
+        SetAutoDeactivation(m_autoDeactivate);
     // The stored motion: what a file held, or what the last body had.
-    SetVelocity(m_velocity);
-    SetOmega(m_omega);
-    MonitorCollisions(m_monitorMode);
+    if (!heldByNewBody(SameBits(m_velocity, CVector())))
+        SetVelocity(m_velocity);
+    if (!heldByNewBody(SameBits(m_omega, CVector())))
+        SetOmega(m_omega);
+    // A new body's part is monitored by no engine yet.
+    if (!heldByNewBody(m_monitorMode == 0))
+        MonitorCollisions(m_monitorMode);
     return true;
 }
 
@@ -571,8 +603,8 @@ void CPhysicalEntity::Clear()
     }
     m_centreOfMass = CVector();
     m_momentOfInertia = CVector();
-    m_linearDamping = 0.1f;
-    m_angularDamping = CVector(0.1f, 0.1f, 0.1f);
+    m_linearDamping = kDefaultDamping;
+    m_angularDamping = kDefaultAngularDamping;
     m_linearThreshold = 0.1f;
     m_angularThreshold = 0.1f;
     m_thresholdFrames = 10.0f;

@@ -255,6 +255,9 @@ private:
     CTextValue m_typeName{L"-PhysicsType"};
     uint32_t m_detailLevel = 5;
     bool m_collidable = true;
+    // Set by the engine while the owner brings a just-built body up to
+    // date (ApplyProperties).
+    bool m_newBody = false;
     bool m_autoDeactivate = true;
     int32_t m_monitorMode = 0;
     NewtonBody* m_body = nullptr;

@@ -86,7 +86,9 @@ void CPhysicsEngine::AddEntity(CPhysicalEntity* entity)
     m_bodied.insert(entity);
     // The owner brings every part up to date: the stored settings reach
     // the new body.
+    entity->m_newBody = true;
     entity->UpdateParts();
+    entity->m_newBody = false;
 
     const CVector half = Scaled(entity->m_collisionSize, 0.5f);
     const CVector centre = Sum(entity->GetPosition(), entity->m_collisionCentre);

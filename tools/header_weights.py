@@ -28,18 +28,14 @@ SKIPPED_FOLDERS = {"build", ".git", "third_party"}
 NOT_ENGINE = ("tests/", "bench/", "examples/")
 
 # Headers still over the cap, each held at what it brings in today so that
-# it only gets lighter: the managed entity template takes in every kind and
-# every part, and the world's collections and data hold the entities by
-# value. Lower a ceiling whenever a header gets lighter; drop the row once
-# it is under the cap.
+# it only gets lighter: the managed entity of every kind, whole, takes in
+# every kind; the world's data holds the sky and a collection of each kind;
+# the GUI manager's parts hold every part of the manager. Lower a ceiling
+# whenever a header gets lighter; drop the row once it is under the cap.
 STILL_HEAVY = {
-    "world/WorldData.h": 58,
-    "world/WorldMapCollection.h": 52,
-    "world/ManagedWaypoint.h": 44,
-    "world/ManagedCamera.h": 42,
-    "world/Sky.h": 38,
-    "world/ManagedEntity.h": 37,
-    "gui/manager/GuiManagerParts.h": 37,
+    "world/ManagedKindClasses.h": 46,
+    "world/WorldData.h": 37,
+    "gui/manager/GuiManagerParts.h": 35,
 }
 
 

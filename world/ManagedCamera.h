@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/events/Multicast.h"
+#include "graphics/scene/GraphicalCamera.h"
 #include "world/ManagedEntity.h"
+
+HALVANE_DECLARE_MANAGED_KIND(CGraphicalCamera)
 
 // The world's camera. While bit 2048 of its flags is set it draws its guide
 // after the scene: a line from where it stands (plus its offset) to the

@@ -16,7 +16,6 @@
 // "Physics{" block and the "Sounds{" block. Its type name is its kind's tag
 // ("KVOLIGHT", ...), the tag of an entity saved to a file of its own.
 
-#include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
 #include "core/io/KeyedField.h"
@@ -24,26 +23,27 @@
 #include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
-#include "graphics/scene/GraphicalAgent.h"
-#include "graphics/scene/GraphicalBillboard.h"
-#include "graphics/scene/GraphicalCamera.h"
-#include "graphics/scene/GraphicalCursor.h"
-#include "graphics/scene/GraphicalLight.h"
-#include "graphics/scene/GraphicalParticleSystem.h"
-#include "graphics/scene/GraphicalSky.h"
-#include "graphics/scene/GraphicalTerrain.h"
-#include "graphics/scene/GraphicalTrigger.h"
-#include "graphics/scene/GraphicalUnit.h"
-#include "graphics/scene/GraphicalWater.h"
-#include "graphics/scene/GraphicalWaypoint.h"
+#include "core/world/TypeId.h"
 #include "physics/PhysicalEntity.h"
 #include "sound/SonicEntity.h"
-#include "world/KindClasses.h"
 
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+namespace Graphics::Scene
+{
+class CGraphicalCamera;
+class CGraphicalEntity;
+class CGraphicalWaypoint;
+} // namespace Graphics::Scene
+
+// The kind table's row of a graphical class.
+template <class Kind> constexpr const Misc::World::SKind& KindRowOf()
+{
+    return Misc::World::KindRow<Kind::kTypeId>();
+}
 
 // The orders in which a managed entity hands a change on to its parts.
 enum class EPartOrder
@@ -280,14 +280,6 @@ template <class Kind> CManagedEntityBase<Kind>::~CManagedEntityBase()
     LeaveEngines();
 }
 
-template <class Kind> void CManagedEntityBase<Kind>::SetId(const char* id)
-{
-    const std::string text = id != nullptr ? id : "";
-    if (!m_id.SetId(text))
-        throw Misc::Error::CKVOError::Format(L"[CManagedEntity::SetId] Invalid id:%S", text.c_str());
-    Kind::SetId(GetId());
-}
-
 template <class Kind> void CManagedEntityBase<Kind>::SetPosition(const CVector& position)
 {
     m_position = position;
@@ -449,7 +441,8 @@ template <class Kind> bool CManagedEntityBase<Kind>::Read(Archive& archive)
     return true;
 }
 
-// The kinds are built once, in ManagedEntity.cpp.
+// The kinds are built once, in ManagedEntity.cpp. This header does not take
+// in the kinds: whoever needs a managed kind whole includes the kind's
+// header and declares it built there (ManagedKindClasses.h for every kind,
+// ManagedCamera.h, ManagedWaypoint.h and Sky.h for their own).
 #define HALVANE_DECLARE_MANAGED_KIND(Class) extern template class CManagedEntityBase<Graphics::Scene::Class>;
-HALVANE_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
-#undef HALVANE_DECLARE_MANAGED_KIND

@@ -1,5 +1,6 @@
 #include "world/ManagedWaypoint.h"
 
+#include "core/foundation/KVOError.h"
 #include "core/io/StoredBlock.h"
 #include "graphics/engine/GraphicsPorts.h"
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/events/Multicast.h"
+#include "graphics/scene/GraphicalWaypoint.h"
 #include "world/ManagedEntity.h"
 #include "world/navigation/WaypointConnection.h"
 #include "world/navigation/WaypointRevision.h"
 
 #include <string>
 #include <vector>
+
+HALVANE_DECLARE_MANAGED_KIND(CGraphicalWaypoint)
 
 // A node of the world's waypoint graph: a managed waypoint with a type text
 // and its outgoing connections, in order. Saved as a "Waypoint{" block that

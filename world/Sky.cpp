@@ -1,5 +1,6 @@
 #include "world/Sky.h"
 
+#include "core/foundation/KVOError.h"
 #include "core/io/StoredBlock.h"
 
 using Graphics::Scene::CGraphicalSky;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/io/StoredFields.h"
+#include "graphics/scene/GraphicalSky.h"
 #include "world/ManagedEntity.h"
+
+HALVANE_DECLARE_MANAGED_KIND(CGraphicalSky)
 
 // The world's one sky: a managed sky that can be switched off. Only whether
 // it is on and how it looks are saved, as the "Sky{" block of a world.

@@ -6,12 +6,11 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "world/BulkRelease.h"
+#include "world/ManagedKindClasses.h"
 #include "world/WorldData.h"
 
-#include <algorithm>
-#include <functional>
 #include <type_traits>
-#include <vector>
 
 using Misc::Multicast::CMulticast;
 namespace Kind = Misc::Multicast::Kind;
@@ -36,18 +35,6 @@ template <class F> void ForEachBodyKind(CWorldData& world, bool cursors, F&& f)
             if (cursors || !std::is_same_v<std::remove_reference_t<decltype(map)>, CCursorMap>)
                 f(map);
         });
-}
-
-// The collection's entities in the order of their addresses: the order in
-// which they were made, mostly. Walking a large world so touches memory in
-// order; in id order every step would be a cache miss.
-template <class Map> std::vector<typename Map::ManagedEntity*> InMemoryOrder(Map& map)
-{
-    std::vector<typename Map::ManagedEntity*> entities;
-    entities.reserve(map.GetStoredCount());
-    map.ForEachStored([&entities](auto& entity) { entities.push_back(&entity); });
-    std::sort(entities.begin(), entities.end(), std::less<>());
-    return entities;
 }
 
 // Adds every graphical part of the collection that is in no engine yet.
@@ -106,13 +93,40 @@ bool CWorld::Save(const std::wstring& folder, const std::wstring& file, const st
 
 void CWorld::Unload()
 {
+    const CBulkRelease release;
     CMulticast<Kind::WorldUnload>::Publish({this, m_data->GetPath()});
-    UnloadSound();
-    UnloadPhysics();
-    UnloadGraphics();
+    const auto engines = m_data->GetEngines();
+    CPhysicsEngine* physics =
+        engines.physics != nullptr && engines.physics->IsRunning() ? engines.physics : nullptr;
+    Graphics::IWorldGraphics* graphics =
+        engines.graphics != nullptr && engines.graphics->IsRunning() ? engines.graphics : nullptr;
+    if (physics != nullptr)
+        physics->DestroyAllJoints();
+    // The scene lets go of every node in one pass over its tree first: an
+    // entity's node then leaves with the entity, without a search of its
+    // parent's list.
+    if (graphics != nullptr)
+    {
+        graphics->Remove(m_data->GetSky().GetGraphicalPart());
+        graphics->ClearScene();
+    }
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
+    // Each entity leaves sound, physics and the scene as it is destroyed,
+    // the collections destroying them in the order of their addresses: an
+    // entity's memory, its body and its node are visited once, one entity
+    // after another, instead of once per engine over the whole world (at a
+    // hundred thousand entities each such pass misses the cache at every
+    // entity, and what one pass frees is merged by the heap with what an
+    // earlier one freed long before).
     m_data->Clear();
+    // After the bodies: the types' going would set each remaining body's
+    // type again.
+    if (physics != nullptr)
+        physics->DeleteAllTypes(true);
+    // Nodes an entity's node carried are moved out of it as it goes.
+    if (graphics != nullptr)
+        graphics->ClearScene();
     m_activeCameraId.clear();
 }
 
@@ -174,52 +188,6 @@ void CWorld::LoadSound(const std::wstring& folder)
                         }
                     });
     CMulticast<Kind::WorldSoundLoad>::Publish({this, folder});
-}
-
-void CWorld::UnloadSound()
-{
-    CSoundEngine* sound = m_data->GetEngines().sound;
-    if (sound == nullptr || !sound->IsRunning())
-        return;
-    ForEachBodyKind(*m_data, true,
-                    [sound](auto& map)
-                    {
-                        for (auto* entity : InMemoryOrder(map))
-                            sound->RemoveEntity(entity->GetSonicPart());
-                    });
-}
-
-void CWorld::UnloadPhysics()
-{
-    CPhysicsEngine* physics = m_data->GetEngines().physics;
-    if (physics == nullptr || !physics->IsRunning())
-        return;
-    physics->DestroyAllJoints();
-    physics->DeleteAllTypes(true);
-    ForEachBodyKind(*m_data, false,
-                    [physics](auto& map)
-                    {
-                        for (auto* entity : InMemoryOrder(map))
-                            physics->RemoveEntity(entity->GetPhysicalPart());
-                    });
-}
-
-void CWorld::UnloadGraphics()
-{
-    Graphics::IWorldGraphics* graphics = m_data->GetEngines().graphics;
-    if (graphics == nullptr || !graphics->IsRunning())
-        return;
-    graphics->Remove(m_data->GetSky().GetGraphicalPart());
-    // The whole scene goes below: the entities only let go of their nodes,
-    // which then leave in one pass over the tree instead of one search of
-    // their parents' lists each.
-    ForEachBodyKind(*m_data, true,
-                    [graphics](auto& map)
-                    {
-                        for (auto* entity : InMemoryOrder(map))
-                            graphics->LetGo(entity->GetGraphicalPart());
-                    });
-    graphics->ClearScene();
 }
 
 void CWorld::SetActiveCamera(const std::string& id)

@@ -38,8 +38,9 @@ public:
               bool addSearchPath, bool force);
     // Announces the save, then writes the world (CWorldData::Save).
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
-    // Announces the unload, takes the parts out of sound, physics and
-    // graphics, drops the world's search paths and empties the world.
+    // Announces the unload, drops the world's joints and search paths and
+    // empties the world, each entity leaving sound, physics and graphics as
+    // it goes; then the physics types and the scene are cleared.
     void Unload();
 
     // The phases, each only while its engine runs; the load phases end with
@@ -47,9 +48,6 @@ public:
     void LoadGraphics(const std::wstring& folder);
     void LoadPhysics(const std::wstring& folder);
     void LoadSound(const std::wstring& folder);
-    void UnloadSound();
-    void UnloadPhysics();
-    void UnloadGraphics();
 
     // Makes the camera of the id the graphics engine's active camera;
     // throws "[CWorldMap::GetUnit] Unit not found [%s]" when there is none.

@@ -15,6 +15,7 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "world/ManagedKindClasses.h"
 #include "world/World.h"
 
 #include <filesystem>

@@ -1,5 +1,8 @@
 #include "world/WorldMapCollection.h"
 
+#include "world/ManagedKindClasses.h"
+
+#include "core/foundation/KVOError.h"
 #include "core/io/StoredBlock.h"
 
 #include <algorithm>

@@ -9,11 +9,10 @@
 #include "core/io/Archive.h"
 #include "core/io/Serializable.h"
 #include "core/world/EntityStorage.h"
-#include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
 #include "world/EntityKey.h"
 #include "world/EntityNodePool.h"
-#include "world/ManagedWaypoint.h"
+#include "world/KindList.h"
 #include "world/WorldIdIndex.h"
 #include "world/WorldMapInterface.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/foundation/VectorMath.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -63,15 +64,14 @@ struct SMatrix
 
     bool IsIdentity() const
     {
+        // Every element is compared, without a branch, so that the compiler
+        // compares four at once (every body placed takes one or two).
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        int outside = 0;
         for (int i = 0; i < 16; ++i)
-        {
-            const float identity = i % 5 == 0 ? 1.0f : 0.0f;
-            if (!(m[i] + kIdentityTolerance >= identity && m[i] - kIdentityTolerance <= identity))
-            {
-                return false;
-            }
-        }
-        return true;
+            outside |= int(!(m[i] + kIdentityTolerance >= kIdentity[i])) |
+                       int(!(m[i] - kIdentityTolerance <= kIdentity[i]));
+        return outside == 0;
     }
 
     // The vector turned by the upper 3x3 part.
@@ -589,6 +589,14 @@ void MakeTransformationMatrix(const CVector& position, const CVector& rotation, 
     transform[12] = position.x;
     transform[13] = position.y;
     transform[14] = position.z;
+    // Unscaled (most entities): the product below would be the identity
+    // for a transform within the tolerance of it, else the transform.
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f)
+    {
+        const SMatrix product = transform.IsIdentity() ? SMatrix() : transform;
+        std::copy(product.m, product.m + 16, matrix);
+        return;
+    }
     SMatrix scaling;
     scaling[0] = scale.x;
     scaling[5] = scale.y;

@@ -210,10 +210,6 @@ public:
     // A null entity throws "[CGraphicsEngine::Remove] Graphical entity not
     // initialised".
     void Remove(Scene::CGraphicalEntity* entity) final;
-    // Takes the entity out of the update lists and lets go of its node, which
-    // stays where it hangs: for a scene about to be cleared, whose nodes all
-    // go in one pass then. A null entity is ignored.
-    void LetGo(Scene::CGraphicalEntity* entity) final;
     void RemoveNode(Scene::CGraphicalEntity* entity);
     // Moves the node's attached entities (IsAttachedEntity) under the scene
     // root.

@@ -311,15 +311,6 @@ void CGraphicsEngine::Remove(CGraphicalEntity* entity)
     kind->remove(*this, entity);
 }
 
-void CGraphicsEngine::LetGo(CGraphicalEntity* entity)
-{
-    if (entity == nullptr)
-        return;
-    CScopedLock lock(m_sceneLock);
-    ForgetEntity(entity);
-    entity->SetSceneNode(nullptr);
-}
-
 void CGraphicsEngine::RemoveNode(CGraphicalEntity* entity)
 {
     scene::ISceneNode* node = entity->GetSceneNode();

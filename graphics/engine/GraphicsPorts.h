@@ -39,9 +39,6 @@ public:
     virtual void Add(Scene::CGraphicalEntity* entity, Scene::CGraphicalEntity* parent,
                      const std::string& jointName) = 0;
     virtual void Remove(Scene::CGraphicalEntity* entity) = 0;
-    // Forgets the entity's node without taking it out of the scene: for a
-    // scene about to be cleared in one pass.
-    virtual void LetGo(Scene::CGraphicalEntity* entity) = 0;
     virtual void ClearScene() = 0;
     virtual void ResolveParents(IParentEntityLookup& world) = 0;
     virtual void SetBackColor(const CColor& color) = 0;

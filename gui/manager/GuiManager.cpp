@@ -9,7 +9,9 @@
 #include "gui/layout/LayoutArchive.h"
 #include "gui/base/GuiElementHold.h"
 #include "gui/manager/GuiElementVisitor.h"
+#include "gui/base/IGuiHost.h"
 #include "gui/base/ScreenCoordinates.h"
+#include "gui/manager/Scroller.h"
 
 #include <irrlicht.h>
 
@@ -70,6 +72,14 @@ void Walk(CGuiElementVisitor& visitor, gui::IGUIElement* start)
 }
 
 } // namespace
+
+CGuiManager::SParts::SParts(CGuiManager& manager, IGuiHost* host)
+    : fader(&manager), registryTree(manager), tables(manager), listBoxes(manager), comboBoxes(manager),
+      tabs(manager), scrollBars(manager), menus(manager), toolBars(manager, host), properties(manager),
+      layoutReader(manager), layoutWriter(manager), sprites(host),
+      inputKeyMap(host != nullptr ? host->GetApplication() : nullptr)
+{
+}
 
 CGuiManager::CGuiManager(IGuiHost* host)
     : m_host(host), m_source(host != nullptr ? host->GetEventSource() : nullptr), m_shortcuts(m_source),

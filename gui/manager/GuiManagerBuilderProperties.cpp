@@ -10,6 +10,7 @@
 #include "gui/elements/GuiElementKinds.h"
 #include "gui/base/GuiColorConversion.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/IGuiHost.h"
 #include "gui/base/IrrlichtGuiAdapter.h"
 #include "gui/base/ScreenCoordinates.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"

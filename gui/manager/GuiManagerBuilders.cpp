@@ -5,6 +5,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/IGuiHost.h"
 #include "gui/base/IrrlichtGuiAdapter.h"
 #include "gui/base/ScreenCoordinates.h"
 #include "gui/sprites/GuiKVOSpriteBank.h"

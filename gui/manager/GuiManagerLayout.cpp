@@ -4,6 +4,7 @@
 #include "core/app/Application.h"
 #include "core/io/Archive.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/IGuiHost.h"
 
 #include <irrlicht.h>
 

@@ -22,8 +22,6 @@
 #include "gui/manager/GuiManager.h"
 #include "gui/manager/GuiScrollers.h"
 #include "gui/manager/IGuiElementTree.h"
-#include "gui/base/IGuiHost.h"
-#include "gui/manager/Scroller.h"
 #include "gui/skin/SkinManager.h"
 #include "gui/sprites/GuiSpriteBankFront.h"
 
@@ -39,13 +37,7 @@ namespace Graphics::GUI
 // In the order they are made (and the reverse of the order they go).
 struct CGuiManager::SParts
 {
-    SParts(CGuiManager& manager, IGuiHost* host)
-        : fader(&manager), registryTree(manager), tables(manager), listBoxes(manager), comboBoxes(manager),
-          tabs(manager), scrollBars(manager), menus(manager), toolBars(manager, host), properties(manager),
-          layoutReader(manager), layoutWriter(manager), sprites(host),
-          inputKeyMap(host != nullptr ? host->GetApplication() : nullptr)
-    {
-    }
+    SParts(CGuiManager& manager, IGuiHost* host);
     SParts(const SParts&) = delete;
     SParts& operator=(const SParts&) = delete;
 

@@ -3,6 +3,8 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/IGuiHost.h"
+#include "gui/manager/Scroller.h"
 
 #include <cmath>
 

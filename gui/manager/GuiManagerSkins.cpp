@@ -1,4 +1,5 @@
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/IGuiHost.h"
 
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"

@@ -6,7 +6,6 @@
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -62,28 +61,34 @@ NewtonBody::~NewtonBody()
     world->ReleaseCollision(collision);
 }
 
-btTransform NewtonBody::ShapePlacement() const
+bool NewtonBody::PlacedAsCollision() const
 {
     // Trees are static: their centre of mass never moves the mesh.
-    if (!collision->IsConvex() || centreOfMass.isZero())
+    return !collision->IsConvex() || centreOfMass.isZero();
+}
+
+btTransform NewtonBody::ShapePlacement() const
+{
+    if (PlacedAsCollision())
         return collision->Placement();
     return Translation(-centreOfMass) * collision->Placement();
 }
 
 btCollisionShape* NewtonBody::BuildShape()
 {
-    const btTransform placement = ShapePlacement();
-    if (NewtonMath::IsIdentity(placement))
+    const bool centred =
+        PlacedAsCollision() ? collision->IsCentred() : NewtonMath::IsIdentity(ShapePlacement());
+    if (centred)
     {
         placedShape.reset();
         return collision->Primitive();
     }
     placedShape = std::make_unique<btCompoundShape>(false, 1);
-    placedShape->addChildShape(placement, collision->Primitive());
+    placedShape->addChildShape(ShapePlacement(), collision->Primitive());
     return placedShape.get();
 }
 
-void NewtonBody::ReAdd(const std::function<void()>& change)
+template <class Change> void NewtonBody::ReAdd(const Change& change)
 {
     if (!inWorld)
     {
@@ -224,15 +229,11 @@ void NewtonBody::SetCollision(NewtonCollision* shape)
 
 void NewtonBody::MeasureShape()
 {
-    const btCollisionShape* shape = rigid->getCollisionShape();
-    btVector3 low;
-    btVector3 high;
-    shape->getAabb(btTransform::getIdentity(), low, high);
-    const btVector3 size = high - low;
-    thickness = std::max(btScalar(0), size[size.minAxis()]);
-    // The sphere around that box, as Bullet's bounding sphere is.
-    const btVector3 centre = (low + high) * btScalar(0.5);
-    reach = centre.length() + size.length() * btScalar(0.5);
+    // Without a placed shape the body's shape is the primitive.
+    if (placedShape)
+        NewtonCollision::MeasureExtent(*placedShape, thickness, reach);
+    else
+        collision->PrimitiveExtent(thickness, reach);
 }
 
 btScalar NewtonBody::Travel(btScalar h) const

@@ -13,7 +13,6 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,9 +114,13 @@ struct NewtonBody
 
 private:
     void MeasureShape();
+    // The shape sits as the collision places it (no centre of mass moves
+    // it).
+    bool PlacedAsCollision() const;
     btTransform ShapePlacement() const;
     btCollisionShape* BuildShape();
-    void ReAdd(const std::function<void()>& change);
+    // Runs the change with the body out of Bullet's world, if it is in.
+    template <class Change> void ReAdd(const Change& change);
 
     std::optional<btRigidBody> m_rigid;
 };

@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -352,6 +353,60 @@ std::vector<btVector3> NewtonCollision::ScaledHullPoints() const
 }
 
 void NewtonCollision::MassProperties(btVector3& inertia, btVector3& centroid, btScalar& volume) const
+{
+    if (!m_sharedAs)
+    {
+        WorkOutMassProperties(inertia, centroid, volume);
+        return;
+    }
+    const SMeasures& measures = SharedMeasures();
+    inertia = measures.inertia;
+    centroid = measures.centroid;
+    volume = measures.volume;
+}
+
+bool NewtonCollision::IsCentred() const
+{
+    return m_sharedAs ? SharedMeasures().centred : NewtonMath::IsIdentity(m_placement);
+}
+
+void NewtonCollision::PrimitiveExtent(btScalar& thickness, btScalar& reach) const
+{
+    if (!m_sharedAs)
+    {
+        MeasureExtent(*Primitive(), thickness, reach);
+        return;
+    }
+    thickness = SharedMeasures().thickness;
+    reach = SharedMeasures().reach;
+}
+
+void NewtonCollision::MeasureExtent(const btCollisionShape& shape, btScalar& thickness, btScalar& reach)
+{
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 size = high - low;
+    thickness = std::max(btScalar(0), size[size.minAxis()]);
+    // The sphere around that box, as Bullet's bounding sphere is.
+    const btVector3 centre = (low + high) * btScalar(0.5);
+    reach = centre.length() + size.length() * btScalar(0.5);
+}
+
+const NewtonCollision::SMeasures& NewtonCollision::SharedMeasures() const
+{
+    if (!m_sharedMeasures)
+    {
+        SMeasures measures;
+        measures.centred = NewtonMath::IsIdentity(m_placement);
+        MeasureExtent(*Primitive(), measures.thickness, measures.reach);
+        WorkOutMassProperties(measures.inertia, measures.centroid, measures.volume);
+        m_sharedMeasures = measures;
+    }
+    return *m_sharedMeasures;
+}
+
+void NewtonCollision::WorkOutMassProperties(btVector3& inertia, btVector3& centroid, btScalar& volume) const
 {
     btVector3 local(0, 0, 0);
     btVector3 localCentroid(0, 0, 0);

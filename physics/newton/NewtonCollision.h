@@ -59,6 +59,14 @@ struct NewtonCollision
 
     // Per unit mass, in the collision's frame; volume 0 for a tree or a flat hull.
     void MassProperties(btVector3& inertia, btVector3& centroid, btScalar& volume) const;
+    // The placement is the identity (within 1e-6): bodies use the primitive
+    // as it is.
+    bool IsCentred() const;
+    // The primitive's smallest extent, and the radius from its centre that
+    // holds all of it.
+    void PrimitiveExtent(btScalar& thickness, btScalar& reach) const;
+    // The same of any shape, in its own frame.
+    static void MeasureExtent(const btCollisionShape& shape, btScalar& thickness, btScalar& reach);
     // Every face in the collision's frame.
     void
     ForEachPolygon(const std::function<void(int count, const btVector3* points, int faceId)>& visit) const;
@@ -80,6 +88,21 @@ struct NewtonCollision
     std::vector<NewtonBody*> users;
 
 private:
+    // What every body made of a collision asks of it.
+    struct SMeasures
+    {
+        bool centred = false;
+        btScalar thickness = 0;
+        btScalar reach = 0;
+        btVector3 inertia{0, 0, 0};
+        btVector3 centroid{0, 0, 0};
+        btScalar volume = 0;
+    };
+
+    // A shared collision never changes: its measures are worked out at
+    // the first asking and kept (thousands of bodies share one box).
+    const SMeasures& SharedMeasures() const;
+    void WorkOutMassProperties(btVector3& inertia, btVector3& centroid, btScalar& volume) const;
     // One more hold, for one more caller.
     NewtonCollision* Share();
     void KeepShared(const ShapeKey& key);
@@ -101,6 +124,7 @@ private:
     // A modifier's faces while stretched.
     std::unique_ptr<btConvexPolyhedron> m_stretchedFaces;
     std::optional<ShapeCache::SharedCollisions::iterator> m_sharedAs;
+    mutable std::optional<SMeasures> m_sharedMeasures;
     std::unique_ptr<btCollisionShape> m_primitive;
     std::unique_ptr<TreeMesh> m_tree;
     std::vector<float> m_pendingSoup;

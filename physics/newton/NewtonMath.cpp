@@ -68,14 +68,6 @@ void FromTransform(const btTransform& transform, float* matrix)
     matrix[15] = 1.0f;
 }
 
-bool IsFinite(const float* values, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i]))
-            return false;
-    return true;
-}
-
 bool IsIdentity(const btTransform& transform)
 {
     const btMatrix3x3& basis = transform.getBasis();

@@ -5,6 +5,9 @@
 
 #include <LinearMath/btTransform.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace NewtonMath
 {
 
@@ -13,7 +16,16 @@ namespace NewtonMath
 btTransform ToTransform(const float* matrix);
 void FromTransform(const btTransform& transform, float* matrix);
 
-bool IsFinite(const float* values, int count);
+// No NaN and no infinity among the values. Inline, so that each caller's
+// count is known: the check then runs without a branch per value (every
+// matrix handed in is checked).
+inline bool IsFinite(const float* values, int count)
+{
+    int outside = 0;
+    for (int i = 0; i < count; ++i)
+        outside |= int(!(std::fabs(values[i]) <= FLT_MAX));
+    return outside == 0;
+}
 bool IsIdentity(const btTransform& transform);
 inline btVector3 ToVector(const float* v)
 {

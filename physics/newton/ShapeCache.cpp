@@ -78,10 +78,21 @@ bool ShapeKey::operator<(const ShapeKey& other) const
     return std::memcmp(placement.data(), other.placement.data(), sizeof placement) < 0;
 }
 
+bool ShapeKey::operator==(const ShapeKey& other) const
+{
+    return kind == other.kind && outline == other.outline && size == other.size &&
+           placement == other.placement;
+}
+
 NewtonCollision* ShapeCache::FindCollision(const ShapeKey& key) const
 {
+    if (m_lastFound && (*m_lastFound)->first == key)
+        return (*m_lastFound)->second;
     const auto found = m_collisions.find(key);
-    return found != m_collisions.end() ? found->second : nullptr;
+    if (found == m_collisions.end())
+        return nullptr;
+    m_lastFound = found;
+    return found->second;
 }
 
 ShapeCache::SharedCollisions::iterator ShapeCache::KeepCollision(const ShapeKey& key,
@@ -92,6 +103,8 @@ ShapeCache::SharedCollisions::iterator ShapeCache::KeepCollision(const ShapeKey&
 
 void ShapeCache::ForgetCollision(SharedCollisions::iterator kept)
 {
+    if (m_lastFound && *m_lastFound == kept)
+        m_lastFound.reset();
     m_collisions.erase(kept);
 }
 

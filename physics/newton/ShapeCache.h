@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct ShapeKey
 
     ShapeKey(int shapeKind, const btVector3& numbers, const ConvexOutline* hull, const float* offset);
     bool operator<(const ShapeKey& other) const;
+    bool operator==(const ShapeKey& other) const;
 };
 
 class ShapeCache
@@ -75,6 +77,9 @@ private:
     void Trim();
 
     SharedCollisions m_collisions;
+    // The last one found: bodies come in runs of one shape (a level's
+    // crates), and one comparison is cheaper than a walk of the map.
+    mutable std::optional<SharedCollisions::const_iterator> m_lastFound;
     std::map<std::array<uint32_t, 3>, std::shared_ptr<const ConvexOutline>> m_boxes;
     std::unordered_map<uint64_t, std::vector<HullEntry>> m_hulls;
     size_t m_hullCount = 0;

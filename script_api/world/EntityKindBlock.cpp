@@ -14,7 +14,8 @@
 #include "script_api/core/EngineAccess.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
-#include "world/WorldData.h"
+#include "world/ManagedKindClasses.h"
+#include "world/WorldMapCollection.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +40,7 @@ template <class Kind, uint32_t TypeId> struct KindBlock
     using Managed = typename Map::ManagedEntity;
     using Entity = Unit<TypeId>;
 
-    static Map& Collection() { return static_cast<Map&>(*GetScriptWorldData().GetMap(TypeId)); }
+    static Map& Collection() { return static_cast<Map&>(*GetScriptWorldMap(TypeId)); }
 
     // The stored entities leave the engines before they are destroyed.
     static void clear(LuaState*)

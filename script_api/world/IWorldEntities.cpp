@@ -16,6 +16,7 @@
 #include "script_api/core/VectorScript.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
+#include "world/ManagedCamera.h"
 #include "world/World.h"
 #include "world/WorldData.h"
 

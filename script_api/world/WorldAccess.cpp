@@ -45,6 +45,21 @@ CWorldData& GetScriptWorldData()
     return GetScriptWorld().GetData();
 }
 
+CSky& GetScriptSky()
+{
+    return GetScriptWorldData().GetSky();
+}
+
+CFog& GetScriptFog()
+{
+    return GetScriptWorldData().GetFog();
+}
+
+IWorldMap* GetScriptWorldMap(uint32_t typeId)
+{
+    return GetScriptWorldData().GetMap(typeId);
+}
+
 void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
                   const std::string& jointName)
 {

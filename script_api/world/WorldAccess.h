@@ -7,10 +7,14 @@
 
 #include "core/script/lua/LuaObject.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CDataBag;
+class CFog;
+class IWorldMap;
+class CSky;
 class CWorld;
 class CWorldData;
 
@@ -20,6 +24,11 @@ namespace ScriptWorld
 // The engine object's world; an error when there is none.
 CWorld& GetScriptWorld();
 CWorldData& GetScriptWorldData();
+// The world's sky and fog, for the files that need no more of its data.
+CSky& GetScriptSky();
+CFog& GetScriptFog();
+// The world's collection of the kind (CWorldData::GetMap).
+IWorldMap* GetScriptWorldMap(uint32_t typeId);
 
 // Into the running world: the graphics scene (under the parent, or under
 // the named joint of a parent agent), sound, physics, then the physics

@@ -9,6 +9,7 @@
 #include "support/ErrorOf.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -114,6 +115,103 @@ TEST_F(PhysicalEntityTest, SettingsReachTheBodyAndAreReadBack)
     CPhysicalTestEntity& ground = AddGround();
     ground.SetMomentOfInertia(CVector(4, 4, 4));
     EXPECT_EQ(ground.GetMomentOfInertia().x, 4.0f);
+}
+
+// The settings a body holds, or a part holds for its body. A new body is
+// not handed the settings still at the part's defaults, so a fresh body of
+// the layer must hold those defaults, and every other setting must arrive.
+struct SBodySettings
+{
+    float linearDamping = 0;
+    float angularDamping[3] = {};
+    float centreOfMass[3] = {};
+    float velocity[3] = {};
+    float omega[3] = {};
+    int autoFreeze = 0;
+
+    explicit SBodySettings(const NewtonBody* body)
+    {
+        linearDamping = NewtonBodyGetLinearDamping(body);
+        NewtonBodyGetAngularDamping(body, angularDamping);
+        NewtonBodyGetCentreOfMass(body, centreOfMass);
+        NewtonBodyGetVelocity(body, velocity);
+        NewtonBodyGetOmega(body, omega);
+        autoFreeze = NewtonBodyGetAutoFreeze(body);
+    }
+    // Read before the part has a body.
+    explicit SBodySettings(CPhysicalTestEntity& part)
+    {
+        const auto copy = [](const CVector& v, float* out) { out[0] = v.x, out[1] = v.y, out[2] = v.z; };
+        linearDamping = part.GetLinearDamping();
+        copy(part.GetAngularDamping(), angularDamping);
+        copy(part.GetCentreOfMass(), centreOfMass);
+        CVector motion;
+        part.GetVelocity(motion);
+        copy(motion, velocity);
+        copy(part.GetOmega(), omega);
+        autoFreeze = part.GetAutoDeactivation() ? 1 : 0;
+    }
+    // Bit for bit: a -0 the part holds reaches the body as -0.
+    bool operator==(const SBodySettings& other) const
+    {
+        return std::memcmp(&linearDamping, &other.linearDamping, sizeof(float)) == 0 &&
+               std::memcmp(angularDamping, other.angularDamping, sizeof angularDamping) == 0 &&
+               std::memcmp(centreOfMass, other.centreOfMass, sizeof centreOfMass) == 0 &&
+               std::memcmp(velocity, other.velocity, sizeof velocity) == 0 &&
+               std::memcmp(omega, other.omega, sizeof omega) == 0 && autoFreeze == other.autoFreeze;
+    }
+};
+
+TEST_F(PhysicalEntityTest, ANewBodyHoldsEverySettingOfItsPart)
+{
+    // A body straight from the layer holds what a part starts with.
+    CPhysicalTestEntity defaults;
+    NewtonCollision* box = NewtonCreateBox(engine.GetWorld(), 1, 1, 1, nullptr);
+    NewtonBody* bare = NewtonCreateBody(engine.GetWorld(), box);
+    NewtonReleaseCollision(engine.GetWorld(), box);
+    const SBodySettings fresh(bare);
+    NewtonDestroyBody(engine.GetWorld(), bare);
+    EXPECT_TRUE(fresh == SBodySettings(defaults));
+
+    const std::pair<const char*, void (*)(CPhysicalTestEntity&)> cases[] = {
+        {"defaults", [](CPhysicalTestEntity&) {}},
+        {"linear damping", [](CPhysicalTestEntity& e) { e.SetLinearDamping(0.3f); }},
+        {"angular damping", [](CPhysicalTestEntity& e) { e.SetAngularDamping(CVector(0.1f, 0.4f, 0.1f)); }},
+        // With an inertia of its own: the shape's would bring its centre.
+        {"centre of mass",
+         [](CPhysicalTestEntity& e)
+         {
+             e.SetMomentOfInertia(CVector(1, 1, 1));
+             e.SetCentreOfMass(CVector(0, 0.25f, 0));
+         }},
+        {"velocity", [](CPhysicalTestEntity& e) { e.SetVelocity(CVector(0, 0, 2)); }},
+        {"velocity -0", [](CPhysicalTestEntity& e) { e.SetVelocity(CVector(-0.0f, 0, 0)); }},
+        {"omega", [](CPhysicalTestEntity& e) { e.SetOmega(CVector(1, 0, 0)); }},
+        {"omega -0", [](CPhysicalTestEntity& e) { e.SetOmega(CVector(0, -0.0f, 0)); }},
+        {"no auto deactivation", [](CPhysicalTestEntity& e) { e.SetAutoDeactivation(false); }},
+        {"monitored", [](CPhysicalTestEntity& e) { e.MonitorCollisions(2); }},
+    };
+    for (const auto& [name, set] : cases)
+    {
+        entities.push_back(std::make_unique<CPhysicalTestEntity>());
+        CPhysicalTestEntity& entity = *entities.back();
+        entity.SetMass(1.0f);
+        set(entity);
+        const SBodySettings stored(entity);
+        engine.AddEntity(&entity);
+        ASSERT_NE(entity.GetBody(), nullptr) << name;
+        EXPECT_TRUE(SBodySettings(entity.GetBody()) == stored) << name;
+        EXPECT_EQ(engine.IsMonitored(&entity), entity.GetMonitorMode() != 0) << name;
+    }
+
+    // A body that is not new is handed every setting again, defaults too.
+    CPhysicalTestEntity& entity = *entities.front();
+    NewtonBodySetLinearDamping(entity.GetBody(), 0.6f);
+    const float damping[3] = {0.5f, 0.5f, 0.5f};
+    NewtonBodySetAngularDamping(entity.GetBody(), damping);
+    NewtonBodySetAutoFreeze(entity.GetBody(), 0);
+    entity.UpdateParts();
+    EXPECT_TRUE(SBodySettings(entity.GetBody()) == fresh);
 }
 
 TEST_F(PhysicalEntityTest, ACopyIsANewDetachedPart)

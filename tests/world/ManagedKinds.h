@@ -4,9 +4,7 @@
 // assign to it, what it must answer when new, and a setting of its own
 // graphical kind to tell a real copy from a default.
 
-#include "world/ManagedCamera.h"
-#include "world/ManagedEntity.h"
-#include "world/ManagedWaypoint.h"
+#include "world/ManagedKindClasses.h"
 
 #include <gtest/gtest.h>
 

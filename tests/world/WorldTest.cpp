@@ -5,6 +5,8 @@
 
 #include "support/EventListener.h"
 
+#include "core/foundation/KVOError.h"
+
 #include <algorithm>
 #include <irrlicht.h>
 
@@ -278,4 +280,56 @@ TEST(WorldTest, EnginesAndTheWorldGoInAnyOrder)
         ASSERT_TRUE(manager.GetPart<CSoundEngine>()->Init("", 100, false));
         ASSERT_TRUE(manager.GetPart<CWorld>()->Load(folder.Wide("w"), L"world.kvoworld", L"", false, true));
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(WorldTest, UnloadLeavesEveryEngineEmpty)
+{
+    // A unit with a body and a type of its own, a child unit hanging under
+    // it and jointed to it, and a light: each entity leaves its engines as
+    // the world empties, the child's node moved out of its parent's first.
+    // Twice, so that the second world is built on what the first left.
+    CWorldFixture f;
+    f.StartAll();
+    ASSERT_TRUE(f.physics->CreateType(L"rubber", 0.9f, 0.8f, 0.7f));
+    irr::scene::ISceneNode* root = f.graphics->GetDevice()->getSceneManager()->getRootSceneNode();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Misc::World::IEntityInterface* made[2] = {};
+        CUnitMap::ManagedEntity* units[2] = {};
+        for (int at = 0; at < 2; ++at)
+        {
+            f.data.GetUnits().CreateUnit(made[at]);
+            units[at] = f.data.GetUnits().FindStored(made[at]->GetId());
+            units[at]->SetMass(1.0f);
+            units[at]->SetPosition(CVector(0.0f, 3.0f * static_cast<float>(at), 0.0f));
+        }
+        units[1]->SetType(L"rubber");
+        Misc::World::IEntityInterface* light = nullptr;
+        f.data.GetLights().CreateUnit(light);
+        f.graphics->Add(units[0], nullptr, std::string());
+        f.graphics->Add(units[1], units[0], std::string());
+        f.graphics->Add(light->GetGraphicalPart(), nullptr, std::string());
+        for (CUnitMap::ManagedEntity* unit : units)
+        {
+            f.physics->AddEntity(unit);
+            f.sound->AddEntity(unit);
+        }
+        ASSERT_NE(f.physics->CreateJointBallAndSocket("hinge", CVector(0, 1, 0), units[1], units[0]),
+                  nullptr);
+        ASSERT_EQ(units[1]->GetSceneNode()->getParent(), units[0]->GetSceneNode());
+        ASSERT_EQ(f.physics->GetParts().GetCount(), 2u);
+
+        f.world->Unload();
+        EXPECT_EQ(f.data.GetUnits().GetCount(), 0u);
+        EXPECT_EQ(f.data.GetLights().GetCount(), 0u);
+        EXPECT_TRUE(root->getChildren().empty());
+        EXPECT_EQ(f.physics->GetParts().GetCount(), 0u);
+        EXPECT_EQ(f.sound->GetParts().GetCount(), 0u);
+        EXPECT_TRUE(f.physics->GetJoints().empty());
+        // Types are the world's: only the default one is left.
+        EXPECT_FALSE(f.physics->TypeExists(L"rubber"));
+        EXPECT_TRUE(f.physics->TypeExists(L"default"));
+        ASSERT_TRUE(f.physics->CreateType(L"rubber", 0.9f, 0.8f, 0.7f));
+    }
 }

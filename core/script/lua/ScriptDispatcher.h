@@ -390,7 +390,6 @@ template <typename Target> struct ScriptArg<MethodTarget<Target>> : ScriptArgHel
     }
 };
 
-template <typename Method, typename Target, typename ArgumentList> struct ScriptMethodDispatcher;
 template <typename Result, typename Target, typename ArgumentList> struct ScriptMethodNote;
 template <typename Result, typename Target, typename... Args>
 struct ScriptMethodNote<Result, Target, ScriptTypeList<Args...>>
@@ -400,85 +399,71 @@ struct ScriptMethodNote<Result, Target, ScriptTypeList<Args...>>
         NoteRegistration<Result, Target, Args...>(qualifiedName);
     }
 };
-template <typename Method, typename Target, typename... Args>
-struct ScriptMethodDispatcher<Method, Target, ScriptTypeList<Args...>>
-{
-    using Result = typename ScriptMethodTraits<Method>::Result;
-    using Class = typename ScriptMethodTraits<Method>::Class;
 
-    static int Dispatch(lua_State* L)
-    {
-        return DispatchBinding(L,
-                               [L](const ScriptBinding& binding)
-                               {
-                                   const Method method = binding.Get<Method>();
-                                   return InvokeWithArguments<Result, MethodTarget<Target>, Args...>(
-                                       L,
-                                       [method](MethodTarget<Target>& target, auto&&... arguments) -> Result
-                                       {
-                                           Class* object = target.held.Get();
-                                           return (object->*method)(
-                                               std::forward<decltype(arguments)>(arguments)...);
-                                       },
-                                       std::index_sequence_for<MethodTarget<Target>, Args...>{});
-                               });
-    }
+// How a method row answers: with the method's result, or, for a getter
+// that hands its value out through its last parameter ("void
+// GetVelocity(CVector& velocity)"), with that value: the method is called
+// with a value-initialised local in that place and the local is the call's
+// result; the getter's own result (a found flag) is dropped.
+enum class ScriptMethodAnswer
+{
+    Result,
+    OutParameter,
 };
 
-// A getter that hands its value out through its last parameter
-// ("void GetVelocity(CVector& velocity)"): called with a value-initialised
-// local in that place, the local is the call's result; the getter's own
-// result (a found flag) is dropped.
-template <typename Method, typename Target, typename ArgumentList> struct ScriptOutGetterDispatcher;
-template <typename Method, typename Target, typename... Args>
-struct ScriptOutGetterDispatcher<Method, Target, ScriptTypeList<Args...>>
+template <typename Method, ScriptMethodAnswer Answer>
+using ScriptMethodAnswerType =
+    std::conditional_t<Answer == ScriptMethodAnswer::OutParameter, typename ScriptMethodTraits<Method>::Last,
+                       typename ScriptMethodTraits<Method>::Result>;
+
+template <typename Method, typename Target, typename ArgumentList, ScriptMethodAnswer Answer>
+struct ScriptMethodDispatcher;
+template <typename Method, typename Target, typename... Args, ScriptMethodAnswer Answer>
+struct ScriptMethodDispatcher<Method, Target, ScriptTypeList<Args...>, Answer>
 {
+    using Result = ScriptMethodAnswerType<Method, Answer>;
     using Class = typename ScriptMethodTraits<Method>::Class;
-    using Out = typename ScriptMethodTraits<Method>::Last;
 
     static int Dispatch(lua_State* L)
     {
-        return DispatchBinding(L,
-                               [L](const ScriptBinding& binding)
-                               {
-                                   const Method method = binding.Get<Method>();
-                                   return InvokeWithArguments<Out, MethodTarget<Target>, Args...>(
-                                       L,
-                                       [method](MethodTarget<Target>& target, auto&&... arguments) -> Out
-                                       {
-                                           Out value{};
-                                           (target.held.Get()->*method)(
-                                               std::forward<decltype(arguments)>(arguments)..., value);
-                                           return value;
-                                       },
-                                       std::index_sequence_for<MethodTarget<Target>, Args...>{});
-                               });
+        return DispatchBinding(
+            L,
+            [L](const ScriptBinding& binding)
+            {
+                const Method method = binding.Get<Method>();
+                return InvokeWithArguments<Result, MethodTarget<Target>, Args...>(
+                    L,
+                    [method](MethodTarget<Target>& target, auto&&... arguments) -> Result
+                    {
+                        Class* object = target.held.Get();
+                        if constexpr (Answer == ScriptMethodAnswer::OutParameter)
+                        {
+                            Result value{};
+                            (object->*method)(std::forward<decltype(arguments)>(arguments)..., value);
+                            return value;
+                        }
+                        else
+                        {
+                            return (object->*method)(std::forward<decltype(arguments)>(arguments)...);
+                        }
+                    },
+                    std::index_sequence_for<MethodTarget<Target>, Args...>{});
+            });
     }
 };
 
 // Binds table[name] to the method, called on the object of a Target
-// parameter with arguments read as the types Args (see RegisterMethod).
-template <typename Target, typename Arguments, typename Method>
+// parameter with arguments read as the types Args (see RegisterMethod and
+// RegisterOutGetter).
+template <typename Target, typename Arguments, ScriptMethodAnswer Answer = ScriptMethodAnswer::Result,
+          typename Method>
 void RegisterMethodBinding(LuaObject& table, const char* name, Method method,
                            const std::string& qualifiedName, MainStateTest mainStateTest,
                            const std::string& guardMessage)
 {
-    RegisterBinding(table, name, &ScriptMethodDispatcher<Method, Target, Arguments>::Dispatch, &method,
-                    sizeof method, qualifiedName, mainStateTest, guardMessage);
-    ScriptMethodNote<typename ScriptMethodTraits<Method>::Result, Target, Arguments>::Note(qualifiedName);
-}
-
-// Binds table[name] to the out-parameter getter, called on the object of a
-// Target parameter with arguments read as the types Args (see
-// RegisterOutGetter).
-template <typename Target, typename Arguments, typename Method>
-void RegisterOutGetterBinding(LuaObject& table, const char* name, Method method,
-                              const std::string& qualifiedName, MainStateTest mainStateTest,
-                              const std::string& guardMessage)
-{
-    RegisterBinding(table, name, &ScriptOutGetterDispatcher<Method, Target, Arguments>::Dispatch, &method,
-                    sizeof method, qualifiedName, mainStateTest, guardMessage);
-    ScriptMethodNote<typename ScriptMethodTraits<Method>::Last, Target, Arguments>::Note(qualifiedName);
+    RegisterBinding(table, name, &ScriptMethodDispatcher<Method, Target, Arguments, Answer>::Dispatch,
+                    &method, sizeof method, qualifiedName, mainStateTest, guardMessage);
+    ScriptMethodNote<ScriptMethodAnswerType<Method, Answer>, Target, Arguments>::Note(qualifiedName);
 }
 
 } // namespace LuaPlus

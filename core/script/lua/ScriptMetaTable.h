@@ -96,7 +96,7 @@ public:
             typename LuaPlus::ScriptDropLast<typename Traits::Parameters>::Type, sizeof...(Args)>::Type;
         const std::string& qualifiedName = Qualify(name);
         ++m_functionCount;
-        LuaPlus::RegisterOutGetterBinding<Target, Arguments>(
+        LuaPlus::RegisterMethodBinding<Target, Arguments, LuaPlus::ScriptMethodAnswer::OutParameter>(
             m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
     }
 

@@ -7,7 +7,8 @@
 #include "core/script/lua/ScriptResolved.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "world/World.h"
-#include "world/WorldData.h"
+#include "world/Fog.h"
+#include "world/Sky.h"
 
 #include <algorithm>
 #include <string>
@@ -18,18 +19,9 @@ using LuaPlus::LuaState;
 namespace
 {
 
-CSky& WorldSky()
-{
-    return ScriptWorld::GetScriptWorldData().GetSky();
-}
-CFog& WorldFog()
-{
-    return ScriptWorld::GetScriptWorldData().GetFog();
-}
-
 // The world's sky and fog as the objects of the functions.
-using Sky = LuaPlus::Resolved<LuaPlus::Current<CSky, &WorldSky>>;
-using Fog = LuaPlus::Resolved<LuaPlus::Current<CFog, &WorldFog>>;
+using Sky = LuaPlus::Resolved<LuaPlus::Current<CSky, &ScriptWorld::GetScriptSky>>;
+using Fog = LuaPlus::Resolved<LuaPlus::Current<CFog, &ScriptWorld::GetScriptFog>>;
 
 // The sky's node goes; it comes again with the stored kind when the sky is
 // on. Without a device the engine builds no node.

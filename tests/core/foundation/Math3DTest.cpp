@@ -404,4 +404,21 @@ TEST(Math3D, TransformationMatrix)
     {
         EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << "element " << i;
     }
+
+    // A factor within 0.000001 of the identity leaves the other as it is,
+    // bit for bit: an unturned transform keeps its -0 (-sin 0), a scale
+    // that near 1 is not applied, a placement that near the origin is the
+    // identity.
+    MakeTransformationMatrix({1, 2, 3}, {0, 0, 0}, {1, 1, 1}, m);
+    EXPECT_TRUE(std::signbit(m[2]));
+    EXPECT_EQ(m[13], 2.0f);
+    MakeTransformationMatrix({1, 2, 3}, {0, 0, 0}, {1.0000005f, 1, 1}, m);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_TRUE(std::signbit(m[2]));
+    MakeTransformationMatrix({0.0000005f, 0, 0}, {0, 0, 0}, {1, 1, 1}, m);
+    EXPECT_EQ(m[12], 0.0f);
+    EXPECT_FALSE(std::signbit(m[2]));
+    MakeTransformationMatrix({0.0000005f, 0, 0}, {0, 0, 0}, {2, 1, 1}, m);
+    EXPECT_EQ(m[0], 2.0f);
+    EXPECT_EQ(m[12], 0.0f);
 }

@@ -198,6 +198,24 @@ TEST_F(NewtonCollisionTest, ShapesOfTheSameNumbersServeManyBodies)
     EXPECT_EQ(TopAt(0, 0), -100);
 }
 
+// The cache remembers the shape it found last: one let go and forgotten
+// since (after more idle shapes than it keeps) is made anew, whole.
+TEST_F(NewtonCollisionTest, AShapeFoundLastThenForgottenIsMadeAnew)
+{
+    NewtonReleaseCollision(world, NewtonCreateBox(world, 1, 1, 1, nullptr));
+    NewtonCollision* found = NewtonCreateBox(world, 1, 1, 1, nullptr);
+    NewtonReleaseCollision(world, found);
+    for (int i = 2; i < 40; ++i)
+        NewtonReleaseCollision(world, NewtonCreateBox(world, float(i), 1, 1, nullptr));
+    NewtonDestroyBody(world, Place(NewtonCreateBox(world, 1, 1, 1, Translation(3, 0, 0).data())));
+    NewtonBody* box = Place(NewtonCreateBox(world, 1, 1, 1, nullptr));
+    EXPECT_NEAR(TopAt(0, 0), 0.5f, 1e-3f);
+    float inertia[3];
+    float origin[3];
+    NewtonConvexCollisionCalculateInertialMatrix(NewtonBodyGetCollision(box), inertia, origin);
+    EXPECT_NEAR(inertia[0], 1.0f / 6, 1e-6f);
+}
+
 TEST_F(NewtonCollisionTest, TreeBuildsFromPolygonsAndCanBeRebuilt)
 {
     NewtonCollision* tree = NewtonCreateTreeCollision(world, nullptr);

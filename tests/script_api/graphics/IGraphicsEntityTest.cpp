@@ -12,6 +12,7 @@
 #include "graphics/meshes/WalkerMesh.h"
 #include "script_api/world/EntityArguments.h"
 #include "support/LuaTestState.h"
+#include "world/KindClasses.h"
 #include "world/ManagedCamera.h"
 #include "world/ManagedEntity.h"
 

@@ -9,6 +9,7 @@
 #include "script_api/world/EntityArguments.h"
 #include "script_api/sound/ISoundFunctions.h"
 #include "sound/SoundEngine.h"
+#include "world/KindClasses.h"
 #include "world/ManagedEntity.h"
 
 #include "sound/SoundTestEngine.h"

@@ -1,0 +1,40 @@
+#pragma once
+
+// The list of the graphical classes of the kinds, without the classes: for
+// headers that name every kind (a collection of each) but need none whole.
+// KindClasses.h has the classes themselves.
+
+namespace Graphics::Scene
+{
+class CGraphicalAgent;
+class CGraphicalBillboard;
+class CGraphicalCamera;
+class CGraphicalCursor;
+class CGraphicalLight;
+class CGraphicalParticleSystem;
+class CGraphicalSky;
+class CGraphicalTerrain;
+class CGraphicalTrigger;
+class CGraphicalUnit;
+class CGraphicalWater;
+class CGraphicalWaypoint;
+} // namespace Graphics::Scene
+
+// The kinds the world keeps a collection of: X(class) for each class of
+// Graphics::Scene.
+#define HALVANE_COLLECTED_KIND_CLASSES(X)                                                                    \
+    X(CGraphicalCursor)                                                                                      \
+    X(CGraphicalCamera)                                                                                      \
+    X(CGraphicalLight)                                                                                       \
+    X(CGraphicalParticleSystem)                                                                              \
+    X(CGraphicalWaypoint)                                                                                    \
+    X(CGraphicalTrigger)                                                                                     \
+    X(CGraphicalBillboard)                                                                                   \
+    X(CGraphicalWater)                                                                                       \
+    X(CGraphicalTerrain)                                                                                     \
+    X(CGraphicalUnit)                                                                                        \
+    X(CGraphicalAgent)
+
+// Every managed kind: the collected ones and the sky, which the world
+// holds itself.
+#define HALVANE_KIND_CLASSES(X) HALVANE_COLLECTED_KIND_CLASSES(X) X(CGraphicalSky)
