@@ -29,7 +29,7 @@ void HideFunctionTable(CScriptMetaTable& table)
     lua_State* L = table.GetState()->GetCState();
     LuaPlus::LuaStackRestore restore(L);
     LuaPlus::PushValue(L, table.GetTable());
-    lua_newtable(L);
+    lua_createtable(L, 0, table.GetFunctionCount());
     lua_pushnil(L);
     while (lua_next(L, -3) != 0)
     {

@@ -117,14 +117,19 @@ void LuaObject::AssignNewTable(LuaState* state, int arraySize, int fieldCount)
     Bind(state, L);
 }
 
-void LuaObject::Register(const char* name, lua_CFunction function, const void* upvalue, size_t size)
+void LuaObject::Register(const char* name, lua_CFunction function,
+                         std::initializer_list<std::string_view> upvalue)
 {
     lua_State* L = PushTable("Register");
     LuaStackRestore restore(L, 1);
     lua_pushstring(L, name);
     CheckKey(L);
-    void* block = lua_newuserdata(L, size);
-    std::memcpy(block, upvalue, size);
+    size_t size = 0;
+    for (std::string_view piece : upvalue)
+        size += piece.size();
+    auto* block = static_cast<char*>(lua_newuserdata(L, size));
+    for (std::string_view piece : upvalue)
+        block += piece.copy(block, piece.size());
     lua_pushcclosure(L, function, 1);
     lua_rawset(L, -3);
 }

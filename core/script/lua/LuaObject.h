@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -224,8 +225,9 @@ public:
     template <typename Key> void SetNil(const Key& key) { Set(key, nullptr); }
     void Register(const char* name, lua_CFunction function) { Set(name, function); }
     // A C closure whose upvalue 1 is a full userdata holding a copy of the
-    // given bytes.
-    void Register(const char* name, lua_CFunction function, const void* upvalue, size_t size);
+    // given pieces' bytes, one after the other (written straight into the
+    // userdata, so that a caller need not join them first).
+    void Register(const char* name, lua_CFunction function, std::initializer_list<std::string_view> upvalue);
 
     // The length operator without metamethods (lua_objlen).
     size_t GetCount() const;

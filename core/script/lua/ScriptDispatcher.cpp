@@ -22,27 +22,25 @@ RegistrationListener GetRegistrationListener()
 }
 
 void RegisterBinding(LuaObject& table, const char* name, lua_CFunction dispatcher, const void* callable,
-                     size_t size, const std::string& qualifiedName, MainStateTest mainStateTest,
-                     const std::string& guardMessage)
+                     size_t size, std::string_view qualifiedName, MainStateTest mainStateTest,
+                     std::string_view guardMessage)
 {
     ScriptBinding binding{};
     if (size > sizeof binding.callable)
-        throw LuaException("[ScriptDispatcher] The function of " + qualifiedName +
+        throw LuaException("[ScriptDispatcher] The function of " + std::string(qualifiedName) +
                            " does not fit its binding");
     std::memcpy(binding.callable, callable, size);
     binding.state = table.GetState();
     binding.mainStateTest = guardMessage.empty() ? nullptr : mainStateTest;
     binding.nameLength = static_cast<uint32_t>(qualifiedName.size());
     if (binding.mainStateTest == nullptr && !guardMessage.empty())
-        throw LuaException("[ScriptDispatcher] No main-state test for the guarded function " + qualifiedName);
+        throw LuaException("[ScriptDispatcher] No main-state test for the guarded function " +
+                           std::string(qualifiedName));
 
-    std::string block(sizeof binding, '\0');
-    std::memcpy(block.data(), &binding, sizeof binding);
-    block += qualifiedName;
-    block += '\0';
-    block += guardMessage;
-    block += '\0';
-    table.Register(name, dispatcher, block.data(), block.size());
+    constexpr std::string_view kEnd("", 1);
+    table.Register(name, dispatcher,
+                   {std::string_view(reinterpret_cast<const char*>(&binding), sizeof binding), qualifiedName,
+                    kEnd, guardMessage, kEnd});
 }
 
 } // namespace LuaPlus

@@ -63,6 +63,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -294,8 +295,8 @@ template <typename R, typename... Args> void NoteRegistration(const std::string&
 // message makes the call refuse every thread that mainStateTest does not
 // accept.
 void RegisterBinding(LuaObject& table, const char* name, lua_CFunction dispatcher, const void* callable,
-                     size_t size, const std::string& qualifiedName, MainStateTest mainStateTest,
-                     const std::string& guardMessage);
+                     size_t size, std::string_view qualifiedName, MainStateTest mainStateTest,
+                     std::string_view guardMessage);
 
 template <typename R, typename... Args>
 void RegisterFunction(LuaObject& table, const char* name, R (*function)(LuaState*, Args...),

@@ -30,19 +30,22 @@ void CScriptMetaTable::Seal()
     m_table.Set("__metatable", "Metatable is readonly");
 }
 
-std::string CScriptMetaTable::QualifiedName(const char* name) const
+const std::string& CScriptMetaTable::Qualify(const char* name)
 {
-    if (m_scriptName.empty())
-        return name;
-    return m_scriptName + "::" + name;
+    m_qualifiedName.assign(m_scriptName);
+    if (!m_scriptName.empty())
+        m_qualifiedName += "::";
+    m_qualifiedName += name;
+    return m_qualifiedName;
 }
 
-std::string CScriptMetaTable::GuardMessage(const std::string& qualifiedName, unsigned flags) const
+const std::string& CScriptMetaTable::GuardMessage(const std::string& qualifiedName, unsigned flags)
 {
     const char* const kText = "] Can only be called from the main Lua state.";
     if (flags & LuaPlus::kMainStateOnly)
-        return "[" + qualifiedName + kText;
+        return m_guardMessage.assign("[").append(qualifiedName).append(kText);
     if (m_defaultFlags & LuaPlus::kMainStateOnly)
-        return "[" + m_scriptName + kText;
-    return std::string();
+        return m_guardMessage.assign("[").append(m_scriptName).append(kText);
+    m_guardMessage.clear();
+    return m_guardMessage;
 }

@@ -40,12 +40,17 @@ public:
     void RegisterHelper(const char* name, R (*function)(LuaPlus::LuaState*, Args...),
                         unsigned flags = LuaPlus::kNoFlags)
     {
-        const std::string qualifiedName = QualifiedName(name);
+        const std::string& qualifiedName = Qualify(name);
+        ++m_functionCount;
         LuaPlus::RegisterFunction(m_table, name, function, qualifiedName, m_mainStateTest,
                                   GuardMessage(qualifiedName, flags));
     }
     // A plain C function (metamethods); it must guard itself (CallGuarded).
-    void RegisterHelper(const char* name, lua_CFunction function) { m_table.Register(name, function); }
+    void RegisterHelper(const char* name, lua_CFunction function)
+    {
+        m_table.Register(name, function);
+        ++m_functionCount;
+    }
 
     // A method of an engine object, with no function of its own: Target is
     // the parameter type that gives the object (a Resolved, ScriptResolved.h,
@@ -63,7 +68,8 @@ public:
         using Arguments =
             typename LuaPlus::ScriptMethodArguments<LuaPlus::ScriptTypeList<Args...>,
                                                     typename Traits::Parameters, sizeof...(Args)>::Type;
-        const std::string qualifiedName = QualifiedName(name);
+        const std::string& qualifiedName = Qualify(name);
+        ++m_functionCount;
         LuaPlus::RegisterMethodBinding<Target, Arguments>(
             m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
     }
@@ -88,14 +94,11 @@ public:
         using Arguments = typename LuaPlus::ScriptMethodArguments<
             LuaPlus::ScriptTypeList<Args...>,
             typename LuaPlus::ScriptDropLast<typename Traits::Parameters>::Type, sizeof...(Args)>::Type;
-        const std::string qualifiedName = QualifiedName(name);
+        const std::string& qualifiedName = Qualify(name);
+        ++m_functionCount;
         LuaPlus::RegisterMethodBinding<Target, Arguments, LuaPlus::ScriptMethodAnswer::OutParameter>(
             m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
     }
-
-    // "Name::function", or the function's name alone for a table with no
-    // script name.
-    std::string QualifiedName(const char* name) const;
 
     // Publishes a userdata boxing the pointer, with this table as its
     // metatable, as the global of the given name.
@@ -107,16 +110,25 @@ public:
     LuaPlus::LuaObject& GetTable() { return m_table; }
     LuaPlus::LuaState* GetState() const { return m_state; }
     const std::string& GetName() const { return m_name; }
+    // Functions registered so far (a size hint for a copy of the table).
+    int GetFunctionCount() const { return m_functionCount; }
 
 private:
+    // "Name::function", or the function's name alone for a table with no
+    // script name. Built in a buffer kept across registrations (an
+    // interface registers hundreds at start-up); valid until the next call.
+    const std::string& Qualify(const char* name);
     // The main-state guard's message for a function with these flags; empty
-    // for a function without the guard.
-    std::string GuardMessage(const std::string& qualifiedName, unsigned flags) const;
+    // for a function without the guard. Valid until the next call.
+    const std::string& GuardMessage(const std::string& qualifiedName, unsigned flags);
 
     LuaPlus::LuaObject m_table;
     LuaPlus::LuaState* m_state;
     std::string m_name;
     std::string m_scriptName;
+    std::string m_qualifiedName;
+    std::string m_guardMessage;
     LuaPlus::MainStateTest m_mainStateTest = nullptr;
     unsigned m_defaultFlags = LuaPlus::kNoFlags;
+    int m_functionCount = 0;
 };
