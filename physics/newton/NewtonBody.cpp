@@ -76,15 +76,15 @@ btTransform NewtonBody::ShapePlacement() const
 
 btCollisionShape* NewtonBody::BuildShape()
 {
-    const bool centred =
-        PlacedAsCollision() ? collision->IsCentred() : NewtonMath::IsIdentity(ShapePlacement());
-    if (centred)
+    const bool asCollision = PlacedAsCollision();
+    const btTransform placement = asCollision ? btTransform::getIdentity() : ShapePlacement();
+    if (asCollision ? collision->IsCentred() : NewtonMath::IsIdentity(placement))
     {
         placedShape.reset();
         return collision->Primitive();
     }
     placedShape = std::make_unique<btCompoundShape>(false, 1);
-    placedShape->addChildShape(ShapePlacement(), collision->Primitive());
+    placedShape->addChildShape(asCollision ? collision->Placement() : placement, collision->Primitive());
     return placedShape.get();
 }
 

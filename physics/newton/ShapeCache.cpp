@@ -80,8 +80,11 @@ bool ShapeKey::operator<(const ShapeKey& other) const
 
 bool ShapeKey::operator==(const ShapeKey& other) const
 {
-    return kind == other.kind && outline == other.outline && size == other.size &&
-           placement == other.placement;
+    // The bits, as the order compares them: a key equal here is the same
+    // entry of the cache (+0 and -0 are two).
+    return kind == other.kind && outline == other.outline &&
+           std::memcmp(size.data(), other.size.data(), sizeof size) == 0 &&
+           std::memcmp(placement.data(), other.placement.data(), sizeof placement) == 0;
 }
 
 NewtonCollision* ShapeCache::FindCollision(const ShapeKey& key) const

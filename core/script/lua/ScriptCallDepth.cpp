@@ -49,12 +49,7 @@ class CNestedCall
 public:
     CNestedCall() : m_nesting(t_nesting)
     {
-        // Measuring reads /proc/self/maps on the main thread, a cost every
-        // start-up would pay on its first script call. The outermost call
-        // has only the engine's own shallow frames beneath it and is never
-        // refused for its stack, so the measure waits for the first call
-        // nested in another (the floor is 0 until then).
-        if (!m_nesting.measured && m_nesting.depth > 0)
+        if (!m_nesting.measured)
             MeasureStack(m_nesting);
         // The frame's own address: locals may live elsewhere under a
         // sanitizer.
