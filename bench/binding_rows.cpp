@@ -58,6 +58,18 @@ int32_t WrappedGetInt(LuaPlus::LuaState*, const std::wstring& key)
     return value;
 }
 
+// The floor: the key read and widened by hand (it is ASCII here), the value
+// pushed.
+int BareGetDataInt(lua_State* L)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 2, &length);
+    int32_t value = 0;
+    BenchBag().GetInt(std::wstring(text, text + length), value);
+    lua_pushinteger(L, value);
+    return 1;
+}
+
 void RunLoop(benchmark::State& run, const char* call)
 {
     CWorld world(kEntities);
@@ -72,6 +84,7 @@ void RunLoop(benchmark::State& run, const char* call)
     table.RegisterMethod<ScriptWorld::GraphicalPart>("isEntityVisible", &CGraphicalEntity::IsVisible);
     table.RegisterHelper("bareSetVisible", &BareSetVisible);
     table.RegisterHelper("bareIsVisible", &BareIsVisible);
+    table.RegisterHelper("bareGetDataInt", &BareGetDataInt);
     table.RegisterHelper("wrappedGetDataInt", &WrappedGetInt);
     table.RegisterOutGetter<TheBenchBag>("getDataInt", &CDataBag::GetInt);
     table.SetGlobalObject(&world, "T");
@@ -100,6 +113,10 @@ void BM_Getter_ArgumentTypes(benchmark::State& run)
     RunLoop(run, "if T:isEntityVisible(id) then s = s + 1 end");
 }
 
+void BM_OutGetter_BareCFunction(benchmark::State& run)
+{
+    RunLoop(run, "s = s + T:bareGetDataInt('score')");
+}
 void BM_OutGetter_Wrapper(benchmark::State& run)
 {
     RunLoop(run, "s = s + T:wrappedGetDataInt('score')");
@@ -113,6 +130,7 @@ BENCHMARK(BM_Setter_BareCFunction);
 BENCHMARK(BM_Setter_ArgumentTypes);
 BENCHMARK(BM_Getter_BareCFunction);
 BENCHMARK(BM_Getter_ArgumentTypes);
+BENCHMARK(BM_OutGetter_BareCFunction);
 BENCHMARK(BM_OutGetter_Wrapper);
 BENCHMARK(BM_OutGetter_Row);
 

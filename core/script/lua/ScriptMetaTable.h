@@ -68,10 +68,7 @@ public:
         using Arguments =
             typename LuaPlus::ScriptMethodArguments<LuaPlus::ScriptTypeList<Args...>,
                                                     typename Traits::Parameters, sizeof...(Args)>::Type;
-        const std::string& qualifiedName = Qualify(name);
-        ++m_functionCount;
-        LuaPlus::RegisterMethodBinding<Target, Arguments>(
-            m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
+        BindMethod<Target, Arguments, LuaPlus::ScriptMethodAnswer::Result>(name, method, flags);
     }
 
     // A getter of an engine object that hands its value out through its
@@ -94,10 +91,7 @@ public:
         using Arguments = typename LuaPlus::ScriptMethodArguments<
             LuaPlus::ScriptTypeList<Args...>,
             typename LuaPlus::ScriptDropLast<typename Traits::Parameters>::Type, sizeof...(Args)>::Type;
-        const std::string& qualifiedName = Qualify(name);
-        ++m_functionCount;
-        LuaPlus::RegisterMethodBinding<Target, Arguments, LuaPlus::ScriptMethodAnswer::OutParameter>(
-            m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
+        BindMethod<Target, Arguments, LuaPlus::ScriptMethodAnswer::OutParameter>(name, method, flags);
     }
 
     // Publishes a userdata boxing the pointer, with this table as its
@@ -121,6 +115,16 @@ private:
     // The main-state guard's message for a function with these flags; empty
     // for a function without the guard. Valid until the next call.
     const std::string& GuardMessage(const std::string& qualifiedName, unsigned flags);
+
+    // A method row, answering as Answer says (RegisterMethod, RegisterOutGetter).
+    template <typename Target, typename Arguments, LuaPlus::ScriptMethodAnswer Answer, typename Method>
+    void BindMethod(const char* name, Method method, unsigned flags)
+    {
+        const std::string& qualifiedName = Qualify(name);
+        ++m_functionCount;
+        LuaPlus::RegisterMethodBinding<Target, Arguments, Answer>(
+            m_table, name, method, qualifiedName, m_mainStateTest, GuardMessage(qualifiedName, flags));
+    }
 
     LuaPlus::LuaObject m_table;
     LuaPlus::LuaState* m_state;
