@@ -26,7 +26,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <system_error>
 
@@ -75,9 +74,9 @@ void ReportUnhandledError(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    // Whether F7 is held is read from the X display while the engine is
-    // built.
-    std::future<bool> f7Held = Platform::StartF7Check();
+    // Whether F7 is held is asked of the X display now and answered while
+    // the engine is built.
+    Platform::CF7Check f7Check;
     const CCommandLine commandLine(argc, argv);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -99,7 +98,7 @@ int main(int argc, char** argv)
         // library folder of an installed one.
         for (const std::string& folder : NativeModuleFolders())
             LuaUtilities::PrependNativeModuleFolder(engine->GetMainState(), folder);
-        if (f7Held.get())
+        if (f7Check.Held())
             application->ShowConsoleWindow(0, 0);
 
         // The entry script is found as scripts open (without regard to case).

@@ -3,8 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <memory>
-#include <system_error>
 
 namespace Platform
 {
@@ -27,6 +25,19 @@ struct SFree
 };
 template <typename T> using Reply = std::unique_ptr<T, SFree>;
 
+bool IsKeyDown(const xcb_query_keymap_reply_t& keymap, unsigned code)
+{
+    return code < 256 && (keymap.keys[code / 8] & (1u << (code % 8))) != 0;
+}
+
+bool IsAnyKeyDown(const xcb_query_keymap_reply_t& keymap)
+{
+    for (const uint8_t byte : keymap.keys)
+        if (byte != 0)
+            return true;
+    return false;
+}
+
 // Whether F7 is down in the server's key state: the keycodes that give F7
 // are looked up in the keyboard mapping.
 bool IsF7Down(const xcb_setup_t* setup, const xcb_query_keymap_reply_t& keymap,
@@ -39,10 +50,8 @@ bool IsF7Down(const xcb_setup_t* setup, const xcb_query_keymap_reply_t& keymap,
         return false;
     for (int index = 0; index < count; ++index)
     {
-        if (keysyms[index] != kF7)
-            continue;
-        const unsigned code = setup->min_keycode + static_cast<unsigned>(index / perKeycode);
-        if (code < 256 && (keymap.keys[code / 8] & (1u << (code % 8))) != 0)
+        if (keysyms[index] == kF7 &&
+            IsKeyDown(keymap, setup->min_keycode + static_cast<unsigned>(index / perKeycode)))
             return true;
     }
     return false;
@@ -50,47 +59,56 @@ bool IsF7Down(const xcb_setup_t* setup, const xcb_query_keymap_reply_t& keymap,
 
 } // namespace
 
-bool IsF7Held()
+struct CF7Check::SPending
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_query_keymap_cookie_t keymapAsked{};
+
+    ~SPending() { xcb_disconnect(connection); }
+};
+
+CF7Check::CF7Check()
 {
     if (!HasDisplayName())
-        return false;
-    // The connection's set-up, then the key state and the keyboard mapping
-    // asked together: two round trips to the server in all.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool held = false;
-    if (xcb_connection_has_error(connection) == 0)
+        return;
+    m_pending = std::make_unique<SPending>();
+    // xcb_connect waits for the connection's set-up; the key state request
+    // leaves at once and its reply waits in the socket until Held().
+    m_pending->connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_pending->connection) != 0)
     {
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const xcb_query_keymap_cookie_t keymapAsked = xcb_query_keymap(connection);
-        const xcb_get_keyboard_mapping_cookie_t mappingAsked =
-            xcb_get_keyboard_mapping(connection, setup->min_keycode,
-                                     static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
-        const Reply<xcb_query_keymap_reply_t> keymap(
-            xcb_query_keymap_reply(connection, keymapAsked, nullptr));
-        const Reply<xcb_get_keyboard_mapping_reply_t> mapping(
-            xcb_get_keyboard_mapping_reply(connection, mappingAsked, nullptr));
-        held = keymap != nullptr && mapping != nullptr && IsF7Down(setup, *keymap, *mapping);
+        m_pending.reset();
+        return;
     }
-    xcb_disconnect(connection);
-    return held;
+    m_pending->keymapAsked = xcb_query_keymap(m_pending->connection);
+    xcb_flush(m_pending->connection);
 }
 
-std::future<bool> StartF7Check()
+CF7Check::~CF7Check() = default;
+
+bool CF7Check::Held()
 {
-    if (HasDisplayName())
-    {
-        try
-        {
-            return std::async(std::launch::async, &IsF7Held);
-        }
-        catch (const std::system_error&)
-        {
-            // No thread to be had: the answer is read here and now.
-        }
-    }
-    std::promise<bool> answer;
-    answer.set_value(IsF7Held());
-    return answer.get_future();
+    if (m_pending == nullptr)
+        return false;
+    const std::unique_ptr<SPending> pending = std::move(m_pending);
+    xcb_connection_t* connection = pending->connection;
+    const Reply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection, pending->keymapAsked, nullptr));
+    // No key down (the usual start): no need to know which keys give F7.
+    if (keymap == nullptr || !IsAnyKeyDown(*keymap))
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        connection,
+        xcb_get_keyboard_mapping(connection, setup->min_keycode,
+                                 static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr));
+    return mapping != nullptr && IsF7Down(setup, *keymap, *mapping);
+}
+
+bool IsF7Held()
+{
+    return CF7Check().Held();
 }
 
 } // namespace Platform

@@ -1,12 +1,10 @@
 // The F7 check at start-up: without a display, or with one that cannot be
-// reached, no key is held, and the answer comes without waiting on a
-// server. (Under a real X server the check runs in the script tests that
+// reached, no key is held. (Under a real X server the check runs in the script tests that
 // start halvane under xvfb-run.)
 #include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -41,15 +39,15 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(KeyboardTest, NoDisplayHoldsNoKeyAndAnswersAtOnce)
+TEST(KeyboardTest, NoDisplayHoldsNoKey)
 {
     for (const char* value : {static_cast<const char*>(nullptr), ""})
     {
         const CDisplayVariable display(value);
         EXPECT_FALSE(Platform::IsF7Held());
-        std::future<bool> answer = Platform::StartF7Check();
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-        EXPECT_FALSE(answer.get());
+        Platform::CF7Check check;
+        EXPECT_FALSE(check.Held());
+        EXPECT_FALSE(check.Held());
     }
 }
 
@@ -62,7 +60,8 @@ TEST(KeyboardTest, UnreachableDisplayHoldsNoKey)
         SCOPED_TRACE(value);
         const CDisplayVariable display(value);
         EXPECT_FALSE(Platform::IsF7Held());
-        EXPECT_FALSE(Platform::StartF7Check().get());
+        Platform::CF7Check check;
+        EXPECT_FALSE(check.Held());
     }
 }
 
