@@ -13,8 +13,39 @@
 #include "script_api/sound/ISound.h"
 #include "script_api/world/IWorld.h"
 
+namespace
+{
+
+// Holds the state's collector while the interfaces are built: everything
+// they make stays, and the collector's steps between the allocations (some
+// fifteen hundred functions, each a closure, a userdata and a name) would
+// only walk it. A collector a script had stopped stays stopped.
+class CCollectorPause
+{
+public:
+    explicit CCollectorPause(lua_State* L) : m_L(L), m_wasRunning(lua_gc(L, LUA_GCISRUNNING, 0) != 0)
+    {
+        if (m_wasRunning)
+            lua_gc(m_L, LUA_GCSTOP, 0);
+    }
+    ~CCollectorPause()
+    {
+        if (m_wasRunning)
+            lua_gc(m_L, LUA_GCRESTART, 0);
+    }
+    CCollectorPause(const CCollectorPause&) = delete;
+    CCollectorPause& operator=(const CCollectorPause&) = delete;
+
+private:
+    lua_State* m_L;
+    bool m_wasRunning;
+};
+
+} // namespace
+
 void RegisterScriptInterfaces(LuaPlus::LuaState* state)
 {
+    const CCollectorPause pause(state->GetCState());
     RegisterIApp(state);
     RegisterIMisc(state);
     RegisterILog(state);
