@@ -2,6 +2,7 @@
 
 #include "core/foundation/StringConversion.h"
 #include "core/io/SaveFile.h"
+#include "gui/fonts/FontLibraries.h"
 #include "irrlicht/IrrlichtFile.h"
 
 #include <IFileSystem.h>
@@ -11,11 +12,6 @@
 #include <IVideoDriver.h>
 #include <IXMLWriter.h>
 #include <IrrlichtDevice.h>
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <memory>
@@ -69,17 +65,27 @@ constexpr u32 kSymbolCharacterSet = 12;
 // The screen resolution glyphs are rendered for.
 constexpr FT_UInt kDotsPerInch = 96;
 
-template <typename T, void (*Release)(T*)> struct SReleaser
+// The libraries' entry points; loaded before anything below runs (the
+// builder's functions check).
+const FontLibraries::SFunctions& Fonts()
+{
+    return *FontLibraries::Get();
+}
+
+template <typename T, auto Release> struct SReleaser
 {
     void operator()(T* object) const
     {
         if (object)
-            Release(object);
+            (Fonts().*Release)(object);
     }
 };
-using PatternPtr = std::unique_ptr<FcPattern, SReleaser<FcPattern, FcPatternDestroy>>;
-using ObjectSetPtr = std::unique_ptr<FcObjectSet, SReleaser<FcObjectSet, FcObjectSetDestroy>>;
-using FontSetPtr = std::unique_ptr<FcFontSet, SReleaser<FcFontSet, FcFontSetDestroy>>;
+using PatternPtr =
+    std::unique_ptr<FcPattern, SReleaser<FcPattern, &FontLibraries::SFunctions::FcPatternDestroy>>;
+using ObjectSetPtr =
+    std::unique_ptr<FcObjectSet, SReleaser<FcObjectSet, &FontLibraries::SFunctions::FcObjectSetDestroy>>;
+using FontSetPtr =
+    std::unique_ptr<FcFontSet, SReleaser<FcFontSet, &FontLibraries::SFunctions::FcFontSetDestroy>>;
 
 // One FreeType library and face for one build.
 class CFreeTypeFace
@@ -89,16 +95,17 @@ public:
     ~CFreeTypeFace()
     {
         if (m_face)
-            FT_Done_Face(m_face);
+            Fonts().FT_Done_Face(m_face);
         if (m_library)
-            FT_Done_FreeType(m_library);
+            Fonts().FT_Done_FreeType(m_library);
     }
     CFreeTypeFace(const CFreeTypeFace&) = delete;
     CFreeTypeFace& operator=(const CFreeTypeFace&) = delete;
 
     bool Open(const char* file, int index)
     {
-        return FT_Init_FreeType(&m_library) == 0 && FT_New_Face(m_library, file, index, &m_face) == 0;
+        return Fonts().FT_Init_FreeType(&m_library) == 0 &&
+               Fonts().FT_New_Face(m_library, file, index, &m_face) == 0;
     }
     FT_Face Get() const { return m_face; }
 
@@ -119,31 +126,31 @@ struct SMatchedFont
 bool MatchFont(const std::wstring& family, bool bold, bool italic, SMatchedFont& matched)
 {
     const std::string name = Misc::Text::WideToUtf8(family);
-    PatternPtr pattern(FcPatternCreate());
+    PatternPtr pattern(Fonts().FcPatternCreate());
     if (!pattern)
         return false;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    Fonts().FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    Fonts().FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fonts().FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fonts().FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    Fonts().FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    Fonts().FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr match(Fonts().FcFontMatch(nullptr, pattern.get(), &result));
     if (!match)
         return false;
     // fontconfig always finds something; only the family asked for counts.
     bool familyFound = false;
     FcChar8* value = nullptr;
-    for (int i = 0; !familyFound && FcPatternGetString(match.get(), FC_FAMILY, i, &value) == FcResultMatch;
-         ++i)
-        familyFound = FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(name.c_str())) == 0;
-    if (!familyFound || FcPatternGetString(match.get(), FC_FILE, 0, &value) != FcResultMatch)
+    for (int i = 0;
+         !familyFound && Fonts().FcPatternGetString(match.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        familyFound = Fonts().FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(name.c_str())) == 0;
+    if (!familyFound || Fonts().FcPatternGetString(match.get(), FC_FILE, 0, &value) != FcResultMatch)
         return false;
     matched.file = reinterpret_cast<const char*>(value);
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &matched.index);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matched.weight);
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &matched.slant);
+    Fonts().FcPatternGetInteger(match.get(), FC_INDEX, 0, &matched.index);
+    Fonts().FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matched.weight);
+    Fonts().FcPatternGetInteger(match.get(), FC_SLANT, 0, &matched.slant);
     return true;
 }
 
@@ -170,14 +177,14 @@ public:
     bool Render(FT_ULong character, SGlyph& glyph) const
     {
         const FT_Int32 target = m_antiAlias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
-        if (FT_Load_Char(m_face, character, FT_LOAD_NO_BITMAP | target) != 0)
+        if (Fonts().FT_Load_Char(m_face, character, FT_LOAD_NO_BITMAP | target) != 0)
             return false;
         FT_GlyphSlot slot = m_face->glyph;
         if (m_embolden)
-            FT_GlyphSlot_Embolden(slot);
+            Fonts().FT_GlyphSlot_Embolden(slot);
         if (m_oblique)
-            FT_GlyphSlot_Oblique(slot);
-        if (FT_Render_Glyph(slot, m_antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+            Fonts().FT_GlyphSlot_Oblique(slot);
+        if (Fonts().FT_Render_Glyph(slot, m_antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
             return false;
         const FT_Bitmap& bitmap = slot->bitmap;
         const s32 advance = static_cast<s32>((slot->advance.x + 32) >> 6);
@@ -268,16 +275,22 @@ void CFontTool::SelectCharacterSet(u32 index)
     if (index >= kCharacterSetCount)
         return;
     m_fontNames.clear();
-    PatternPtr pattern(FcPatternCreate());
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_LANG, nullptr));
+    // Without the libraries no font is listed, and so none can be built.
+    if (FontLibraries::Get() == nullptr)
+    {
+        Log("fontconfig or FreeType could not be loaded: no fonts to list.");
+        return;
+    }
+    PatternPtr pattern(Fonts().FcPatternCreate());
+    ObjectSetPtr objects(Fonts().FcObjectSetBuild(FC_FAMILY, FC_LANG, nullptr));
     if (!pattern || !objects)
         return;
     // Outline fonts only: bitmap fonts cannot be drawn at any size.
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    Fonts().FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     if (kCharacterSets[index].language)
-        FcPatternAddString(pattern.get(), FC_LANG,
-                           reinterpret_cast<const FcChar8*>(kCharacterSets[index].language));
-    FontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+        Fonts().FcPatternAddString(pattern.get(), FC_LANG,
+                                   reinterpret_cast<const FcChar8*>(kCharacterSets[index].language));
+    FontSetPtr fonts(Fonts().FcFontList(nullptr, pattern.get(), objects.get()));
     if (!fonts)
         return;
     std::set<std::wstring> families;
@@ -287,12 +300,13 @@ void CFontTool::SelectCharacterSet(u32 index)
         if (index == kSymbolCharacterSet)
         {
             FcLangSet* languages = nullptr;
-            if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
-                FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("en")) != FcLangDifferentLang)
+            if (Fonts().FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+                Fonts().FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("en")) !=
+                    FcLangDifferentLang)
                 continue;
         }
         FcChar8* family = nullptr;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+        if (Fonts().FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
             families.insert(Misc::Text::Utf8ToWide(reinterpret_cast<const char*>(family)));
     }
     m_fontNames.assign(families.begin(), families.end());
@@ -342,12 +356,12 @@ bool CFontTool::BuildFont(u32 fontIndex, u32 charsetIndex, s32 fontSize, u32 tex
     CFreeTypeFace face;
     if (!MatchFont(m_fontNames[fontIndex], bold, italic, matched) ||
         !face.Open(matched.file.c_str(), matched.index) ||
-        FT_Set_Char_Size(face.Get(), 0, static_cast<FT_F26Dot6>(fontSize) * 64, kDotsPerInch, kDotsPerInch) !=
-            0)
+        Fonts().FT_Set_Char_Size(face.Get(), 0, static_cast<FT_F26Dot6>(fontSize) * 64, kDotsPerInch,
+                                 kDotsPerInch) != 0)
         return false;
     FT_Face ft = face.Get();
     if (ft->charmap == nullptr)
-        FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
+        Fonts().FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
     // Styles the font file lacks are made from the regular outlines.
     const CGlyphRenderer renderer(ft, bold && matched.weight < FC_WEIGHT_DEMIBOLD,
                                   italic && matched.slant == FC_SLANT_ROMAN, antiAlias);
@@ -377,8 +391,8 @@ bool CFontTool::BuildFont(u32 fontIndex, u32 charsetIndex, s32 fontSize, u32 tex
     u32 image = 0;
     SGlyph glyph;
     FT_UInt glyphIndex = 0;
-    for (FT_ULong character = FT_Get_First_Char(ft, &glyphIndex); glyphIndex != 0;
-         character = FT_Get_Next_Char(ft, character, &glyphIndex))
+    for (FT_ULong character = Fonts().FT_Get_First_Char(ft, &glyphIndex); glyphIndex != 0;
+         character = Fonts().FT_Get_Next_Char(ft, character, &glyphIndex))
     {
         if (!IsFontCharacter(character) || !renderer.Render(character, glyph))
             continue;

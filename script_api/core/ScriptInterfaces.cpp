@@ -23,7 +23,7 @@ namespace
 class CCollectorPause
 {
 public:
-    explicit CCollectorPause(lua_State* L) : m_L(L), m_wasRunning(lua_gc(L, LUA_GCISRUNNING, 0) != 0)
+    explicit CCollectorPause(lua_State* L) : m_L(L), m_wasRunning(IsRunning(L))
     {
         if (m_wasRunning)
             lua_gc(m_L, LUA_GCSTOP, 0);
@@ -37,6 +37,18 @@ public:
     CCollectorPause& operator=(const CCollectorPause&) = delete;
 
 private:
+    static bool IsRunning(lua_State* L)
+    {
+#ifdef LUA_GCISRUNNING
+        return lua_gc(L, LUA_GCISRUNNING, 0) != 0;
+#else
+        // Stock Lua 5.1 cannot tell (the benchmarks' comparison build): the
+        // collector is left alone.
+        static_cast<void>(L);
+        return false;
+#endif
+    }
+
     lua_State* m_L;
     bool m_wasRunning;
 };
