@@ -7,8 +7,12 @@
 # - the engine exports what programs and modules use, not every name (each
 #   lookup of the process passes its table, and its own references then
 #   bind inside it), and its relative relocations are packed;
-# - Irrlicht and Bullet, which bind most of the process's names, load before
-#   the engine's other libraries.
+# - Irrlicht, which binds most of the process's names, loads before the
+#   engine's other libraries;
+# - what a program may never use is not loaded at start: the Newton
+#   stand-in with Bullet (loaded by the engine when physics is first used,
+#   through the table it exports) and fontconfig and FreeType (loaded by the
+#   font builder).
 #
 #   link_shape_test.sh <halvane> <engine library> <Newton library>
 set -u
@@ -44,12 +48,21 @@ needed() {
     readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | grep -v -E '^lib(a|ub)san\.' | tr '\n' ' '
 }
 case "$(needed "$halvane")" in
-libIrrlicht.so.*libBulletCollision.so.*libBulletDynamics.so.*libhalvane_engine.so*) ;;
-*) fail "$halvane: Irrlicht and Bullet not loaded first: $(needed "$halvane")" ;;
+libIrrlicht.so.*libhalvane_engine.so*) ;;
+*) fail "$halvane: Irrlicht not loaded first: $(needed "$halvane")" ;;
 esac
 case "$(needed "$engine")" in
-libIrrlicht.so.*' 'libBulletCollision.so.*' 'libBulletDynamics.so.*) ;;
-*) fail "$engine: Irrlicht and Bullet not its first libraries: $(needed "$engine")" ;;
+libIrrlicht.so.*) ;;
+*) fail "$engine: Irrlicht not its first library: $(needed "$engine")" ;;
 esac
+for file in "$halvane" "$engine"; do
+    for later in libhalvane_newton libBullet libLinearMath libfontconfig libfreetype; do
+        case " $(needed "$file")" in
+        *" $later"*) fail "$file loads $later at start: $(needed "$file")" ;;
+        esac
+    done
+done
+nm -D --defined-only "$newton" | grep -q ' T HalvaneNewtonEntryPoints$' ||
+    fail "$newton does not export its table of entry points (HalvaneNewtonEntryPoints)"
 
 exit "$failed"
