@@ -10,34 +10,49 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
 
 constexpr const char* kNewtonLibrary = "libhalvane_newton.so";
 
-const SNewtonEntryPoints* LoadNewton()
+// The library, loaded for the rest of the process (never closed), and its
+// table.
+struct SLoadedNewton
 {
-    // Loaded for the rest of the process (the library is never closed).
-    auto* library = new Platform::CDynamicLibrary;
+    Platform::CDynamicLibrary library;
+    const SNewtonEntryPoints* entryPoints = nullptr;
+};
+
+const SLoadedNewton* LoadNewton()
+{
+    auto* loaded = new SLoadedNewton;
     using EntryPoints = const SNewtonEntryPoints* (*)();
-    if (library->Open(kNewtonLibrary))
+    // Beside the engine (the build tree and an installation alike); by name
+    // where the process has it already (the tests' engine links it).
+    const std::string beside =
+        Platform::FolderOfLoadedFile(reinterpret_cast<const void*>(&LoadNewton)) + kNewtonLibrary;
+    if (loaded->library.Open(beside) || loaded->library.Open(kNewtonLibrary))
     {
         if (const auto entryPoints =
-                reinterpret_cast<EntryPoints>(library->GetSymbol("HalvaneNewtonEntryPoints")))
-            return entryPoints();
+                reinterpret_cast<EntryPoints>(loaded->library.GetSymbol("HalvaneNewtonEntryPoints")))
+            loaded->entryPoints = entryPoints();
     }
+    if (loaded->entryPoints != nullptr)
+        return loaded;
     // An installation without its physics library cannot go on: every
     // caller expects a world, a body or a shape back.
     std::fflush(stdout);
-    std::fprintf(stderr, "[Physics] Failed to load %s: %s\n", kNewtonLibrary, library->GetError().c_str());
+    std::fprintf(stderr, "[Physics] Failed to load %s: %s\n", kNewtonLibrary,
+                 loaded->library.GetError().c_str());
     std::abort();
 }
 
 const SNewtonEntryPoints& Newton()
 {
-    static const SNewtonEntryPoints* const entryPoints = LoadNewton();
-    return *entryPoints;
+    static const SLoadedNewton* const loaded = LoadNewton();
+    return *loaded->entryPoints;
 }
 
 } // namespace

@@ -71,4 +71,14 @@ void* CDynamicLibrary::GetSymbol(const char* name)
     return symbol;
 }
 
+std::string FolderOfLoadedFile(const void* address)
+{
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    const std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 } // namespace Platform

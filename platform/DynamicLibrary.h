@@ -33,4 +33,11 @@ private:
     std::string m_error;
 };
 
+// The folder of the loaded file (program or library) that holds the
+// address, with a trailing '/'; empty when unknown. A library that loads
+// one shipped beside it names it by this path: a name alone is searched
+// along the run path of whoever calls dlopen, which a sanitizer's
+// interception of dlopen turns into its own runtime.
+std::string FolderOfLoadedFile(const void* address);
+
 } // namespace Platform
