@@ -1,7 +1,7 @@
 // The engine's definitions of the physics interface (Newton.h): each
 // forwards to the library that implements it, libhalvane_newton.so, which
-// the first call loads. The library and Bullet under it are some four
-// thousand symbol bindings and a megabyte and a half of mappings: a program
+// the first call loads. The library and Bullet under it are some three and
+// a half thousand symbol bindings and two megabytes of files: a program
 // that never simulates (a menu, a tool, an empty script) does not pay for
 // them at start-up.
 #include "physics/newton/NewtonEntryPoints.h"

@@ -37,7 +37,7 @@ RULES=(
     "gui/manager        gui core/app core/io core/foundation core/events irrlicht platform"
     "graphics           core/app core/world core/io core/foundation core/events irrlicht gui platform"
     "physics/newton     -"
-    "physics            core/app core/world core/io core/foundation core/events physics/newton"
+    "physics            core/app core/world core/io core/foundation core/events physics/newton platform"
     "sound              core/app core/world core/io core/foundation core/events platform"
     "world              core/app core/world core/io core/foundation core/events graphics physics sound platform"
     "script_api         core graphics gui physics sound world platform"

@@ -5,6 +5,10 @@
 // on Bullet. Matrices are 16 floats in rows front, up, right, position
 // (translation at 12, 13, 14), the same layout as an Irrlicht matrix.
 // Everything runs on the simulation thread.
+//
+// The engine loads the library at run time: a function added here needs its
+// line in NewtonEntryPoints.h and its forwarding definition in
+// physics/NewtonForwarding.cpp.
 
 #include <cstddef>
 
