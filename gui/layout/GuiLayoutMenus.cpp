@@ -181,9 +181,9 @@ bool CGuiLayoutWriter::WriteMenuItems(IArchive& archive, gui::IGUIContextMenu* m
             // Separators are items with an empty label: they read back as
             // separators.
             const char* opening = menu->getSubMenu(index) != nullptr ? "SubMenu{" : "Item{";
-            ok = WriteBlock(
-                     archive, opening, [&] { return item(index); }, BlockClose::Always) &&
-                 ok;
+            const bool written = WriteBlock(
+                archive, opening, [&] { return item(index); }, BlockClose::Always);
+            ok = written && ok;
         }
         return ok;
     };
