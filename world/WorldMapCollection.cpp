@@ -402,11 +402,10 @@ template <class Kind> typename CWorldMap<Kind>::ManagedEntity* CWorldMap<Kind>::
 
 template <class Kind> void CWorldMap<Kind>::CreateUnit(Entity*& created)
 {
-    // Ids are drawn one call ahead, and the next one's slot in the index is
-    // fetched as this call ends: a large world's slots are mostly out of the
-    // cache, and the script's work until its next call hides the wait.
-    CUuid id = m_nextId ? std::move(*m_nextId) : CUuid();
-    m_nextId.reset();
+    // The id is drawn first, so that its slot in the index is on its way
+    // into the cache while the entity is made.
+    CUuid id;
+    m_ids->Prefetch(id.GetId());
     Node node = NewNode(std::move(id));
     node.key() = node.mapped()->GetId();
     ManagedEntity& entity = *node.mapped();
@@ -423,7 +422,6 @@ template <class Kind> void CWorldMap<Kind>::CreateUnit(Entity*& created)
     m_unordered.push_back(SUnordered{std::move(node), entry});
     NoteWaiting(entry, m_unordered.size() - 1);
     created = &entity;
-    m_ids->Prefetch(m_nextId.emplace().GetId());
 }
 
 template <class Kind> void CWorldMap<Kind>::AddUnit(const ManagedEntity& entity, Entity*& stored)

@@ -18,7 +18,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -194,8 +193,6 @@ private:
     Table m_entities;
     // Entities made but not yet in the table, in the order they were made.
     std::vector<SUnordered> m_unordered;
-    // The id the next CreateUnit gives, drawn ahead (see there).
-    std::optional<CUuid> m_nextId;
     // How many of them were removed since (their nodes are empty).
     size_t m_unorderedGone = 0;
     // The same entities by id, for lookups that do not walk the tree: an
