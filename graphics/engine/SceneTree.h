@@ -18,7 +18,7 @@
 // what a walk learns is kept until the tree may have lost a node
 // (Changed), so that building a long chain of entities is not quadratic.
 
-#include "graphics/engine/PointerSet.h"
+#include "core/foundation/PointerSet.h"
 
 #include <cstddef>
 #include <unordered_map>
@@ -70,7 +70,7 @@ private:
     std::unordered_map<irr::scene::ISceneNode*, size_t> m_byParent;
     // The nodes left in lists, each held. A sweep asks it about every node
     // of a list: a large scene's lists and this set are out of the cache.
-    CPointerSet<irr::scene::ISceneNode> m_left;
+    Misc::CPointerSet<irr::scene::ISceneNode> m_left;
     // Nodes known to hang below the root since the last change.
     std::unordered_set<const irr::scene::ISceneNode*> m_reached;
 };
