@@ -15,7 +15,7 @@
 #include "core/io/ArchiveText.h"
 #include "core/io/SaveFile.h"
 #include "core/io/FileStd.h"
-#include "world/ManagedKindClasses.h"
+#include "tests/support/ManagedKindClasses.h"
 #include "world/World.h"
 #include "world/WorldData.h"
 

@@ -33,8 +33,8 @@ CVector Sum(const CVector& a, const CVector& b)
 
 // The settings a part starts with, which a body of the layer starts with
 // too.
-constexpr float kDefaultDamping = 0.1f;
-const CVector kDefaultAngularDamping(kDefaultDamping, kDefaultDamping, kDefaultDamping);
+const CVector kDefaultAngularDamping(kNewtonDefaultAngularDamping, kNewtonDefaultAngularDamping,
+                                     kNewtonDefaultAngularDamping);
 
 // Equal bit for bit: -0 is not 0 (scripts see the sign), NaN is itself.
 bool SameBits(float a, float b)
@@ -83,7 +83,12 @@ uint32_t WholeFrames(float frames)
 
 } // namespace
 
-CPhysicalEntity::CPhysicalEntity() = default;
+CPhysicalEntity::CPhysicalEntity()
+    : m_autoDeactivate(kNewtonDefaultAutoFreeze), m_linearDamping(kNewtonDefaultLinearDamping),
+      m_angularDamping(kNewtonDefaultAngularDamping, kNewtonDefaultAngularDamping,
+                       kNewtonDefaultAngularDamping)
+{
+}
 
 CPhysicalEntity::CPhysicalEntity(const CPhysicalEntity& other) : Misc::World::IEntityInterface(other)
 {
@@ -567,13 +572,13 @@ bool CPhysicalEntity::ApplyProperties()
     if (!heldByNewBody(m_centreOfMass.x == 0.0f && m_centreOfMass.y == 0.0f && m_centreOfMass.z == 0.0f))
         SetCentreOfMass(m_centreOfMass);
     SetMomentOfInertia(m_momentOfInertia);
-    if (!heldByNewBody(SameBits(m_linearDamping, kDefaultDamping)))
+    if (!heldByNewBody(SameBits(m_linearDamping, kNewtonDefaultLinearDamping)))
         SetLinearDamping(m_linearDamping);
     if (!heldByNewBody(SameBits(m_angularDamping, kDefaultAngularDamping)))
         SetAngularDamping(m_angularDamping);
     // The thresholds are always applied: the body keeps their squares.
     SetThresholds(m_linearThreshold, m_angularThreshold, FrameCount());
-    if (!heldByNewBody(m_autoDeactivate))
+    if (!heldByNewBody(m_autoDeactivate == kNewtonDefaultAutoFreeze))
         SetAutoDeactivation(m_autoDeactivate);
     // The stored motion: what a file held, or what the last body had.
     if (!heldByNewBody(SameBits(m_velocity, CVector())))
@@ -603,12 +608,12 @@ void CPhysicalEntity::Clear()
     }
     m_centreOfMass = CVector();
     m_momentOfInertia = CVector();
-    m_linearDamping = kDefaultDamping;
+    m_linearDamping = kNewtonDefaultLinearDamping;
     m_angularDamping = kDefaultAngularDamping;
     m_linearThreshold = 0.1f;
     m_angularThreshold = 0.1f;
     m_thresholdFrames = 10.0f;
-    m_autoDeactivate = true;
+    m_autoDeactivate = kNewtonDefaultAutoFreeze;
     StopMotion();
     if (HasBody())
         ThrowAbout(L"[CPhysicalEntity::Clear] Physical entity cannot be released [%s,%s]");

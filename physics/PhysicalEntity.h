@@ -258,7 +258,9 @@ private:
     // Set by the engine while the owner brings a just-built body up to
     // date (ApplyProperties).
     bool m_newBody = false;
-    bool m_autoDeactivate = true;
+    // This and the damping start as a new body of the layer does (set by
+    // the constructor, where the layer's defaults are seen).
+    bool m_autoDeactivate;
     int32_t m_monitorMode = 0;
     NewtonBody* m_body = nullptr;
     std::unique_ptr<SRareSettings> m_rare;
@@ -266,8 +268,8 @@ private:
     CVector m_collisionCentre;
     CVector m_centreOfMass;
     CVector m_momentOfInertia;
-    float m_linearDamping = 0.1f;
-    CVector m_angularDamping{0.1f, 0.1f, 0.1f};
+    float m_linearDamping;
+    CVector m_angularDamping;
     float m_linearThreshold = 0.1f;
     float m_angularThreshold = 0.1f;
     float m_thresholdFrames = 10.0f;

@@ -50,8 +50,9 @@ RULES=(
 # Tests are checked by the rule of the folder they mirror (tests/gui/ by
 # gui's), and may include beyond it their shared support, the composition
 # root (app) for tests of the whole program, and what this table adds: what
-# the tests of a folder use to host or drive it. A header found under tests/
-# is a test header of the folder it mirrors.
+# the tests of a folder use to host or drive it; "folder/*" gives the row
+# to every folder of RULES below it. A header found under tests/ is a test
+# header of the folder it mirrors.
 TEST_RULES=(
     # folder under tests/ may also include
     "support            *"
@@ -62,14 +63,7 @@ TEST_RULES=(
     "platform           core/app"
     "graphics           core/script core/script/lua"
     "gui                gui graphics sound"
-    "gui/base           gui graphics sound"
-    "gui/fonts          gui graphics sound"
-    "gui/sprites        gui graphics sound"
-    "gui/input          gui graphics sound"
-    "gui/skin           gui graphics sound"
-    "gui/elements       gui graphics sound"
-    "gui/layout         gui graphics sound"
-    "gui/manager        gui graphics sound"
+    "gui/*              gui graphics sound"
     "sound              graphics"
     "physics            graphics"
     "lenscart           core/script world"
@@ -93,8 +87,18 @@ for rule in "${RULES[@]}"; do
 done
 for rule in "${TEST_RULES[@]}"; do
     read -r folder rest <<<"$rule"
-    [[ -z "${allowed[$folder]+set}" ]] && folders+=("$folder")
-    allowed["tests/$folder"]="support app ${allowed[$folder]:-} $rest"
+    if [[ "$folder" == */"*" ]]; then
+        below=()
+        for ruled in "${!allowed[@]}"; do
+            [[ "$ruled" == "${folder%"*"}"* && "$ruled" != tests/* ]] && below+=("$ruled")
+        done
+    else
+        below=("$folder")
+    fi
+    for folder in "${below[@]}"; do
+        [[ -z "${allowed[$folder]+set}" ]] && folders+=("$folder")
+        allowed["tests/$folder"]="support app ${allowed[$folder]:-} $rest"
+    done
 done
 
 # Sets LAYER to the longest rule folder that holds the path; empty when

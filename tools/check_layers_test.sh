@@ -17,6 +17,8 @@ put gui/Manager.cpp '#include "irrlicht/Gate.h"\n#include "core/app/App.h"\n'
 put tests/graphics/engine/EngineSupport.h '#include "graphics/engine/Engine.h"\n'
 put tests/support/Folder.h '#include <unistd.h>\n#include "script_api/Binding.h"\n'
 put tests/gui/ManagerTest.cpp '#include "graphics/engine/EngineSupport.h"\n#include "support/Folder.h"\n#include <sys/stat.h>\n'
+put gui/layout/Writer.cpp '#include "gui/elements/Button.h"\n'
+put tests/gui/layout/WriterTest.cpp '#include "gui/manager/Manager.h"\n#include "graphics/engine/EngineSupport.h"\n'
 put sound/Part.cpp '#include "core/world/EngineLink.h"\n#include "core/io/Archive.h"\n'
 put irrlicht/FileAdapter.cpp '#include "core/io/File.h"\n#include <IReadFile.h>\n#include <vector3d.h>\n'
 if ! out="$(bash "$checker" "$tree" 2>&1)"; then
@@ -42,6 +44,7 @@ put core/world/Entity.h '#include "core/io/Archive.h"\n#include "graphics/scene/
 put lenscart/Cart.cpp '#include "script_api/Binding.h"\n#include "sound/Mixer.h"\n'
 put core/io/Stream.cpp '#include <string>\n#include <IReadFile.h>\n'
 put core/foundation/Box.h '#include <vector>\n#include <vector3d.h>\n'
+put tests/gui/elements/ButtonTest.cpp '#include "sound/Mixer.h"\n#include "world/World.h"\n'
 if out="$(bash "$checker" "$tree" 2>&1)"; then
     echo "a tree with offences passed:"
     echo "$out"
@@ -65,7 +68,8 @@ for expected in \
     'lenscart/Cart.cpp:2: lenscart may not include sound' \
     "core/io/Stream.cpp:2: <IReadFile.h> is Irrlicht's, which core/io does not include" \
     "core/foundation/Box.h:2: <vector3d.h> is Irrlicht's, which core/foundation does not include" \
-    'check_layers: 16 include(s) break the layers'; do
+    'tests/gui/elements/ButtonTest.cpp:2: tests/gui/elements may not include world' \
+    'check_layers: 17 include(s) break the layers'; do
     if ! grep -qF -- "$expected" <<<"$out"; then
         echo "missing: $expected"
         status=1

@@ -28,13 +28,9 @@ SKIPPED_FOLDERS = {"build", ".git", "third_party"}
 NOT_ENGINE = ("tests/", "bench/", "examples/")
 
 # Headers still over the cap, each held at what it brings in today so that
-# it only gets lighter: the managed entity of every kind, whole, takes in
-# every kind, which is what the files that work on every kind include it
-# for. Lower a ceiling whenever a header gets lighter; drop the row once it
-# is under the cap.
-STILL_HEAVY = {
-    "world/ManagedKindClasses.h": 46,
-}
+# it only gets lighter. Lower a ceiling whenever a header gets lighter; drop
+# the row once it is under the cap.
+STILL_HEAVY = {}
 
 
 def project_files(root):

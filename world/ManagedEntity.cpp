@@ -7,6 +7,8 @@
 #include "world/KindClasses.h"
 #include "world/KindList.h"
 
+#include <utility>
+
 namespace ManagedEntityReading
 {
 
@@ -52,20 +54,19 @@ template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
 }
 
 // The lists hold every kind of the table, and the collected list those
-// with a collection.
+// with a collection, in their Members order.
 namespace KindClassesCheck
 {
 #define HALVANE_KIND_BIT(Class) | Graphics::Scene::Class::kTypeId
-constexpr uint32_t CollectedIds()
-{
-    uint32_t ids = 0;
-    for (const Misc::World::SKind& kind : Misc::World::kKinds)
-        ids |= kind.RankIn(Misc::World::EKindOrder::Members) != Misc::World::kNoRank ? kind.typeId : 0;
-    return ids;
-}
 static_assert((0u HALVANE_KIND_CLASSES(HALVANE_KIND_BIT)) == Misc::World::kTypeIdAllKinds);
-static_assert((0u HALVANE_COLLECTED_KIND_CLASSES(HALVANE_KIND_BIT)) == CollectedIds());
 #undef HALVANE_KIND_BIT
+template <size_t... Index> constexpr bool CollectedInMemberOrder(std::index_sequence<Index...>)
+{
+    constexpr auto ids = Misc::World::KindIdsInOrder<Misc::World::EKindOrder::Members>();
+    return sizeof...(Index) == ids.size() &&
+           ((std::tuple_element_t<Index, CollectedKindClasses>::kTypeId == ids[Index]) && ...);
+}
+static_assert(CollectedInMemberOrder(std::make_index_sequence<std::tuple_size_v<CollectedKindClasses>>{}));
 } // namespace KindClassesCheck
 
 #define HALVANE_BUILD_MANAGED_KIND(Class) template class CManagedEntityBase<Graphics::Scene::Class>;

@@ -443,6 +443,6 @@ template <class Kind> bool CManagedEntityBase<Kind>::Read(Archive& archive)
 
 // The kinds are built once, in ManagedEntity.cpp. This header does not take
 // in the kinds: whoever needs a managed kind whole includes the kind's
-// header and declares it built there (ManagedKindClasses.h for every kind,
-// ManagedCamera.h, ManagedWaypoint.h and Sky.h for their own).
+// header and declares it built there (ManagedCamera.h, ManagedWaypoint.h and
+// Sky.h for their own, WorldMapCollection.cpp for every kind).
 #define HALVANE_DECLARE_MANAGED_KIND(Class) extern template class CManagedEntityBase<Graphics::Scene::Class>;

@@ -6,12 +6,14 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
+#include "graphics/scene/GraphicalEntity.h"
 #include "world/BulkRelease.h"
-#include "world/ManagedKindClasses.h"
+#include "world/ManagedCamera.h"
 #include "world/Sky.h"
 #include "world/WorldData.h"
 
 #include <type_traits>
+#include <vector>
 
 using Misc::Multicast::CMulticast;
 namespace Kind = Misc::Multicast::Kind;
@@ -38,13 +40,22 @@ template <class F> void ForEachBodyKind(CWorldData& world, bool cursors, F&& f)
         });
 }
 
-// Adds every graphical part of the collection that is in no engine yet.
-template <class Map> void AddToScene(Graphics::IWorldGraphics& graphics, Map& map)
+// The collection's entities in id order, as their interfaces: what a world
+// hands to its engines needs no kind whole.
+std::vector<Misc::World::IEntityInterface*> UnitsOf(IWorldMap& map)
 {
-    for (auto& entry : map.GetTable())
+    std::vector<Misc::World::IEntityInterface*> entities;
+    map.GetUnits(entities);
+    return entities;
+}
+
+// Adds every graphical part of the collection that is in no engine yet.
+void AddToScene(Graphics::IWorldGraphics& graphics, IWorldMap& map)
+{
+    for (Misc::World::IEntityInterface* entity : UnitsOf(map))
     {
-        if (entry.second->GetGraphicalPart()->GetEngine() == nullptr)
-            graphics.Add(entry.second->GetGraphicalPart(), nullptr, std::string());
+        if (entity->GetGraphicalPart()->GetEngine() == nullptr)
+            graphics.Add(entity->GetGraphicalPart(), nullptr, std::string());
     }
 }
 
@@ -142,7 +153,7 @@ void CWorld::LoadGraphics(const std::wstring& folder)
     // A fog that does not reach its end clears the one before.
     const CFog& fog = m_data->GetFog();
     graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());
-    ForEachSceneKind(*m_data, [graphics](auto& map) { AddToScene(*graphics, map); });
+    ForEachSceneKind(*m_data, [graphics](IWorldMap& map) { AddToScene(*graphics, map); });
     graphics->SetAmbientColor(fog.GetColor());
     AddToScene(*graphics, m_data->GetLights());
     AddToScene(*graphics, m_data->GetTriggers());
@@ -159,11 +170,11 @@ void CWorld::LoadPhysics(const std::wstring& folder)
         return;
     // Cursors get no bodies.
     ForEachBodyKind(*m_data, false,
-                    [physics](auto& map)
+                    [physics](IWorldMap& map)
                     {
-                        for (auto& entry : map.GetTable())
+                        for (Misc::World::IEntityInterface* entity : UnitsOf(map))
                         {
-                            CPhysicalEntity* part = entry.second->GetPhysicalPart();
+                            CPhysicalEntity* part = entity->GetPhysicalPart();
                             if (part->GetEngine() == nullptr)
                                 physics->AddEntity(part);
                         }
@@ -178,11 +189,11 @@ void CWorld::LoadSound(const std::wstring& folder)
     if (sound == nullptr || !sound->IsRunning())
         return;
     ForEachBodyKind(*m_data, true,
-                    [sound](auto& map)
+                    [sound](IWorldMap& map)
                     {
-                        for (auto& entry : map.GetTable())
+                        for (Misc::World::IEntityInterface* entity : UnitsOf(map))
                         {
-                            CSonicEntity* part = entry.second->GetSonicPart();
+                            CSonicEntity* part = entity->GetSonicPart();
                             if (part->GetSoundEngine() == nullptr)
                                 sound->AddEntity(part);
                         }

@@ -15,7 +15,9 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
-#include "world/ManagedKindClasses.h"
+#include "world/KindList.h"
+#include "world/ManagedWaypoint.h"
+#include "world/Sky.h"
 #include "world/World.h"
 
 #include <filesystem>
@@ -28,20 +30,14 @@ namespace World = Misc::World;
 namespace
 {
 
-// The kind id of a collection's entities.
-template <class Map> constexpr uint32_t KindIdOf()
-{
-    return Map::ManagedEntity::kTypeId;
-}
-
+// The collected classes are listed in the kinds' Members order, so that the
+// collections' classes in that list say that they are in that order too.
 template <size_t... Index> constexpr bool ListsCollectionsInMemberOrder(std::index_sequence<Index...>)
 {
-    constexpr auto collections = CWorldData::Collections();
-    constexpr auto ids = World::KindIdsInOrder<World::EKindOrder::Members>();
-    using Collections = decltype(collections);
-    return std::tuple_size_v<Collections> == ids.size() &&
-           ((KindIdOf<std::remove_reference_t<decltype(std::declval<CWorldData&>().*
-                                                       std::get<Index>(collections))>>() == ids[Index]) &&
+    using Collections = decltype(CWorldData::Collections());
+    return std::tuple_size_v<Collections> == std::tuple_size_v<CollectedKindClasses> &&
+           (std::is_same_v<std::tuple_element_t<Index, Collections>,
+                           CWorldMap<std::tuple_element_t<Index, CollectedKindClasses>> CWorldData::*> &&
             ...);
 }
 static_assert(ListsCollectionsInMemberOrder(
@@ -98,11 +94,14 @@ std::wstring CWorldData::GetPathLong() const
 
 IWorldMap* CWorldData::GetMap(uint32_t typeId)
 {
+    // The walk in the Members order meets the kinds of that order's ids.
+    constexpr auto ids = World::KindIdsInOrder<World::EKindOrder::Members>();
     IWorldMap* found = nullptr;
+    size_t rank = 0;
     ForEachKind<World::EKindOrder::Members>(
-        [&found, typeId](auto& map)
+        [&found, &rank, &ids, typeId](IWorldMap& map)
         {
-            if (KindIdOf<std::remove_reference_t<decltype(map)>>() == typeId)
+            if (ids[rank++] == typeId)
                 found = &map;
         });
     return found;

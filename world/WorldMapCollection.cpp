@@ -1,9 +1,12 @@
 #include "world/WorldMapCollection.h"
 
-#include "world/ManagedKindClasses.h"
-
 #include "core/foundation/KVOError.h"
 #include "core/io/StoredBlock.h"
+#include "world/KindClasses.h"
+#include "world/KindList.h"
+#include "world/ManagedCamera.h"
+#include "world/ManagedEntity.h"
+#include "world/ManagedWaypoint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +14,16 @@
 #include <vector>
 #include <new>
 
+// The collection of each kind is built here, with every managed kind whole:
+// this is the one file of the engine that needs them all (the others see a
+// kind's collection through CWorldMap's members, built here, or through
+// IWorldMap). Each managed kind is built once, in ManagedEntity.cpp.
+HALVANE_COLLECTED_KIND_CLASSES(HALVANE_DECLARE_MANAGED_KIND)
+
 template <class Kind>
-CWorldMap<Kind>::CWorldMap(std::string sectionName)
+CWorldMap<Kind>::CWorldMap()
     : m_entities(typename Table::allocator_type(&m_nodes)), m_ids(std::make_shared<CWorldIdIndex>()),
-      m_sectionName(std::move(sectionName))
+      m_sectionName(KindRowOf<Kind>().plural)
 {
 }
 
@@ -337,6 +346,30 @@ template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::FindUnit(s
         return nullptr;
     const CWorldIdIndex::SEntry* found = m_ids->Find(id, this);
     return found == nullptr ? nullptr : found->face;
+}
+
+template <class Kind> void CWorldMap<Kind>::GetStoredUnits(std::vector<Entity*>& entities)
+{
+    for (SUnordered& unordered : m_unordered)
+    {
+        if (!unordered.node.empty())
+            entities.push_back(unordered.node.mapped().get());
+    }
+    for (auto& entry : m_entities)
+        entities.push_back(entry.second.get());
+}
+
+template <class Kind> typename CWorldMap<Kind>::EntityHolder CWorldMap<Kind>::NewAside(Entity*& entity)
+{
+    // From the general heap, as the pools are a collection's own.
+    EntityHolder made(new ManagedEntity(), SEntityDelete{nullptr});
+    entity = made.get();
+    return made;
+}
+
+template <class Kind> void CWorldMap<Kind>::AddAside(const EntityHolder& aside, Entity*& stored)
+{
+    AddUnit(*aside, stored);
 }
 
 template <class Kind> void CWorldMap<Kind>::SEntityDelete::operator()(ManagedEntity* entity) const

@@ -48,7 +48,8 @@ public:
                            CEntityNodeAllocator<std::pair<const CEntityKey, EntityHolder>>>;
     static_assert(Misc::World::kKeepsEntitiesInPlace<Table>);
 
-    explicit CWorldMap(std::string sectionName = KindRowOf<Kind>().plural);
+    // Saved under the kind's plural ("Lights", ...).
+    CWorldMap();
     ~CWorldMap() override;
     CWorldMap(const CWorldMap&) = delete;
     CWorldMap& operator=(const CWorldMap&) = delete;
@@ -63,6 +64,11 @@ public:
     // Throws "[CWorldMap::GetUnit] Unit not found [id]".
     void GetUnit(std::string_view id, Entity*& entity) override;
     Entity* GetUnit(std::string_view id) override;
+    // An entity with the kind's defaults that belongs to no collection, and
+    // `entity` pointing at it; AddAside stores a copy of it as AddUnit
+    // does. For the files that see the kind's collection but not the kind.
+    static EntityHolder NewAside(Entity*& entity);
+    void AddAside(const EntityHolder& aside, Entity*& stored);
     // The concrete entity, found and failing as the other lookups.
     void GetUnit(std::string_view id, ManagedEntity*& entity);
     // The concrete entity; null when there is none.
@@ -106,18 +112,9 @@ public:
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOWORLDMAP"; }
 
-    // Every entity, whether or not the table has taken it in yet, in no
-    // particular order; the table is not put in order for it.
-    template <class F> void ForEachStored(F&& f)
-    {
-        for (SUnordered& unordered : m_unordered)
-        {
-            if (!unordered.node.empty())
-                f(*unordered.node.mapped());
-        }
-        for (auto& entry : m_entities)
-            f(*entry.second);
-    }
+    // Appends every entity, whether or not the table has taken it in yet,
+    // in no particular order; the table is not put in order for it.
+    void GetStoredUnits(std::vector<Entity*>& entities);
     size_t GetStoredCount() const { return m_entities.size() + m_unordered.size() - m_unorderedGone; }
 
     // The table, for the iterators over parts; every entity is in it.

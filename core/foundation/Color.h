@@ -96,8 +96,7 @@ public:
     // One line: the key, a space and the colour; false when a write failed.
     template <class Archive> bool Write(Archive& archive) const
     {
-        return archive.WriteString(m_key, true) && archive.WriteSpaces(1) && CColor::Write(archive) &&
-               archive.EndLine(0);
+        return archive.WriteKeyFloats(m_key.c_str(), {r, g, b, a});
     }
     // Expects the key (a different one throws from the archive), then reads
     // the colour; false when a read failed.

@@ -61,6 +61,14 @@ bool IArchive::WriteKeyFloat(const char* key, float value)
     return WriteKeyLine(*this, key, [&] { return WriteFloat(value, 6); });
 }
 
+bool IArchive::WriteKeyFloats(const char* key, std::initializer_list<float> values)
+{
+    bool ok = WriteString(key);
+    for (float value : values)
+        ok = ok && WriteSpaces(1) && WriteFloat(value, 6);
+    return ok && EndLine(0);
+}
+
 bool IArchive::ReadKeyUInt(const char* key, uint32_t& value)
 {
     ExpectToken(key);

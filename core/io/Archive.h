@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CDataBag;
@@ -106,6 +107,8 @@ public:
     // Stored through WriteUInt; ReadKeyULong reads it back.
     bool WriteKeyULong(const char* key, uint32_t value);
     bool WriteKeyFloat(const char* key, float value);
+    // The key and its floats on one line, each after one space.
+    bool WriteKeyFloats(const char* key, std::initializer_list<float> values);
 
     // Expect the key, then read the value. A wrong key throws.
     bool ReadKeyUInt(const char* key, uint32_t& value);  // through ReadULong

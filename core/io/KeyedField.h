@@ -40,9 +40,7 @@ public:
     // False when a write failed.
     template <class Archive> bool Write(Archive& archive) const
     {
-        return archive.WriteString(m_key, true) &&
-               ((archive.WriteSpaces(1) && archive.WriteFloat(this->*Components, 6)) && ...) &&
-               archive.EndLine(0);
+        return archive.WriteKeyFloats(m_key.c_str(), {this->*Components...});
     }
     // Expects the key (another one throws the archive's reading error), then
     // the numbers; the value changes only when all of them were read.

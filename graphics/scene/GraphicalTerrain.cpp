@@ -155,12 +155,8 @@ const Misc::Serialization::SStoredField<CGraphicalTerrain> CGraphicalTerrain::kS
     Field::WholeNumber<&CGraphicalTerrain::m_smoothFactor>("-SmoothFactor",
                                                            FileVersion::kTerrainSmoothFactor),
     {"-TextureScales", FileVersion::kTerrainTextureScales,
-     [](IArchive& archive, CGraphicalTerrain& terrain, const char* key)
-     {
-         // Written only as far as each step succeeds.
-         return archive.WriteString(key) && archive.WriteSpaces(1) &&
-                archive.WriteFloat(terrain.m_textureScale1, 6) && archive.WriteSpaces(1) &&
-                archive.WriteFloat(terrain.m_textureScale2, 6) && archive.EndLine(0);
+     [](IArchive& archive, CGraphicalTerrain& terrain, const char* key) {
+         return archive.WriteKeyFloats(key, {terrain.m_textureScale1, terrain.m_textureScale2});
      },
      [](IArchive& archive, CGraphicalTerrain& terrain, const char* key)
      {

@@ -8,6 +8,7 @@
 #include "core/events/GuiEventType.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "gui/elements/GuiElementProperties.h"
 #include "gui/layout/GuiLayoutReader.h"
@@ -258,9 +259,9 @@ bool CGuiLayoutWriter::WriteImage(IArchive& archive, gui::IGUIElement* element)
     return WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
            archive.WriteKeyBool("-Alpha", image->isAlphaChannelUsed()) &&
            archive.WriteKeyBool("-Scale", image->isImageScaled()) &&
-           Layout::WriteBlockStart(archive, "Resolutions{") &&
-           archive.WriteKeyWString("-Default", m_host.GetTextureFile(image->getImage())) &&
-           Layout::WriteBlockEnd(archive);
+           Misc::Serialization::WriteBlock(
+               archive, "Resolutions{",
+               [&] { return archive.WriteKeyWString("-Default", m_host.GetTextureFile(image->getImage())); });
 }
 
 // Static texts ("Text", and "Text2" of older files).
@@ -433,7 +434,7 @@ bool CGuiLayoutWriter::WriteSpinBox(IArchive& archive, gui::IGUIElement* element
     const gui::IGUIButton* down = CGuiElementProperties::GetSpinBoxButton(spinBox, false);
     return WriteElementIdName(archive, element) && WriteElementPosition(archive, element) &&
            WriteElementLabel(archive, element) &&
-           Layout::WriteKeyFloats(archive, "-Range", {spinBox->getMin(), spinBox->getMax()}) &&
+           archive.WriteKeyFloats("-Range", {spinBox->getMin(), spinBox->getMax()}) &&
            archive.WriteKeyFloat("-Value", spinBox->getValue()) &&
            archive.WriteKeyFloat("-StepSize", spinBox->getStepSize()) &&
            archive.WriteKeyInt("-Decimals", m_host.GetElementProperties().GetSpinBoxDecimals(element)) &&

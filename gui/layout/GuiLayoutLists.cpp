@@ -6,6 +6,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "gui/elements/GUIComboBoxEx.h"
 #include "gui/elements/GUIListBoxEx.h"
 #include "gui/base/GuiColorConversion.h"
@@ -22,12 +23,11 @@ namespace Graphics::GUI
 {
 
 using Layout::Require;
-using Layout::WriteBlockEnd;
-using Layout::WriteBlockStart;
 
 using namespace irr;
 using Misc::Error::CKVOError;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::WriteBlock;
 
 namespace
 {
@@ -127,19 +127,24 @@ bool CGuiLayoutWriter::WriteListBox(IArchive& archive, gui::IGUIElement* element
               archive.WriteKeyWString("-DownButtonId", m_host.GetElementName(list->GetDownButtonId(), false));
     for (int32_t index = 0; ok && index < list->GetItemCount(); ++index)
     {
-        ok = WriteBlockStart(archive, "Item{") && archive.WriteKeyWString("-Label", list->GetItemText(index));
-        const int32_t icon = list->GetItemIcon(index);
-        if (ok && icon >= 0)
-            ok = archive.WriteKeyInt("-Icon", icon);
-        const std::wstring data = list->GetItemData(index);
-        if (ok && !data.empty())
-            ok = archive.WriteKeyWString("-Data", data);
-        for (int32_t kind = 0; ok && kind < 4; ++kind)
+        const auto item = [&]
         {
-            if (list->HasItemColor(index, kind))
-                ok = CNamedColor(list->GetItemColor(index, kind), kItemColorKeys[kind]).Write(archive);
-        }
-        ok = ok && WriteBlockEnd(archive);
+            bool written = archive.WriteKeyWString("-Label", list->GetItemText(index));
+            const int32_t icon = list->GetItemIcon(index);
+            if (written && icon >= 0)
+                written = archive.WriteKeyInt("-Icon", icon);
+            const std::wstring data = list->GetItemData(index);
+            if (written && !data.empty())
+                written = archive.WriteKeyWString("-Data", data);
+            for (int32_t kind = 0; written && kind < 4; ++kind)
+            {
+                if (list->HasItemColor(index, kind))
+                    written =
+                        CNamedColor(list->GetItemColor(index, kind), kItemColorKeys[kind]).Write(archive);
+            }
+            return written;
+        };
+        ok = WriteBlock(archive, "Item{", item);
     }
     return ok;
 }
@@ -189,12 +194,13 @@ bool CGuiLayoutWriter::WriteComboBox(IArchive& archive, gui::IGUIElement* elemen
               archive.WriteKeyULong("-MaxItems", combo->GetMaxItems());
     for (int32_t index = 0; ok && index < combo->GetItemCount(); ++index)
     {
-        ok =
-            WriteBlockStart(archive, "Item{") && archive.WriteKeyWString("-Label", combo->GetItemText(index));
-        const std::wstring data = combo->GetItemData(index);
-        if (ok && !data.empty())
-            ok = archive.WriteKeyWString("-Data", data);
-        ok = ok && WriteBlockEnd(archive);
+        const auto item = [&]
+        {
+            const std::wstring data = combo->GetItemData(index);
+            return archive.WriteKeyWString("-Label", combo->GetItemText(index)) &&
+                   (data.empty() || archive.WriteKeyWString("-Data", data));
+        };
+        ok = WriteBlock(archive, "Item{", item);
     }
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "core/events/GuiEventType.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "gui/layout/GuiLayoutReader.h"
 #include "gui/layout/GuiLayoutWriter.h"
 #include "gui/layout/IGuiLayoutHost.h"
@@ -22,11 +23,11 @@ namespace Graphics::GUI
 {
 
 using Layout::Require;
-using Layout::WriteBlockEnd;
-using Layout::WriteBlockStart;
 
 using namespace irr;
+using Misc::Serialization::BlockClose;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::WriteBlock;
 
 namespace
 {
@@ -151,17 +152,15 @@ bool CGuiLayoutWriter::WriteMenu(IArchive& archive, gui::IGUIElement* element)
 
 bool CGuiLayoutWriter::WriteMenuItems(IArchive& archive, gui::IGUIContextMenu* menu)
 {
-    bool ok = WriteBlockStart(archive, "MenuItems{");
-    for (u32 index = 0; index < menu->getItemCount(); ++index)
+    // Every item and key is written whatever failed before it, as the
+    // element writers go on past an element.
+    const auto item = [&](u32 index)
     {
         const std::wstring name = m_host.GetElementName(menu->getItemCommandId(index), false);
         const wchar_t* text = menu->getItemText(index);
         const std::wstring label = text != nullptr ? text : L"";
         gui::IGUIContextMenu* subMenu = menu->getSubMenu(index);
-        // Separators are items with an empty label: they read back as
-        // separators.
-        ok = WriteBlockStart(archive, subMenu != nullptr ? "SubMenu{" : "Item{") && ok;
-        ok = archive.WriteKeyWString("-IdName", name) && ok;
+        bool ok = archive.WriteKeyWString("-IdName", name);
         ok = archive.WriteKeyWString("-Label", label) && ok;
         ok = archive.WriteKeyBool("-Enable", menu->isItemEnabled(index)) && ok;
         if (subMenu == nullptr)
@@ -172,9 +171,23 @@ bool CGuiLayoutWriter::WriteMenuItems(IArchive& archive, gui::IGUIContextMenu* m
             ok = WriteMenuItems(archive, subMenu) && ok;
             ok = WriteToolTip(subMenu, archive) && ok;
         }
-        ok = WriteBlockEnd(archive) && ok;
-    }
-    return WriteBlockEnd(archive) && ok;
+        return ok;
+    };
+    const auto items = [&]
+    {
+        bool ok = true;
+        for (u32 index = 0; index < menu->getItemCount(); ++index)
+        {
+            // Separators are items with an empty label: they read back as
+            // separators.
+            const char* opening = menu->getSubMenu(index) != nullptr ? "SubMenu{" : "Item{";
+            const bool written = WriteBlock(
+                archive, opening, [&] { return item(index); }, BlockClose::Always);
+            ok = written && ok;
+        }
+        return ok;
+    };
+    return WriteBlock(archive, "MenuItems{", items, BlockClose::Always);
 }
 
 gui::IGUIElement* CGuiLayoutReader::ReadToolbar(IArchive& archive)

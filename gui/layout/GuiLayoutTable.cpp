@@ -5,6 +5,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
+#include "core/io/StoredBlock.h"
 #include "gui/elements/GUITableEx.h"
 #include "gui/layout/GuiLayoutReader.h"
 #include "gui/layout/GuiLayoutWriter.h"
@@ -20,12 +21,11 @@ namespace Graphics::GUI
 {
 
 using Layout::UsesRelativeCoordinates;
-using Layout::WriteBlockEnd;
-using Layout::WriteBlockStart;
 
 using namespace irr;
 using Misc::Error::CKVOError;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::WriteBlock;
 
 namespace
 {
@@ -167,34 +167,42 @@ bool CGuiLayoutWriter::WriteTable(IArchive& archive, gui::IGUIElement* element)
     const bool relative = UsesRelativeCoordinates(archive);
     const int32_t columns = table->GetColumnCount();
     const int32_t rows = table->GetRowCount();
-    bool ok = WriteElementIdName(archive, table) && WriteElementPosition(archive, table) &&
-              archive.WriteKeyBool("-Background", table->GetDrawBackground()) &&
-              WriteBlockStart(archive, "Headers{") &&
-              archive.WriteKeyULong("-HeaderCount", static_cast<uint32_t>(columns));
-    for (int32_t column = 0; ok && column < columns; ++column)
+    const auto header = [&](int32_t column)
     {
         const float pixels = static_cast<float>(table->GetColumnWidth(column));
-        ok = WriteBlockStart(archive, "Header{") &&
-             archive.WriteKeyWString("-Label", table->GetColumnText(column)) &&
-             archive.WriteKeyFloat("-Width",
-                                   relative ? PixelsToFraction(pixels, m_host.GetScreenWidth()) : pixels) &&
-             archive.WriteKeyInt("-Order", table->GetColumnOrdering(column)) && WriteBlockEnd(archive);
-    }
-    ok = ok && WriteBlockEnd(archive) && WriteBlockStart(archive, "Data{") &&
-         archive.WriteKeyULong("-RowCount", static_cast<uint32_t>(rows));
-    for (int32_t row = 0; ok && row < rows; ++row)
+        return archive.WriteKeyWString("-Label", table->GetColumnText(column)) &&
+               archive.WriteKeyFloat("-Width",
+                                     relative ? PixelsToFraction(pixels, m_host.GetScreenWidth()) : pixels) &&
+               archive.WriteKeyInt("-Order", table->GetColumnOrdering(column));
+    };
+    const auto headers = [&]
     {
+        bool ok = archive.WriteKeyULong("-HeaderCount", static_cast<uint32_t>(columns));
         for (int32_t column = 0; ok && column < columns; ++column)
+            ok = WriteBlock(archive, "Header{", [&] { return header(column); });
+        return ok;
+    };
+    const auto cells = [&]
+    {
+        bool ok = archive.WriteKeyULong("-RowCount", static_cast<uint32_t>(rows));
+        for (int32_t row = 0; ok && row < rows; ++row)
         {
-            const std::wstring text = table->GetCellText(row, column);
-            if (!text.empty())
-                ok = WriteCell(archive, "-Label", row, column, text);
-            const std::wstring data = table->GetCellData(row, column);
-            if (ok && !data.empty())
-                ok = WriteCell(archive, "-Data", row, column, data);
+            for (int32_t column = 0; ok && column < columns; ++column)
+            {
+                const std::wstring text = table->GetCellText(row, column);
+                if (!text.empty())
+                    ok = WriteCell(archive, "-Label", row, column, text);
+                const std::wstring data = table->GetCellData(row, column);
+                if (ok && !data.empty())
+                    ok = WriteCell(archive, "-Data", row, column, data);
+            }
         }
-    }
-    return ok && WriteBlockEnd(archive) && archive.WriteKeyInt("-ActiveColumn", table->GetActiveColumn()) &&
+        return ok;
+    };
+    return WriteElementIdName(archive, table) && WriteElementPosition(archive, table) &&
+           archive.WriteKeyBool("-Background", table->GetDrawBackground()) &&
+           WriteBlock(archive, "Headers{", headers) && WriteBlock(archive, "Data{", cells) &&
+           archive.WriteKeyInt("-ActiveColumn", table->GetActiveColumn()) &&
            archive.WriteKeyInt("-ActiveRow", table->GetSelected()) &&
            archive.WriteKeyInt("-DrawFlags", table->GetDrawFlags()) &&
            archive.WriteKeyBool("-MoveOverSelect", table->GetMoveOverSelect()) &&

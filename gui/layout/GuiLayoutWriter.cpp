@@ -13,6 +13,7 @@
 #include "core/io/DataBag.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
+#include "core/io/StoredBlock.h"
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
@@ -29,12 +30,11 @@ namespace Graphics::GUI
 
 using Layout::kLayoutTypeName;
 using Layout::UsesRelativeCoordinates;
-using Layout::WriteBlockEnd;
-using Layout::WriteBlockStart;
-using Layout::WriteKeyFloats;
 
 using namespace irr;
+using Misc::Serialization::BlockClose;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::WriteBlock;
 
 // ---- shared element keys ----------------------------------------------------
 
@@ -63,7 +63,7 @@ bool CGuiLayoutWriter::WriteElementPosition(IArchive& archive, gui::IGUIElement*
         y1 = PixelsToFraction(y1, m_host.GetScreenHeight());
         y2 = PixelsToFraction(y2, m_host.GetScreenHeight());
     }
-    return WriteKeyFloats(archive, "-Position", {x1, y1, x2, y2});
+    return archive.WriteKeyFloats("-Position", {x1, y1, x2, y2});
 }
 
 bool CGuiLayoutWriter::WriteElementLabel(IArchive& archive, gui::IGUIElement* element)
@@ -83,8 +83,8 @@ bool CGuiLayoutWriter::WriteToolTip(gui::IGUIElement* element, IArchive& archive
 {
     if (!m_host.HasElementToolTip(element))
         return true;
-    return WriteBlockStart(archive, "Tooltip{") &&
-           archive.WriteKeyWString("-Label", m_host.GetElementToolTip(element)) && WriteBlockEnd(archive);
+    return WriteBlock(archive, "Tooltip{",
+                      [&] { return archive.WriteKeyWString("-Label", m_host.GetElementToolTip(element)); });
 }
 
 // ---- the GUI and its elements -----------------------------------------------
@@ -105,7 +105,7 @@ bool CGuiLayoutWriter::Write(IArchive& archive)
     gui::IGUIElement* parent = m_host.GetGuiParent();
     if (parent == nullptr)
         return true;
-    const bool fader = WriteBlockStart(archive, "Fader{") && WriteFader(archive) && WriteBlockEnd(archive);
+    const bool fader = WriteBlock(archive, "Fader{", [&] { return WriteFader(archive); });
     return WriteChildren(archive, parent) && fader;
 }
 
@@ -113,8 +113,8 @@ bool CGuiLayoutWriter::WriteOneElement(IArchive& archive, gui::IGUIElement* elem
 {
     if (element == nullptr)
         return true;
-    const bool written = WriteBlockStart(archive, "Gui{") && WriteElement(archive, element);
-    return WriteBlockEnd(archive) && written;
+    return WriteBlock(
+        archive, "Gui{", [&] { return WriteElement(archive, element); }, BlockClose::Always);
 }
 
 bool CGuiLayoutWriter::WriteChildren(IArchive& archive, gui::IGUIElement* element)
@@ -122,10 +122,14 @@ bool CGuiLayoutWriter::WriteChildren(IArchive& archive, gui::IGUIElement* elemen
     std::vector<gui::IGUIElement*> children;
     for (gui::IGUIElement* child : element->getChildren())
         children.push_back(child);
-    bool ok = WriteBlockStart(archive, "Gui{");
-    for (gui::IGUIElement* child : children)
-        ok = WriteElement(archive, child) && ok;
-    return WriteBlockEnd(archive) && ok;
+    const auto writeChildren = [&]
+    {
+        bool ok = true;
+        for (gui::IGUIElement* child : children)
+            ok = WriteElement(archive, child) && ok;
+        return ok;
+    };
+    return WriteBlock(archive, "Gui{", writeChildren, BlockClose::Always);
 }
 
 bool CGuiLayoutWriter::WriteElement(IArchive& archive, gui::IGUIElement* element)
@@ -136,19 +140,25 @@ bool CGuiLayoutWriter::WriteElement(IArchive& archive, gui::IGUIElement* element
     const SGuiLayoutKind* kind = CGuiLayoutKinds::FindByType(m_host.GetElementType(element));
     if (kind == nullptr || kind->writer == nullptr)
         return true;
-    bool ok = WriteBlockStart(archive, (std::string(kind->blockName) + "{").c_str());
-    ok = ok && (this->*(kind->writer))(archive, element);
-    ok = ok && WriteToolTip(element, archive) && WriteTabStopInfo(archive, element) &&
-         WriteAlignmentInfo(archive, element) && WriteChildren(archive, element);
-    return WriteBlockEnd(archive) && ok;
+    const auto writeElement = [&]
+    {
+        return (this->*(kind->writer))(archive, element) && WriteToolTip(element, archive) &&
+               WriteTabStopInfo(archive, element) && WriteAlignmentInfo(archive, element) &&
+               WriteChildren(archive, element);
+    };
+    return WriteBlock(archive, (std::string(kind->blockName) + "{").c_str(), writeElement,
+                      BlockClose::Always);
 }
 
 bool CGuiLayoutWriter::WriteTabStopInfo(IArchive& archive, gui::IGUIElement* element)
 {
-    return WriteBlockStart(archive, "TabStopInfo{") &&
-           archive.WriteKeyBool("-TabStop", m_host.GetElementTabStop(element)) &&
-           archive.WriteKeyBool("-TabGroup", m_host.GetElementTabGroup(element)) &&
-           archive.WriteKeyInt("-TabOrder", m_host.GetElementTabOrder(element)) && WriteBlockEnd(archive);
+    return WriteBlock(archive, "TabStopInfo{",
+                      [&]
+                      {
+                          return archive.WriteKeyBool("-TabStop", m_host.GetElementTabStop(element)) &&
+                                 archive.WriteKeyBool("-TabGroup", m_host.GetElementTabGroup(element)) &&
+                                 archive.WriteKeyInt("-TabOrder", m_host.GetElementTabOrder(element));
+                      });
 }
 
 bool CGuiLayoutWriter::WriteAlignmentInfo(IArchive& archive, gui::IGUIElement* element)
@@ -160,16 +170,19 @@ bool CGuiLayoutWriter::WriteAlignmentInfo(IArchive& archive, gui::IGUIElement* e
     { return relative ? PixelsToFraction(pixels, screen) : static_cast<float>(pixels); };
     IrrlichtGui::SElementLayout layout;
     IrrlichtGui::ReadElementLayout(m_host.GetDevice(), element, layout);
-    bool ok = WriteBlockStart(archive, "AlignmentInfo{") && archive.WriteString("-Alignment");
-    for (int32_t value : {layout.alignLeft, layout.alignTop, layout.alignRight, layout.alignBottom})
-        ok = ok && archive.WriteSpaces(1) && archive.WriteInt(value);
-    ok = ok && archive.EndLine(0) &&
-         WriteKeyFloats(archive, "-MinSize",
-                        {size(layout.minWidth, screenWidth), size(layout.minHeight, screenHeight)}) &&
-         WriteKeyFloats(archive, "-MaxSize",
-                        {size(layout.maxWidth, screenWidth), size(layout.maxHeight, screenHeight)}) &&
-         archive.WriteKeyBool("-Clipped", m_host.IsElementClipped(element));
-    return ok && WriteBlockEnd(archive);
+    const auto writeAlignment = [&]
+    {
+        bool ok = archive.WriteString("-Alignment");
+        for (int32_t value : {layout.alignLeft, layout.alignTop, layout.alignRight, layout.alignBottom})
+            ok = ok && archive.WriteSpaces(1) && archive.WriteInt(value);
+        return ok && archive.EndLine(0) &&
+               archive.WriteKeyFloats(
+                   "-MinSize", {size(layout.minWidth, screenWidth), size(layout.minHeight, screenHeight)}) &&
+               archive.WriteKeyFloats(
+                   "-MaxSize", {size(layout.maxWidth, screenWidth), size(layout.maxHeight, screenHeight)}) &&
+               archive.WriteKeyBool("-Clipped", m_host.IsElementClipped(element));
+    };
+    return WriteBlock(archive, "AlignmentInfo{", writeAlignment);
 }
 
 // ---- files ------------------------------------------------------------------

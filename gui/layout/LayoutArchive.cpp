@@ -24,25 +24,6 @@ void ReadKeyFloats(Misc::Serialization::IArchive& archive, const char* key, floa
         Require(archive.ReadFloat(values[i]), key, method);
 }
 
-bool WriteKeyFloats(Misc::Serialization::IArchive& archive, const char* key,
-                    std::initializer_list<float> values)
-{
-    bool ok = archive.WriteString(key);
-    for (float value : values)
-        ok = ok && archive.WriteSpaces(1) && archive.WriteFloat(value, 6);
-    return ok && archive.EndLine(0);
-}
-
-bool WriteBlockStart(Misc::Serialization::IArchive& archive, const char* name)
-{
-    return archive.WriteString(name) && archive.EndLine(+1);
-}
-
-bool WriteBlockEnd(Misc::Serialization::IArchive& archive)
-{
-    return archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0);
-}
-
 bool UsesRelativeCoordinates(Misc::Serialization::IArchive& archive)
 {
     bool relative = false;

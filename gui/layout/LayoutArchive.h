@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 namespace Misc::Serialization
 {
@@ -27,13 +26,6 @@ void Require(bool read, const char* key, const wchar_t* method = L"Read");
 // Require does.
 void ReadKeyFloats(Misc::Serialization::IArchive& archive, const char* key, float* values, size_t count,
                    const wchar_t* method = L"Read");
-// The key and its floats on one line, each with 6 decimals.
-bool WriteKeyFloats(Misc::Serialization::IArchive& archive, const char* key,
-                    std::initializer_list<float> values);
-
-// "Name{" and a deeper indent; the indent back and "}".
-bool WriteBlockStart(Misc::Serialization::IArchive& archive, const char* name);
-bool WriteBlockEnd(Misc::Serialization::IArchive& archive);
 
 // The archive attribute "useRelativeCoordinates" (false when unset).
 bool UsesRelativeCoordinates(Misc::Serialization::IArchive& archive);

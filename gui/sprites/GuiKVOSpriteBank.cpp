@@ -524,15 +524,10 @@ bool CGuiKVOSpriteBank::Write(Misc::Serialization::IArchive& archive)
                     rectangle < m_rectangles.size() ? m_rectangles[rectangle] : Rect32(0, 0, 0, 0);
                 const auto frame = [&]
                 {
-                    return archive.WriteString("-FrameRect") && archive.WriteSpaces(1) &&
-                           archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.X), 6) &&
-                           archive.WriteSpaces(1) &&
-                           archive.WriteFloat(static_cast<float>(r.UpperLeftCorner.Y), 6) &&
-                           archive.WriteSpaces(1) &&
-                           archive.WriteFloat(static_cast<float>(r.LowerRightCorner.X), 6) &&
-                           archive.WriteSpaces(1) &&
-                           archive.WriteFloat(static_cast<float>(r.LowerRightCorner.Y), 6) &&
-                           archive.EndLine(0);
+                    return archive.WriteKeyFloats("-FrameRect", {static_cast<float>(r.UpperLeftCorner.X),
+                                                                 static_cast<float>(r.UpperLeftCorner.Y),
+                                                                 static_cast<float>(r.LowerRightCorner.X),
+                                                                 static_cast<float>(r.LowerRightCorner.Y)});
                 };
                 if (!WriteBlock(archive, "Frame{", frame))
                     return false;

@@ -122,6 +122,11 @@ int NewtonCollisionCollide(const NewtonWorld* world, int maxSize, const NewtonCo
 void NewtonReleaseCollision(const NewtonWorld* world, const NewtonCollision* collision);
 
 // Bodies. A new body is static (mass 0) until it gets a mass matrix.
+// Settings a new body starts with. The physical part starts its own copies
+// of them the same, so that it hands a new body only what differs.
+inline constexpr float kNewtonDefaultLinearDamping = 0.1f;
+inline constexpr float kNewtonDefaultAngularDamping = 0.1f; // on each axis
+inline constexpr bool kNewtonDefaultAutoFreeze = true;
 NewtonBody* NewtonCreateBody(const NewtonWorld* world, const NewtonCollision* collision);
 // Destroys the body's joints first (their destructors run), then the body.
 void NewtonDestroyBody(const NewtonWorld* world, const NewtonBody* body);
@@ -133,10 +138,10 @@ void NewtonBodySetVelocity(const NewtonBody* body, const float* velocity);
 void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity);
 void NewtonBodySetOmega(const NewtonBody* body, const float* omega);
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega);
-// Fraction of the speed lost per second, clamped to [0, 1]; default 0.1.
+// Fraction of the speed lost per second, clamped to [0, 1].
 void NewtonBodySetLinearDamping(const NewtonBody* body, float linearDamp);
 float NewtonBodyGetLinearDamping(const NewtonBody* body);
-// Per local axis, each clamped to [0, 1]; default 0.1.
+// Per local axis, each clamped to [0, 1].
 void NewtonBodySetAngularDamping(const NewtonBody* body, const float* angularDamp);
 void NewtonBodyGetAngularDamping(const NewtonBody* body, float* angularDamp);
 void NewtonBodySetCentreOfMass(const NewtonBody* body, const float* com);

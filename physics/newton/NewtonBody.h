@@ -68,13 +68,14 @@ struct NewtonBody
     float mass = 0.0f;
     btVector3 inertia{0, 0, 0};
     btVector3 centreOfMass{0, 0, 0};
-    float linearDamping = 0.1f;
-    btVector3 angularDamping{0.1f, 0.1f, 0.1f};
+    float linearDamping = kNewtonDefaultLinearDamping;
+    btVector3 angularDamping{kNewtonDefaultAngularDamping, kNewtonDefaultAngularDamping,
+                             kNewtonDefaultAngularDamping};
     float freezeSpeed2 = 0.01f;
     float freezeOmega2 = 0.01f;
     int freezeFrames = 10;
     int quietFrames = 0;
-    bool autoFreeze = true;
+    bool autoFreeze = kNewtonDefaultAutoFreeze;
     bool jointRecursiveCollision = true;
     bool continuous = false;
     int materialGroup = 0;

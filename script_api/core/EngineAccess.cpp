@@ -5,6 +5,7 @@
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/LuaState.h"
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/GraphicsPorts.h"
 
 CScriptManager& GetScriptEngine()
 {
@@ -30,6 +31,16 @@ Graphics::CGraphicsEngine& GetScriptGraphicsEngine()
     if (graphics == nullptr)
         throw Misc::Error::CKVOError(L"[CScriptManager::GetGraphicsEngine] There is no graphics engine");
     return *graphics;
+}
+
+Graphics::IWorldGraphics* FindScriptWorldGraphics()
+{
+    return Graphics::WorldGraphicsOf(FindScriptGraphicsEngine());
+}
+
+Graphics::IWorldGraphics& GetScriptWorldGraphics()
+{
+    return *Graphics::WorldGraphicsOf(&GetScriptGraphicsEngine());
 }
 
 bool IsMainScriptThread(lua_State* L)

@@ -10,7 +10,8 @@ class CScriptManager;
 namespace Graphics
 {
 class CGraphicsEngine;
-}
+class IWorldGraphics;
+} // namespace Graphics
 
 // The engine object; an error when none has been published.
 CScriptManager& GetScriptEngine();
@@ -21,6 +22,12 @@ CApplication& GetScriptApplication();
 Graphics::CGraphicsEngine* FindScriptGraphicsEngine();
 // The same; an error when there is none.
 Graphics::CGraphicsEngine& GetScriptGraphicsEngine();
+// The graphics engine through the face the world sees (GraphicsPorts.h),
+// null or an error as the two above: for the functions that only put
+// entities in and out of the scene and set its fog, so that they do not
+// include the whole engine.
+Graphics::IWorldGraphics* FindScriptWorldGraphics();
+Graphics::IWorldGraphics& GetScriptWorldGraphics();
 
 // Whether the thread is the engine's main script state's main thread: not a
 // coroutine, nor any other script state that opened the module "engine".

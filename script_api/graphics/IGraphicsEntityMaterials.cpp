@@ -7,7 +7,7 @@
 // in index order; the getters refuse it with the list's own index error.
 
 #include "core/foundation/KVOError.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/GraphicsPorts.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "graphics/scene/Material.h"
 #include "script_api/core/ColorScript.h"
@@ -158,7 +158,7 @@ bool isEntityInitialised(LuaState*, GraphicalPart part)
 void refreshEntity(LuaState*, GraphicalPart part)
 {
     if (part->GetEngine() == nullptr)
-        GetScriptGraphicsEngine().Add(part, nullptr, std::string());
+        GetScriptWorldGraphics().Add(part, nullptr, std::string());
     else
         part->Refresh();
 }

@@ -14,12 +14,14 @@
 #include "script_api/core/EngineAccess.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
-#include "world/ManagedKindClasses.h"
+#include "world/KindList.h"
 #include "world/WorldMapCollection.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ScriptWorld
@@ -32,12 +34,10 @@ using LuaPlus::LuaObject;
 using LuaPlus::LuaStackObject;
 using LuaPlus::LuaState;
 namespace World = Misc::World;
-namespace Scene = Graphics::Scene;
 
 template <class Kind, uint32_t TypeId> struct KindBlock
 {
     using Map = CWorldMap<Kind>;
-    using Managed = typename Map::ManagedEntity;
     using Entity = Unit<TypeId>;
 
     static Map& Collection() { return static_cast<Map&>(*GetScriptWorldMap(TypeId)); }
@@ -51,7 +51,7 @@ template <class Kind, uint32_t TypeId> struct KindBlock
         // their nodes in the scene.
         std::vector<World::IEntityInterface*> entities;
         entities.reserve(map.GetStoredCount());
-        map.ForEachStored([&entities](World::IEntityInterface& entity) { entities.push_back(&entity); });
+        map.GetStoredUnits(entities);
         for (World::IEntityInterface* entity : entities)
             RemoveFromEngines(*entity);
         map.Clear();
@@ -99,13 +99,14 @@ template <class Kind, uint32_t TypeId> struct KindBlock
                                                               });
         if (!opened)
             return std::string();
-        const auto entity = std::make_unique<Managed>();
+        World::IEntityInterface* entity = nullptr;
+        const typename Map::EntityHolder aside = Map::NewAside(entity);
         if (!Misc::Serialization::LoadSerializable(*entity, opened.get()))
             return std::string();
         if (!id.empty())
             entity->SetId(id.c_str());
         World::IEntityInterface* stored = nullptr;
-        Collection().AddUnit(*entity, stored);
+        Collection().AddAside(aside, stored);
         return stored != nullptr ? stored->GetId() : std::string();
     }
 
@@ -174,6 +175,19 @@ template <class Kind, uint32_t TypeId> struct KindBlock
     }
 };
 
+// The block of the collected kind of the id, if any: the kinds' classes
+// stand in the Members order, so each class's id is the id of its rank there.
+template <size_t... Index>
+void RegisterKindBlockOf(CScriptMetaTable& table, const SKindBlockNames& names, uint32_t typeId,
+                         std::index_sequence<Index...>)
+{
+    constexpr auto ids = World::KindIdsInOrder<World::EKindOrder::Members>();
+    ((ids[Index] == typeId
+          ? KindBlock<std::tuple_element_t<Index, CollectedKindClasses>, ids[Index]>::Register(table, names)
+          : void()),
+     ...);
+}
+
 } // namespace
 
 void RegisterEntityKindBlock(CScriptMetaTable& table, uint32_t typeId)
@@ -181,18 +195,8 @@ void RegisterEntityKindBlock(CScriptMetaTable& table, uint32_t typeId)
     const SEntityKind* kind = KindOf(typeId);
     if (kind == nullptr)
         return;
-    const SKindBlockNames names = KindBlockNames(*kind);
-    switch (typeId)
-    {
-#define HALVANE_REGISTER_KIND_BLOCK(Class)                                                                   \
-    case Scene::Class::kTypeId:                                                                              \
-        KindBlock<Scene::Class, Scene::Class::kTypeId>::Register(table, names);                              \
-        break;
-        HALVANE_COLLECTED_KIND_CLASSES(HALVANE_REGISTER_KIND_BLOCK)
-#undef HALVANE_REGISTER_KIND_BLOCK
-    default:
-        break;
-    }
+    RegisterKindBlockOf(table, KindBlockNames(*kind), typeId,
+                        std::make_index_sequence<std::tuple_size_v<CollectedKindClasses>>{});
 }
 
 } // namespace ScriptWorld

@@ -16,9 +16,9 @@
 #include "script_api/core/VectorScript.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
-#include "world/ManagedCamera.h"
 #include "world/World.h"
-#include "world/WorldData.h"
+#include "world/WorldMapGroup.h"
+#include "world/WorldMapInterface.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,12 +35,11 @@ using LuaPlus::LuaState;
 using Misc::World::IEntityInterface;
 using ScriptWorld::AnyUnit;
 using ScriptWorld::GetScriptWorld;
-using ScriptWorld::GetScriptWorldData;
 namespace World = Misc::World;
 
 CWorldMapGroup& Group()
 {
-    return GetScriptWorldData().GetGroup();
+    return ScriptWorld::GetScriptWorldGroup();
 }
 
 LuaObject IdOrNil(LuaState* state, const IEntityInterface* entity)
@@ -187,13 +186,16 @@ void Manipulate(IEntityInterface& entity, const std::string& operation, CVector 
 {
     if (!worldAxes)
     {
-        CWorld& world = GetScriptWorld();
-        CCameraMap::ManagedEntity* camera = nullptr;
-        world.GetData().GetCameras().GetUnit(world.GetActiveCameraId(), camera);
+        IWorldMap& cameras = *ScriptWorld::GetScriptWorldMap(World::kTypeIdCamera);
+        IEntityInterface* camera = nullptr;
+        cameras.GetUnit(GetScriptWorld().GetActiveCameraId(), camera);
+        // The cameras collection holds cameras only.
+        const CVector& lookAt =
+            static_cast<const Graphics::Scene::CGraphicalCamera*>(camera->GetGraphicalPart())->GetLookAt();
         // Only the signs and the ratio of the horizontal components count,
         // so the look direction need not be normalised.
-        const float a = camera->GetLookAt().x - camera->GetPosition().x;
-        const float b = camera->GetLookAt().z - camera->GetPosition().z;
+        const float a = lookAt.x - camera->GetPosition().x;
+        const float b = lookAt.z - camera->GetPosition().z;
         CVector relative(0.0f, delta.y, 0.0f);
         if (std::fabs(b) < std::fabs(a))
         {

@@ -61,6 +61,11 @@ IWorldMap* GetScriptWorldMap(uint32_t typeId)
     return GetScriptWorldData().GetMap(typeId);
 }
 
+CWorldMapGroup& GetScriptWorldGroup()
+{
+    return GetScriptWorldData().GetGroup();
+}
+
 void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
                   const std::string& jointName)
 {

@@ -14,6 +14,7 @@
 class CDataBag;
 class CFog;
 class IWorldMap;
+class CWorldMapGroup;
 class CSky;
 class CWorld;
 class CWorldData;
@@ -29,6 +30,8 @@ CSky& GetScriptSky();
 CFog& GetScriptFog();
 // The world's collection of the kind (CWorldData::GetMap).
 IWorldMap* GetScriptWorldMap(uint32_t typeId);
+// The world's group of every collection.
+CWorldMapGroup& GetScriptWorldGroup();
 
 // Into the running world: the graphics scene (under the parent, or under
 // the named joint of a parent agent), sound, physics, then the physics

@@ -1,4 +1,4 @@
-#include "MemoryFile.h"
+#include "support/MemoryFile.h"
 #include "OggTestEncoder.h"
 #include "core/io/FileSystem.h"
 #include "core/io/ZipTestWriter.h"

@@ -1,4 +1,4 @@
-#include "MemoryFile.h"
+#include "support/MemoryFile.h"
 #include "WaveBuilder.h"
 #include "core/io/FileSystem.h"
 #include "support/TestFolder.h"

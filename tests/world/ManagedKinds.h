@@ -4,7 +4,7 @@
 // assign to it, what it must answer when new, and a setting of its own
 // graphical kind to tell a real copy from a default.
 
-#include "world/ManagedKindClasses.h"
+#include "support/ManagedKindClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
 #include "support/TestFolder.h"
-#include "world/ManagedKindClasses.h"
+#include "support/ManagedKindClasses.h"
 #include "world/World.h"
 #include "world/WorldData.h"
 

@@ -3,7 +3,7 @@
 // The eleven collections of a world, a call for each of them, and the ids
 // tests give their entities.
 
-#include "world/ManagedKindClasses.h"
+#include "tests/support/ManagedKindClasses.h"
 #include "world/WorldMapCollection.h"
 #include "world/WorldMapGroup.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveText.h"
-#include "core/io/File.h"
 #include "core/io/FileVersions.h"
 #include "support/FailingWriteArchive.h"
+#include "support/MemoryFile.h"
 
 #include <filesystem>
 #include <set>
@@ -27,38 +27,13 @@ std::string NewestFixture(const char* family)
             .string());
 }
 
-// A file that keeps what is written to it in memory: the test saves many
-// times and needs no disk.
-class CMemorySink : public IFile
-{
-public:
-    int32_t read(void*, uint32_t) override { return 0; }
-    int32_t write(const void* buffer, uint32_t count) override
-    {
-        bytes.append(static_cast<const char*>(buffer), count);
-        return static_cast<int32_t>(count);
-    }
-    bool seek(long, bool) override { return false; }
-    long getSize() const override { return static_cast<long>(bytes.size()); }
-    long getPos() const override { return static_cast<long>(bytes.size()); }
-    const std::string& getFileName() const override { return m_name; }
-    const wchar_t* GetFileNameW() const override { return m_path.c_str(); }
-    const std::wstring& GetPath() const override { return m_path; }
-    bool IsOk() const override { return true; }
-
-    std::string bytes;
-
-private:
-    std::string m_name = "memory";
-    std::wstring m_path = L"memory";
-};
-
 // Writes the world as a save does (the body, then the close of the archive)
 // through an archive of the mode whose write `failAt` fails (none for 0).
 // Whether the save succeeded; `places` gets the places of its writes.
 bool Save(CWorldData& data, const std::string& mode, size_t failAt, std::vector<std::string>& places)
 {
-    CMemorySink file;
+    // The test saves many times and needs no disk.
+    CMemoryFile file;
     const auto save = [&](auto& archive)
     {
         CFailingWriteArchive failing(archive, failAt);

@@ -5,8 +5,7 @@
 
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/ScriptResolved.h"
-#include "graphics/engine/GraphicsEngine.h"
-#include "world/World.h"
+#include "graphics/engine/GraphicsPorts.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
 
@@ -27,10 +26,10 @@ using Fog = LuaPlus::Resolved<LuaPlus::Current<CFog, &ScriptWorld::GetScriptFog>
 // on. Without a device the engine builds no node.
 void Rebuild(CSky& sky)
 {
-    Graphics::CGraphicsEngine& engine = GetScriptGraphicsEngine();
-    engine.Remove(&sky);
+    Graphics::IWorldGraphics& scene = GetScriptWorldGraphics();
+    scene.Remove(&sky);
     if (sky.IsEnabled())
-        engine.Add(&sky, nullptr, std::string());
+        scene.Add(&sky, nullptr, std::string());
 }
 
 void setSkyEnabled(LuaState*, Sky sky, bool enabled)
@@ -44,7 +43,7 @@ bool setSkyBox(LuaState*, Sky sky, const std::wstring& top, const std::wstring& 
                const std::wstring& back)
 {
     sky->SetEnabled(true);
-    GetScriptGraphicsEngine().Remove(sky.Get());
+    GetScriptWorldGraphics().Remove(sky.Get());
     sky->SetTop(top);
     sky->SetBottom(bottom);
     sky->SetLeft(left);
@@ -69,7 +68,7 @@ bool setSkyDome(LuaState*, Sky sky, const std::wstring& texture, double horizont
                 float percentage, float spherePercentage)
 {
     sky->SetEnabled(true);
-    GetScriptGraphicsEngine().Remove(sky.Get());
+    GetScriptWorldGraphics().Remove(sky.Get());
     sky->SetDome(texture);
     sky->SetDomeHRes(DomeResolution(horizontal));
     sky->SetDomeVRes(DomeResolution(vertical));
@@ -85,8 +84,8 @@ void setFog(LuaState*, Fog fog, float start, float end, const CColor& color)
     fog->SetStart(start);
     fog->SetEnd(end);
     fog->SetColor(color);
-    if (Graphics::CGraphicsEngine* engine = FindScriptGraphicsEngine())
-        engine->SetFog(fog->GetColor(), fog->GetStart(), fog->GetEnd());
+    if (Graphics::IWorldGraphics* scene = FindScriptWorldGraphics())
+        scene->SetFog(fog->GetColor(), fog->GetStart(), fog->GetEnd());
 }
 
 } // namespace

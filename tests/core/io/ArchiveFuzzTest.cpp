@@ -14,6 +14,7 @@
 #include "core/io/Options.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
+#include "support/MemoryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -255,43 +256,6 @@ std::string Mutate(std::string bytes, std::mt19937& random)
     return bytes;
 }
 
-// A read-only file over bytes in memory, so the run spends its time in the
-// readers rather than on the disk.
-class CMemoryFile : public IFile
-{
-public:
-    explicit CMemoryFile(const std::string& bytes) : m_bytes(bytes) {}
-
-    int32_t read(void* buffer, uint32_t sizeToRead) override
-    {
-        const size_t count = std::min<size_t>(sizeToRead, m_bytes.size() - m_position);
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return static_cast<int32_t>(count);
-    }
-    int32_t write(const void*, uint32_t) override { return 0; }
-    bool seek(long finalPos, bool relativeMovement = false) override
-    {
-        const long target = relativeMovement ? static_cast<long>(m_position) + finalPos : finalPos;
-        if (target < 0 || static_cast<size_t>(target) > m_bytes.size())
-            return false;
-        m_position = static_cast<size_t>(target);
-        return true;
-    }
-    long getSize() const override { return static_cast<long>(m_bytes.size()); }
-    long getPos() const override { return static_cast<long>(m_position); }
-    const std::string& getFileName() const override { return m_name; }
-    const wchar_t* GetFileNameW() const override { return m_path.c_str(); }
-    const std::wstring& GetPath() const override { return m_path; }
-    bool IsOk() const override { return true; }
-
-private:
-    std::string m_bytes;
-    size_t m_position = 0;
-    std::string m_name = "mutated";
-    std::wstring m_path = L"mutated";
-};
-
 // Files of the engine's own formats are bounded before anything is read:
 // a zip entry declares its size, and a small entry may inflate to a huge
 // one.
@@ -311,7 +275,7 @@ TEST(ArchiveLimits, FilesLargerThanTheLimitAreRefusedBeforeTheyAreRead)
     }
     catch (const Misc::Error::CKVOError& error)
     {
-        EXPECT_NE(error.GetMessageUtf8().find("File too large to read: mutated"), std::string::npos)
+        EXPECT_NE(error.GetMessageUtf8().find("File too large to read: memory"), std::string::npos)
             << error.GetMessageUtf8();
     }
 }

@@ -186,6 +186,42 @@ TEST_F(LayoutTest, RoundTripsThroughEveryFormAreByteEqual)
     EXPECT_EQ(folder.Read("window.kvogui").find("Checkbox{"), std::string::npos);
 }
 
+// What a save writes, byte for byte, against saves of this system kept
+// under fixtures/saved/: every block the writers open (items, menus and
+// submenus, table headers and data, tabs, a toolbar, tooltips, alignment,
+// a spin box's range, an image's resolutions, the fader), and an element
+// whose own writer fails, whose block is closed so that its siblings
+// still follow in a well-formed file.
+TEST_F(LayoutTest, SavesKeepTheirBytes)
+{
+    for (const char* name : {"lists_v1030.kvogui", "menus_v1019.kvogui", "table_outside_v1030.kvogui",
+                             "tabs_v1019.kvogui", "toolbar_v1019.kvogui"})
+    {
+        SCOPED_TRACE(name);
+        gui.Clear();
+        ASSERT_TRUE(Load(Fixture(name)));
+        ASSERT_TRUE(gui.Save(folder.Wide("saved.kvogui"), "UTF8", false, nullptr));
+        EXPECT_EQ(folder.Read("saved.kvogui"), GuiTest::Fixture(std::string("saved/") + name));
+    }
+
+    gui.Clear();
+    gui::IGUIElement* panel = gui.AddCheckBoxNamed(L"panel", L"Panel", true, CRect(10, 20, 400, 300));
+    gui.SetElementToolTip(panel, L"The panel");
+    gui.SetElementAlignment(panel, 3, 0, 3, 2);
+    gui.SetElementMinSize(panel, 40, 30);
+    gui.SetGuiParent(panel);
+    gui.AddSpinBoxNamed(L"spin", L"", CRect(5, 5, 80, 25), -2.5f, 7.25f, 1.5f, 2, L"", L"");
+    gui.AddImageNamed(L"image", L"", CRect(5, 30, 50, 50), true, false);
+    gui.SetGuiParent(nullptr);
+    // Irrlicht's own list box has the type of a list but none of its
+    // settings: its writer fails.
+    environment()->addListBox(core::rect<s32>(0, 0, 50, 50), root(), gui.RegisterElementName(L"plain", 0));
+    gui.AddCheckBoxNamed(L"after", L"After", false, CRect(5, 5, 50, 25));
+    gui.GetFader().Configure(-1, CColor(0.5f, 0, 0, 1), 250, 500);
+    EXPECT_FALSE(gui.Save(folder.Wide("built.kvogui"), "UTF8", false, nullptr));
+    EXPECT_EQ(folder.Read("built.kvogui"), GuiTest::Fixture("saved/built.kvogui"));
+}
+
 class LayoutAtHalfSizeTest : public LayoutTest
 {
 protected:

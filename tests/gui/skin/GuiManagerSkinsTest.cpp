@@ -15,7 +15,7 @@
 
 #include "support/TestFolder.h"
 #include "core/io/ArchiveTestUtil.h"
-#include "sound/MemoryFile.h"
+#include "support/MemoryFile.h"
 #include "gui/fonts/FontToolRegistry.h"
 
 #include <gtest/gtest.h>

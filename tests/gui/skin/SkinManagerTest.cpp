@@ -12,7 +12,7 @@
 #include "gui/GuiTestDevice.h"
 #include "core/io/ArchiveTestUtil.h"
 #include "support/ByteMutation.h"
-#include "sound/MemoryFile.h"
+#include "support/MemoryFile.h"
 
 #include <IGUIFont.h>
 #include <IImage.h>

@@ -12,7 +12,7 @@
 #include "core/app/FakeClock.h"
 #include "core/io/ArchiveTestUtil.h"
 #include "support/ByteMutation.h"
-#include "sound/MemoryFile.h"
+#include "support/MemoryFile.h"
 
 #include <gtest/gtest.h>
 

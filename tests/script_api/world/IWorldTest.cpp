@@ -7,7 +7,7 @@
 #include "graphics/engine/GraphicsEngine.h"
 #include "physics/PhysicsEngine.h"
 #include "script_api/world/IWorld.h"
-#include "world/ManagedKindClasses.h"
+#include "support/ManagedKindClasses.h"
 #include "world/World.h"
 #include "world/WorldData.h"
 

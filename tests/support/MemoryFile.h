@@ -1,9 +1,9 @@
 #pragma once
 
-// A read-only file in memory for the readers under test. Its bytes live in
-// an allocation of exactly their size, so the sanitizer sees any read past
-// them. Like a file on disk it can be positioned past its end (reads there
-// give nothing).
+// A file in memory for the readers and writers under test. Its bytes live
+// in an allocation of exactly their size, so the sanitizer sees any read
+// past them. Like a file on disk it can be positioned past its end (reads
+// there give nothing; a write there leaves zeros before it).
 
 #include "core/io/File.h"
 
@@ -15,7 +15,7 @@
 class CMemoryFile : public IFile
 {
 public:
-    explicit CMemoryFile(const std::string& bytes)
+    explicit CMemoryFile(const std::string& bytes = std::string())
         : m_size(static_cast<long>(bytes.size())), m_bytes(new char[bytes.size() + (bytes.empty() ? 1 : 0)])
     {
         std::memcpy(m_bytes.get(), bytes.data(), bytes.size());
@@ -30,7 +30,22 @@ public:
         m_position += count;
         return static_cast<int32_t>(count);
     }
-    int32_t write(const void*, uint32_t) override { return 0; }
+    int32_t write(const void* buffer, uint32_t sizeToWrite) override
+    {
+        if (buffer == nullptr)
+            return 0;
+        const long end = m_position + static_cast<long>(sizeToWrite);
+        if (end > m_size)
+        {
+            std::unique_ptr<char[]> grown(new char[static_cast<size_t>(end)]());
+            std::memcpy(grown.get(), m_bytes.get(), static_cast<size_t>(m_size));
+            m_bytes = std::move(grown);
+            m_size = end;
+        }
+        std::memcpy(m_bytes.get() + m_position, buffer, sizeToWrite);
+        m_position = end;
+        return static_cast<int32_t>(sizeToWrite);
+    }
     bool seek(long finalPos, bool relativeMovement = false) override
     {
         const long target = relativeMovement ? m_position + finalPos : finalPos;
