@@ -77,8 +77,8 @@ private:
     void Sweep(irr::scene::ISceneNode* parent, size_t left);
     // Empties the node (its own children cut off), hides and unnames it.
     void MakeInert(irr::scene::ISceneNode* node);
-    // False when the held parent's node is not held but in the parent's
-    // own list.
+    // False when the node names the held parent but hangs in the parent's
+    // own list, not the held one.
     bool RemoveHeld(irr::scene::ISceneNode* node);
     void ReleaseHeld();
 
