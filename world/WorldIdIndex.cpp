@@ -23,7 +23,7 @@ size_t SlotsFor(size_t count)
 uint32_t CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool ifAbsent)
 {
     if (m_slots.size() / 2 < m_count + 1)
-        Rehash(SlotsFor(m_count + 1));
+        Grow(SlotsFor(m_count + 1));
     const uint64_t hash = Hash(id);
     const size_t mask = m_slots.size() - 1;
     size_t at = Home(hash);
@@ -194,7 +194,29 @@ void CWorldIdIndex::Reserve(size_t count)
         ++m_changes;
     }
     if (m_slots.size() / 2 < count)
-        Rehash(SlotsFor(count));
+        Grow(SlotsFor(count));
+}
+
+void CWorldIdIndex::Grow(size_t slotCount)
+{
+    // A slot holds the high bits of its hash, which pick its home, so the
+    // slots are filed again as they lie in the old array, without reading
+    // an entry. The old array is read in its order and, the size doubled, a
+    // slot's new home is its old one or that plus the old size: the writes
+    // go along two places in the new array instead of all over it, which
+    // for a large world is mostly out of the cache.
+    std::vector<uint64_t> old(slotCount, 0);
+    old.swap(m_slots);
+    const size_t mask = slotCount - 1;
+    for (const uint64_t slot : old)
+    {
+        if (slot == 0)
+            continue;
+        size_t at = Home(slot);
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
 }
 
 void CWorldIdIndex::Rehash(size_t slotCount)

@@ -144,6 +144,8 @@ private:
     uint32_t NewPlace();
     // Sizes the slots for the count and files every entry again.
     void Rehash(size_t slotCount);
+    // The same for a larger count of slots, from the slots alone.
+    void Grow(size_t slotCount);
 
     std::vector<uint64_t> m_slots;
     std::vector<SStored> m_stored;
