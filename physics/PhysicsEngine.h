@@ -2,6 +2,7 @@
 
 #include "core/app/SubEngine.h"
 #include "core/events/Multicast.h"
+#include "core/foundation/PointerSet.h"
 #include "core/foundation/Vector.h"
 #include "core/io/Serializable.h"
 #include "core/world/EngineLink.h"
@@ -13,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct NewtonBody;
@@ -321,8 +321,10 @@ private:
     // where each stands in it, so that one leaves in constant time.
     std::list<CPhysicalEntity*> m_monitored;
     std::unordered_map<const CPhysicalEntity*, std::list<CPhysicalEntity*>::iterator> m_monitoredAt;
-    // The parts with a body of this world.
-    std::unordered_set<CPhysicalEntity*> m_bodied;
+    // The parts with a body of this world. A level's bodies leave one by
+    // one as it unloads: a node-based set would read a node per body
+    // scattered over the heap; this one reads a slot of one array.
+    Misc::CPointerSet<CPhysicalEntity> m_bodied;
     // The vertices of the entity whose shape is being built, kept for their
     // room: a level's thousands of bodies are built one after another.
     std::vector<CVector> m_shapeVertices;

@@ -152,9 +152,12 @@ void CPhysicsEngine::RemoveEntity(CPhysicalEntity* entity)
 uint32_t CPhysicsEngine::CountActiveEntities() const
 {
     uint32_t count = 0;
-    for (const CPhysicalEntity* entity : m_bodied)
-        if (entity->IsActive())
-            ++count;
+    m_bodied.for_each(
+        [&count](const CPhysicalEntity* entity)
+        {
+            if (entity->IsActive())
+                ++count;
+        });
     return count;
 }
 
@@ -168,7 +171,7 @@ void CPhysicsEngine::ForgetPart(CPhysicsEngine& engine, CPhysicsLink& link)
     // Only parts that AddEntity gave a body are physical entities; a part
     // of another type linked here (a stand-in) has nothing to take away.
     auto* entity = static_cast<CPhysicalEntity*>(link.GetPart());
-    if (engine.m_bodied.erase(entity) == 0)
+    if (!engine.m_bodied.erase(entity))
         return;
     engine.Unmonitor(entity);
     if (entity->m_rare != nullptr)

@@ -95,9 +95,12 @@ void CPhysicsEngine::DeleteAllTypes(bool recreate)
     if (!recreate)
         return;
     CreateType(kDefaultType, m_staticFriction, m_dynamicFriction, m_elasticity);
-    for (CPhysicalEntity* entity : m_bodied)
-        if (entity->GetBody() != nullptr)
-            NewtonBodySetMaterialGroupID(entity->GetBody(), GetTypeId(entity->GetPhysicsTypeName()));
+    m_bodied.for_each(
+        [this](CPhysicalEntity* entity)
+        {
+            if (entity->GetBody() != nullptr)
+                NewtonBodySetMaterialGroupID(entity->GetBody(), GetTypeId(entity->GetPhysicsTypeName()));
+        });
 }
 
 const CPhysicsType& CPhysicsEngine::GetType(const std::wstring& name) const

@@ -114,13 +114,12 @@ void CWorld::Unload()
         engines.graphics != nullptr && engines.graphics->IsRunning() ? engines.graphics : nullptr;
     if (physics != nullptr)
         physics->DestroyAllJoints();
-    // The scene lets go of every node in one pass over its tree first: an
-    // entity's node then leaves with the entity, without a search of its
-    // parent's list.
+    // The scene is emptied without a pass over its nodes: each entity's
+    // node leaves with the entity, found near the one before it.
     if (graphics != nullptr)
     {
         graphics->Remove(m_data->GetSky().GetGraphicalPart());
-        graphics->ClearScene();
+        graphics->LetSceneGoWithEntities();
     }
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
@@ -136,7 +135,7 @@ void CWorld::Unload()
     // type again.
     if (physics != nullptr)
         physics->DeleteAllTypes(true);
-    // Nodes an entity's node carried are moved out of it as it goes.
+    // The nodes no entity took with it.
     if (graphics != nullptr)
         graphics->ClearScene();
     m_activeCameraId.clear();

@@ -43,8 +43,12 @@ public:
     CEngineLink& operator=(const CEngineLink&) = delete;
     ~CEngineLink()
     {
-        Detach();
-        ChangeEngineLinkStamp();
+        // Leaving changes the stamp once already: a world's entities going
+        // one after another pay for one atomic step per link, not two.
+        if (m_parts != nullptr)
+            Detach();
+        else
+            ChangeEngineLinkStamp();
     }
 
     // Null while unattached.

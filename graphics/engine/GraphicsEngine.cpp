@@ -456,6 +456,25 @@ void CGraphicsEngine::ClearScene()
     m_jointMap.clear();
 }
 
+void CGraphicsEngine::LetSceneGoWithEntities()
+{
+    if (m_device == nullptr)
+    {
+        ClearScene();
+        return;
+    }
+    // What the scene manager's clear does, but for the root's children,
+    // which the scene tree holds.
+    scene::ISceneManager* scene = m_device->getSceneManager();
+    m_sceneTree.Release();
+    m_sceneTree.HoldChildren(scene->getRootSceneNode());
+    scene->setActiveCamera(nullptr);
+    m_device->getVideoDriver()->setMaterial(video::SMaterial());
+    ForgetSceneNodes();
+    ResetWorldBox();
+    m_jointMap.clear();
+}
+
 void CGraphicsEngine::ForgetSceneNodes()
 {
     m_activeCamera = nullptr;

@@ -153,6 +153,7 @@ public:
     // Removes every scene node and forgets the cameras and the entities
     // that follow their nodes; the world box becomes (-1,-1,-1)-(1,1,1).
     void ClearScene() final;
+    void LetSceneGoWithEntities() final;
     // Makes the camera the active one (drawn first) and publishes the
     // camera change with the new and the previous camera's ids.
     void SetActiveCamera(IFrameCamera* camera);

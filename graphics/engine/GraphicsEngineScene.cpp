@@ -316,6 +316,15 @@ void CGraphicsEngine::RemoveNode(CGraphicalEntity* entity)
     scene::ISceneNode* node = entity->GetSceneNode();
     if (node == nullptr)
         return;
+    // While the scene goes with every entity, the entities' nodes hanging
+    // on this one go too: they come off it as it is destroyed, not moved
+    // to the root first.
+    if (m_sceneTree.IsHolding())
+    {
+        m_sceneTree.Remove(node);
+        entity->SetSceneNode(nullptr);
+        return;
+    }
     if (node->getType() == scene::ESNT_ANIMATED_MESH)
     {
         auto* animated = static_cast<scene::IAnimatedMeshSceneNode*>(node);

@@ -40,6 +40,11 @@ public:
                      const std::string& jointName) = 0;
     virtual void Remove(Scene::CGraphicalEntity* entity) = 0;
     virtual void ClearScene() = 0;
+    // Every entity with a node is about to go: the scene is empty from here
+    // on, as after ClearScene, but each entity's node leaves the scene as
+    // the entity goes instead of in a pass over every node now. The next
+    // ClearScene lets go of what is left.
+    virtual void LetSceneGoWithEntities() = 0;
     virtual void ResolveParents(IParentEntityLookup& world) = 0;
     virtual void SetBackColor(const CColor& color) = 0;
     virtual void SetAmbientColor(const CColor& color) = 0;

@@ -18,6 +18,11 @@ constexpr int kFrontSearch = 16;
 // sweeps what is left anyway.
 constexpr size_t kSweepAtLeast = 64;
 constexpr size_t kSweepShare = 2;
+// How far from where the last one went, and from the front, a removal
+// searches a held list; and how many removals in a row may search it in
+// vain before the rest are left for the release.
+constexpr int kHeldSearch = 16;
+constexpr size_t kHeldMissesBeforeGivingUp = 64;
 
 // A node's list of children and its parent link, which Irrlicht keeps to
 // its nodes: a sweep takes many nodes out of one list in one pass.
@@ -28,9 +33,107 @@ struct CNodeInternals : scene::ISceneNode
         return node.*(&CNodeInternals::Children);
     }
     static void Unparent(scene::ISceneNode& node) { node.*(&CNodeInternals::Parent) = nullptr; }
+    static scene::ISceneNode* ParentOf(const scene::ISceneNode& node)
+    {
+        return node.*(&CNodeInternals::Parent);
+    }
 };
 
 } // namespace
+
+// A parent's list of children held apart from it; see HoldChildren.
+struct CSceneTree::SHeld
+{
+    scene::ISceneNode* parent = nullptr;
+    core::list<scene::ISceneNode*> nodes;
+    // Where the last node taken out stood: the link after it.
+    core::list<scene::ISceneNode*>::Iterator next;
+    // Nodes searched for in vain since the last one found.
+    size_t misses = 0;
+};
+
+CSceneTree::CSceneTree() = default;
+
+CSceneTree::~CSceneTree()
+{
+    Release();
+}
+
+void CSceneTree::HoldChildren(scene::ISceneNode* parent)
+{
+    ReleaseHeld();
+    if (parent == nullptr)
+        return;
+    m_held = std::make_unique<SHeld>();
+    m_held->parent = parent;
+    m_held->nodes.swap(CNodeInternals::ListOf(*parent));
+    m_held->next = m_held->nodes.begin();
+}
+
+bool CSceneTree::RemoveHeld(scene::ISceneNode* node)
+{
+    SHeld& held = *m_held;
+    core::list<scene::ISceneNode*>& nodes = held.nodes;
+    using Link = core::list<scene::ISceneNode*>::Iterator;
+    // Near the last one out, after it and before it, then at the front
+    // (where the nodes of kinds that go later stay behind); a held list in
+    // no order like the removals' stops being searched.
+    Link found;
+    if (held.misses < kHeldMissesBeforeGivingUp)
+    {
+        // Before the first removal, or past the last node, "before" is the
+        // back of the list: removals in the reverse order start there.
+        Link after = held.next;
+        Link before = nodes.getLast();
+        if (held.next != nodes.end() && held.next != nodes.begin())
+        {
+            before = held.next;
+            --before;
+        }
+        Link front = nodes.begin();
+        // One step of a walk; true when the link holds the node.
+        const auto holds = [&](Link& at, bool forward)
+        {
+            if (at == nodes.end())
+                return false;
+            if (*at == node)
+                return true;
+            if (forward)
+                ++at;
+            else
+                --at;
+            return false;
+        };
+        for (int step = 0; step < kHeldSearch && found == nodes.end(); ++step)
+        {
+            if (holds(after, true))
+                found = after;
+            else if (holds(before, false))
+                found = before;
+            else if (holds(front, true))
+                found = front;
+        }
+    }
+    if (found == nodes.end())
+    {
+        ++held.misses;
+        // In the parent's own list (hung there since), or far off in the
+        // held one: searched for there as usual, or left inert until the
+        // release.
+        for (scene::ISceneNode* child : held.parent->getChildren())
+        {
+            if (child == node)
+                return false;
+        }
+        MakeInert(node);
+        return true;
+    }
+    held.misses = 0;
+    held.next = nodes.erase(found);
+    CNodeInternals::Unparent(*node);
+    node->drop();
+    return true;
+}
 
 void CSceneTree::Remove(scene::ISceneNode* node)
 {
@@ -39,6 +142,8 @@ void CSceneTree::Remove(scene::ISceneNode* node)
     Changed();
     scene::ISceneNode* parent = node->getParent();
     if (parent == nullptr)
+        return;
+    if (m_held != nullptr && parent == m_held->parent && RemoveHeld(node))
         return;
     const core::list<scene::ISceneNode*>& children = parent->getChildren();
     int searched = 0;
@@ -57,19 +162,7 @@ void CSceneTree::Remove(scene::ISceneNode* node)
             return;
         }
     }
-    // Left in the list, inert: what hangs below it goes now, as it would
-    // with the node; nodes left in its own list first, so that the count
-    // of them stays true.
-    if (const auto own = m_byParent.find(node); own != m_byParent.end())
-    {
-        Sweep(node, own->second);
-        m_byParent.erase(own);
-    }
-    node->removeAll();
-    node->removeAnimators();
-    node->setVisible(false);
-    node->setName("");
-    node->setID(-1);
+    MakeInert(node);
     node->grab();
     size_t& left = m_byParent[parent];
     if (left++ == 0)
@@ -128,9 +221,41 @@ void CSceneTree::Sweep()
     m_byParent.clear();
 }
 
+void CSceneTree::MakeInert(scene::ISceneNode* node)
+{
+    // What hangs below it goes now, as it would with the node; nodes left
+    // in its own list first, so that the count of them stays true.
+    if (const auto own = m_byParent.find(node); own != m_byParent.end())
+    {
+        Sweep(node, own->second);
+        m_byParent.erase(own);
+    }
+    node->removeAll();
+    node->removeAnimators();
+    node->setVisible(false);
+    node->setName("");
+    node->setID(-1);
+}
+
+void CSceneTree::ReleaseHeld()
+{
+    if (m_held == nullptr)
+        return;
+    // As ISceneNode::removeAll, for the nodes still held that still name
+    // the parent (one may have been hung elsewhere since).
+    const std::unique_ptr<SHeld> held = std::move(m_held);
+    for (scene::ISceneNode* node : held->nodes)
+    {
+        if (CNodeInternals::ParentOf(*node) == held->parent)
+            CNodeInternals::Unparent(*node);
+        node->drop();
+    }
+}
+
 void CSceneTree::Release()
 {
     Changed();
+    ReleaseHeld();
     m_left.for_each([](scene::ISceneNode* node) { node->drop(); });
     for (auto& [parent, left] : m_byParent)
         parent->drop();

@@ -18,9 +18,10 @@
 // what a walk learns is kept until the tree may have lost a node
 // (Changed), so that building a long chain of entities is not quadratic.
 
-#include "graphics/engine/PointerSet.h"
+#include "core/foundation/PointerSet.h"
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,18 +37,27 @@ namespace Graphics
 class CSceneTree
 {
 public:
-    CSceneTree() = default;
+    CSceneTree();
     CSceneTree(const CSceneTree&) = delete;
     CSceneTree& operator=(const CSceneTree&) = delete;
-    ~CSceneTree() { Release(); }
+    ~CSceneTree();
 
     // Takes the node out of its parent (nothing without one), as
     // ISceneNode::remove does.
     void Remove(irr::scene::ISceneNode* node);
     // Every node left in a list goes now.
     void Sweep();
-    // Lets go of the nodes left in lists without touching the lists: the
-    // scene is being cleared or its device goes.
+    // Takes the parent's whole list of children away from it without a
+    // look at one node: the parent's list is empty from here on, while the
+    // held nodes still name it as their parent. Remove then takes a held
+    // node out when it finds it near where the last one went or at the
+    // front (the entities of an unloading world go in about the order they
+    // were added), and leaves any other inert until Release lets go of the
+    // rest. One parent at a time: holding another releases the first.
+    void HoldChildren(irr::scene::ISceneNode* parent);
+    bool IsHolding() const { return m_held != nullptr; }
+    // Lets go of the nodes left in lists without touching the lists, and of
+    // the held nodes: the scene is being cleared or its device goes.
     void Release();
     // True when the node hangs below the root, the root included.
     bool Reaches(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root);
@@ -65,12 +75,21 @@ private:
     // Takes the parent's left nodes out of its list; they stay counted in
     // m_byParent for the caller to forget.
     void Sweep(irr::scene::ISceneNode* parent, size_t left);
+    // Empties the node (its own children cut off), hides and unnames it.
+    void MakeInert(irr::scene::ISceneNode* node);
+    // False when the node names the held parent but hangs in the parent's
+    // own list, not the held one.
+    bool RemoveHeld(irr::scene::ISceneNode* node);
+    void ReleaseHeld();
+
+    struct SHeld;
+    std::unique_ptr<SHeld> m_held;
 
     // How many nodes are left in each parent's list; the parents are held.
     std::unordered_map<irr::scene::ISceneNode*, size_t> m_byParent;
     // The nodes left in lists, each held. A sweep asks it about every node
     // of a list: a large scene's lists and this set are out of the cache.
-    CPointerSet<irr::scene::ISceneNode> m_left;
+    Misc::CPointerSet<irr::scene::ISceneNode> m_left;
     // Nodes known to hang below the root since the last change.
     std::unordered_set<const irr::scene::ISceneNode*> m_reached;
 };

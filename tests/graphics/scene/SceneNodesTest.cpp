@@ -500,42 +500,52 @@ TEST_F(SceneNodesTest, BoundingBoxAndAbsoluteValues)
     EXPECT_FLOAT_EQ(scale.z, -2.0f);
 }
 
-// Large scenes are taken apart in whatever order a game deletes its
-// entities: every order must leave the nodes still wanted in place, and none
-// of the others anywhere in the scene, at the root or under a parent.
-TEST_F(SceneNodesTest, EntitiesRemovedInAnyOrderLeaveNoNodeBehind)
+// An entity's id made of a number.
+std::string NumberedId(int index)
 {
-    constexpr int kCount = 300;
-    // The first entity is the parent of every tenth one.
-    const auto parentOf = [](int index) { return index > 0 && index % 10 == 0 ? 0 : -1; };
-    const auto idOf = [](int index)
-    {
-        char id[40];
-        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012x", index);
-        return std::string(id);
-    };
-    std::vector<int> made(kCount);
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012x", index);
+    return std::string(id);
+}
+
+// Orders a game deletes a scene's entities in, by their place in it.
+std::vector<std::pair<const char*, std::vector<int>>> RemovalOrders(int count)
+{
+    std::vector<int> made(count);
     std::iota(made.begin(), made.end(), 0);
     std::vector<int> reverse(made.rbegin(), made.rend());
     std::vector<int> shuffled = made;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(61));
     std::vector<int> oddsFirst;
     for (int pass = 1; pass >= 0; --pass)
-        for (int index = 0; index < kCount; ++index)
+        for (int index = 0; index < count; ++index)
             if (index % 2 == pass)
                 oddsFirst.push_back(index);
-    const std::vector<std::pair<const char*, std::vector<int>>> orders = {
-        {"as made", made}, {"reversed", reverse}, {"shuffled", shuffled}, {"odd ones first", oddsFirst}};
-    for (const auto& [name, order] : orders)
+    return {{"as made", made}, {"reversed", reverse}, {"shuffled", shuffled}, {"odd ones first", oddsFirst}};
+}
+
+// The first entity is the parent of every tenth one.
+std::vector<std::unique_ptr<CTestBillboard>> AddNumberedEntities(Graphics::CGraphicsEngine& engine, int count)
+{
+    std::vector<std::unique_ptr<CTestBillboard>> entities;
+    for (int index = 0; index < count; ++index)
+    {
+        entities.push_back(std::make_unique<CTestBillboard>(NumberedId(index).c_str()));
+        engine.Add(entities.back().get(), index > 0 && index % 10 == 0 ? entities[0].get() : nullptr, "");
+    }
+    return entities;
+}
+
+// Large scenes are taken apart in whatever order a game deletes its
+// entities: every order must leave the nodes still wanted in place, and none
+// of the others anywhere in the scene, at the root or under a parent.
+TEST_F(SceneNodesTest, EntitiesRemovedInAnyOrderLeaveNoNodeBehind)
+{
+    constexpr int kCount = 300;
+    for (const auto& [name, order] : RemovalOrders(kCount))
     {
         SCOPED_TRACE(name);
-        std::vector<std::unique_ptr<CTestBillboard>> entities;
-        for (int index = 0; index < kCount; ++index)
-        {
-            entities.push_back(std::make_unique<CTestBillboard>(idOf(index).c_str()));
-            const int parent = parentOf(index);
-            engine.Add(entities.back().get(), parent < 0 ? nullptr : entities[parent].get(), "");
-        }
+        std::vector<std::unique_ptr<CTestBillboard>> entities = AddNumberedEntities(engine, kCount);
         std::vector<bool> present(kCount, true);
         for (size_t step = 0; step < order.size(); ++step)
         {
@@ -548,8 +558,8 @@ TEST_F(SceneNodesTest, EntitiesRemovedInAnyOrderLeaveNoNodeBehind)
                 continue;
             for (int other = 0; other < kCount; ++other)
             {
-                scene::ISceneNode* found = Scene()->getSceneNodeFromName(idOf(other).c_str());
-                ASSERT_EQ(found != nullptr, present[other]) << idOf(other);
+                scene::ISceneNode* found = Scene()->getSceneNodeFromName(NumberedId(other).c_str());
+                ASSERT_EQ(found != nullptr, present[other]) << NumberedId(other);
                 if (found == nullptr)
                     continue;
                 EXPECT_EQ(found, entities[other]->GetSceneNode());
@@ -560,6 +570,72 @@ TEST_F(SceneNodesTest, EntitiesRemovedInAnyOrderLeaveNoNodeBehind)
         EXPECT_TRUE(Root()->getChildren().empty());
         EXPECT_EQ(engine.GetLeftNodeCount(), 0u);
         EXPECT_TRUE(engine.Draw(false, false, false));
+    }
+}
+
+// As a world unloads: the scene is empty at once, and each entity's node
+// leaves as its entity goes. Removed in the order they were added (or the
+// reverse, or in two runs), every node that hung at the root is let go as
+// its entity goes; in no order, a node is at least hidden then. A node that is
+// no entity's goes at the next ClearScene, and after it no node is held by
+// the scene or another node.
+TEST_F(SceneNodesTest, NodesLeaveWithTheirEntitiesWhileTheSceneGoes)
+{
+    constexpr int kCount = 300;
+    for (const auto& [name, order] : RemovalOrders(kCount))
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::unique_ptr<CTestBillboard>> entities = AddNumberedEntities(engine, kCount);
+        scene::ISceneNode* plain = Scene()->addEmptySceneNode();
+        plain->grab();
+        // Each node is watched through a hold of the test's own.
+        std::vector<scene::ISceneNode*> nodes;
+        for (const auto& entity : entities)
+        {
+            nodes.push_back(entity->GetSceneNode());
+            nodes.back()->grab();
+        }
+        engine.LetSceneGoWithEntities();
+        EXPECT_TRUE(Root()->getChildren().empty());
+        EXPECT_EQ(plain->getParent(), Root());
+        // Of the nodes that hung at the root.
+        int letGo = 0;
+        int atRoot = 0;
+        for (const int index : order)
+        {
+            scene::ISceneNode* node = nodes[index];
+            const bool wasAtRoot = node->getParent() == Root();
+            atRoot += wasAtRoot ? 1 : 0;
+            engine.Remove(entities[index].get());
+            EXPECT_EQ(entities[index]->GetSceneNode(), nullptr);
+            if (node->getReferenceCount() == 1)
+            {
+                EXPECT_EQ(node->getParent(), nullptr);
+                letGo += wasAtRoot ? 1 : 0;
+            }
+            else
+            {
+                EXPECT_FALSE(node->isVisible());
+            }
+        }
+        if (std::string(name) != "shuffled")
+        {
+            EXPECT_EQ(letGo, atRoot);
+        }
+        EXPECT_EQ(plain->getReferenceCount(), 2);
+        engine.ClearScene();
+        EXPECT_EQ(plain->getParent(), nullptr);
+        EXPECT_EQ(plain->getReferenceCount(), 1);
+        plain->drop();
+        // The parent of every tenth one first: its list lets go of them.
+        for (scene::ISceneNode* node : nodes)
+        {
+            EXPECT_EQ(node->getParent(), nullptr);
+            EXPECT_EQ(node->getReferenceCount(), 1);
+            node->drop();
+        }
+        EXPECT_TRUE(Root()->getChildren().empty());
+        EXPECT_EQ(engine.GetLeftNodeCount(), 0u);
     }
 }
 

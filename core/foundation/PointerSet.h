@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Graphics
+namespace Misc
 {
 
 template <class T> class CPointerSet
@@ -127,4 +127,4 @@ private:
     unsigned m_shift = 64;
 };
 
-} // namespace Graphics
+} // namespace Misc

@@ -1,7 +1,7 @@
-// The set of left scene nodes: a seeded run of inserts and removes in any
+// A set of pointers: a seeded run of inserts and removes in any
 // order against std::unordered_set, through growth and the clear.
 
-#include "graphics/engine/PointerSet.h"
+#include "core/foundation/PointerSet.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(PointerSetTest, AnswersAsAnUnorderedSetThroughASeededRun)
     // them, so that runs of slots form, wrap and break up.
     std::vector<SNode> nodes(500);
     std::unordered_set<SNode*> model;
-    Graphics::CPointerSet<SNode> set;
+    Misc::CPointerSet<SNode> set;
     std::mt19937 random(17);
     for (int step = 0; step < 60000; ++step)
     {
@@ -66,7 +66,7 @@ TEST(PointerSetTest, EmptiedInAnyOrder)
     for (const SCase& c : {SCase{"first in first out", false}, SCase{"last in first out", true}})
     {
         SCOPED_TRACE(c.name);
-        Graphics::CPointerSet<SNode> set;
+        Misc::CPointerSet<SNode> set;
         EXPECT_FALSE(set.contains(&nodes[0]));
         EXPECT_FALSE(set.erase(&nodes[0]));
         for (SNode& node : nodes)
