@@ -33,7 +33,12 @@ const SLoadedNewton* LoadNewton()
     // where the process has it already (the tests' engine links it).
     const std::string beside =
         Platform::FolderOfLoadedFile(reinterpret_cast<const void*>(&LoadNewton)) + kNewtonLibrary;
-    if (loaded->library.Open(beside) || loaded->library.Open(kNewtonLibrary))
+    bool opened = loaded->library.Open(beside);
+    // Why the file beside the engine failed (a library of Bullet missing,
+    // say) says more than that the name alone was not found.
+    const std::string besideError = loaded->library.GetError();
+    opened = opened || loaded->library.Open(kNewtonLibrary);
+    if (opened)
     {
         if (const auto entryPoints =
                 reinterpret_cast<EntryPoints>(loaded->library.GetSymbol("HalvaneNewtonEntryPoints")))
@@ -44,8 +49,8 @@ const SLoadedNewton* LoadNewton()
     // An installation without its physics library cannot go on: every
     // caller expects a world, a body or a shape back.
     std::fflush(stdout);
-    std::fprintf(stderr, "[Physics] Failed to load %s: %s\n", kNewtonLibrary,
-                 loaded->library.GetError().c_str());
+    std::fprintf(stderr, "[Physics] Failed to load %s: %s (beside the engine: %s)\n", kNewtonLibrary,
+                 loaded->library.GetError().c_str(), besideError.c_str());
     std::abort();
 }
 

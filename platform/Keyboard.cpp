@@ -106,9 +106,4 @@ bool CF7Check::Held()
     return mapping != nullptr && IsF7Down(setup, *keymap, *mapping);
 }
 
-bool IsF7Held()
-{
-    return CF7Check().Held();
-}
-
 } // namespace Platform

@@ -28,7 +28,4 @@ private:
     std::unique_ptr<SPending> m_pending; // null: no display, or answered
 };
 
-// The whole check at once.
-bool IsF7Held();
-
 } // namespace Platform

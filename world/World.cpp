@@ -4,9 +4,9 @@
 #include "core/app/SimulationManager.h"
 #include "core/foundation/PathUtilities.h"
 #include "graphics/engine/GraphicsPorts.h"
+#include "graphics/scene/GraphicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
-#include "graphics/scene/GraphicalEntity.h"
 #include "world/BulkRelease.h"
 #include "world/ManagedCamera.h"
 #include "world/Sky.h"
@@ -121,6 +121,18 @@ void CWorld::Unload()
         graphics->Remove(m_data->GetSky().GetGraphicalPart());
         graphics->LetSceneGoWithEntities();
     }
+    // The nodes no entity took with it go at the end, also when a release
+    // on the way throws: a scene left holding its nodes would not move an
+    // attached node to the root when its parent goes.
+    struct SSceneClear
+    {
+        Graphics::IWorldGraphics* graphics;
+        ~SSceneClear()
+        {
+            if (graphics != nullptr)
+                graphics->ClearScene();
+        }
+    } const sceneClear{graphics};
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
     // Each entity leaves sound, physics and the scene as it is destroyed,
@@ -135,9 +147,6 @@ void CWorld::Unload()
     // type again.
     if (physics != nullptr)
         physics->DeleteAllTypes(true);
-    // The nodes no entity took with it.
-    if (graphics != nullptr)
-        graphics->ClearScene();
     m_activeCameraId.clear();
 }
 

@@ -30,8 +30,8 @@ namespace World = Misc::World;
 namespace
 {
 
-// The collected classes are listed in the kinds' Members order, so that the
-// collections' classes in that list say that they are in that order too.
+// The collections are declared in the kinds' Members order, as the list of
+// kind classes is: the same class at each position.
 template <size_t... Index> constexpr bool ListsCollectionsInMemberOrder(std::index_sequence<Index...>)
 {
     using Collections = decltype(CWorldData::Collections());

@@ -201,10 +201,11 @@ void CWorldIdIndex::Grow(size_t slotCount)
 {
     // A slot holds the high bits of its hash, which pick its home, so the
     // slots are filed again as they lie in the old array, without reading
-    // an entry. The old array is read in its order and, the size doubled, a
-    // slot's new home is its old one or that plus the old size: the writes
-    // go along two places in the new array instead of all over it, which
-    // for a large world is mostly out of the cache.
+    // an entry. The old array is read in its order and, when the size
+    // doubles (an insert's growth), a slot's new home is its old one or that
+    // plus the old size: the writes go along two places in the new array
+    // instead of all over it, which for a large world is mostly out of the
+    // cache.
     std::vector<uint64_t> old(slotCount, 0);
     old.swap(m_slots);
     const size_t mask = slotCount - 1;

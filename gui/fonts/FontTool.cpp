@@ -65,8 +65,9 @@ constexpr u32 kSymbolCharacterSet = 12;
 // The screen resolution glyphs are rendered for.
 constexpr FT_UInt kDotsPerInch = 96;
 
-// The libraries' entry points; loaded before anything below runs (the
-// builder's functions check).
+// The libraries' entry points, called only once they loaded: listing a
+// character set's fonts checks, and everything else works on a listed font,
+// of which there is none without them.
 const FontLibraries::SFunctions& Fonts()
 {
     return *FontLibraries::Get();

@@ -133,7 +133,7 @@ TEST(KeyboardHeldTest, F7IsHeldWhenItsKeyIsDownAloneOrWithOthers)
             keyboard.Press(code);
         Platform::CF7Check check;
         EXPECT_EQ(check.Held(), testCase.f7Held);
-        EXPECT_EQ(Platform::IsF7Held(), testCase.f7Held);
+        EXPECT_EQ(Platform::CF7Check().Held(), testCase.f7Held);
         keyboard.ReleaseAll();
     }
 }

@@ -1,6 +1,5 @@
 // The F7 check at start-up: without a display, or with one that cannot be
-// reached, no key is held. (Under a real X server the check runs in the script tests that
-// start halvane under xvfb-run.)
+// reached, no key is held. (Keys held under a real X server: KeyboardHeldTest.)
 #include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ TEST(KeyboardTest, NoDisplayHoldsNoKey)
     for (const char* value : {static_cast<const char*>(nullptr), ""})
     {
         const CDisplayVariable display(value);
-        EXPECT_FALSE(Platform::IsF7Held());
+        EXPECT_FALSE(Platform::CF7Check().Held());
         Platform::CF7Check check;
         EXPECT_FALSE(check.Held());
         EXPECT_FALSE(check.Held());
@@ -59,7 +58,7 @@ TEST(KeyboardTest, UnreachableDisplayHoldsNoKey)
     {
         SCOPED_TRACE(value);
         const CDisplayVariable display(value);
-        EXPECT_FALSE(Platform::IsF7Held());
+        EXPECT_FALSE(Platform::CF7Check().Held());
         Platform::CF7Check check;
         EXPECT_FALSE(check.Held());
     }

@@ -37,26 +37,30 @@ thread_local SNesting t_nesting;
 // /proc/self/maps, a fifth of a millisecond at start-up with the engine's
 // libraries mapped. The stack reaches the stack limit below the top of its
 // mapping; that top lies above __libc_stack_end by the arguments and the
-// environment, which the system holds to a quarter of the limit, so the
-// lowest address is at most the limit, less that quarter and a margin for
-// the auxiliary vector, below __libc_stack_end. 0 when not known this way
-// (another thread, or no finite limit).
+// environment, which the system holds to a quarter of the limit or 128 KiB,
+// whichever is more, so the lowest address is at most the limit, less that
+// allowance and a margin for the auxiliary vector, below __libc_stack_end.
+// Only for limits up to 16 MiB: the system keeps at least 128 MiB free below
+// any stack that size, and a checker running the program (valgrind) gives it
+// a stack of up to 16 MiB whatever the limit. 0 when not known this way
+// (another thread, or a larger or no limit).
 uintptr_t MainThreadStackLowest()
 {
     if (gettid() != getpid())
         return 0;
     rlimit limit{};
-    constexpr rlim_t kLargestLimit = rlim_t{1} << 32;
+    constexpr rlim_t kLargestLimit = rlim_t{16} << 20;
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
         limit.rlim_cur > kLargestLimit)
         return 0;
     const auto top = reinterpret_cast<uintptr_t>(__libc_stack_end);
     const auto extent = static_cast<uintptr_t>(limit.rlim_cur);
+    constexpr uintptr_t kLeastArgumentRoom = 128 * 1024;
     constexpr uintptr_t kAuxiliaryMargin = 64 * 1024;
-    const uintptr_t below = extent - extent / 4 - kAuxiliaryMargin;
-    if (extent / 4 + kAuxiliaryMargin >= extent || below >= top)
+    const uintptr_t taken = std::max(extent / 4, kLeastArgumentRoom) + kAuxiliaryMargin;
+    if (taken >= extent || extent - taken >= top)
         return 0;
-    return top - below;
+    return top - (extent - taken);
 }
 
 void MeasureStack(SNesting& nesting)
