@@ -121,8 +121,17 @@ void CEntityNodePool::Release(void* pointer)
         const size_t bytes = BytesOf(block);
         if (m_spare == nullptr || m_keptBytes + bytes <= m_keptBound)
         {
-            block->next = m_spare;
-            m_spare = block;
+            // Taken again in the order they emptied: a collection cleared in
+            // the order of its entities' addresses empties its blocks in
+            // that order, and the next world's entities lie in the order
+            // they are made again (so that its clear goes in that order,
+            // and the scene's nodes follow).
+            block->next = nullptr;
+            if (m_spare == nullptr)
+                m_spare = block;
+            else
+                m_spareLast->next = block;
+            m_spareLast = block;
             m_keptBytes += bytes;
         }
         else

@@ -67,9 +67,10 @@ private:
     size_t m_stride = 0;
     // Blocks with a free or uncarved slot, most recently opened first.
     SBlock* m_open = nullptr;
-    // Empty blocks kept for the next slots, linked by `next`, most recently
-    // emptied first, and the bytes they hold.
+    // Empty blocks kept for the next slots, linked by `next` in the order
+    // they emptied, the last of them, and the bytes they hold.
     SBlock* m_spare = nullptr;
+    SBlock* m_spareLast = nullptr;
     size_t m_keptBytes = 0;
     size_t m_keptBound = 0;
     size_t m_blocks = 0;

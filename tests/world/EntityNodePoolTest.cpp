@@ -102,13 +102,14 @@ TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
             EXPECT_EQ(kept, 1u);
         }
 
-        // Built again: the kept blocks serve first, then new ones as before.
+        // Built again: the kept blocks serve first (a new block is taken
+        // only once none is left), then new ones as before.
         for (size_t i = 0; i < slots.size(); ++i)
         {
             slots[i] = pool.Allocate(sizeof(SNode), alignof(SNode));
             std::memset(slots[i], static_cast<int>(i & 0xFF), sizeof(SNode));
         }
-        EXPECT_EQ(pool.GetKeptBytes(), 0u);
+        EXPECT_TRUE(pool.GetKeptBytes() == 0u || pool.GetBlockCount() == kept);
         EXPECT_LE(pool.GetBlockCount(), blocks);
         for (size_t i = 0; i < slots.size(); ++i)
             ASSERT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(SNode) - 1],
@@ -116,6 +117,27 @@ TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
         for (void* slot : slots)
             pool.Release(slot);
     }
+}
+
+// A world is cleared in the order of its entities' addresses, and a scene
+// going with it follows the order the entities were made: the next world,
+// made in the same order, must lie in that order again, not block by block
+// backwards.
+TEST(EntityNodePoolTest, AWorldMadeAgainLiesInTheOrderOfTheOneBefore)
+{
+    CEntityNodePool pool(64 << 20);
+    std::vector<void*> made;
+    for (int i = 0; i < 1000; ++i)
+        made.push_back(pool.Allocate(sizeof(SNode), alignof(SNode)));
+    for (void* slot : made)
+        pool.Release(slot);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        void* slot = pool.Allocate(sizeof(SNode), alignof(SNode));
+        ASSERT_EQ(slot, made[i]) << i;
+    }
+    for (void* slot : made)
+        pool.Release(slot);
 }
 
 TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
