@@ -102,14 +102,13 @@ TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
             EXPECT_EQ(kept, 1u);
         }
 
-        // Built again: the kept blocks serve first (a new block is taken
-        // only once none is left), then new ones as before.
+        // Built again: the kept blocks serve first, then new ones as before.
         for (size_t i = 0; i < slots.size(); ++i)
         {
             slots[i] = pool.Allocate(sizeof(SNode), alignof(SNode));
             std::memset(slots[i], static_cast<int>(i & 0xFF), sizeof(SNode));
         }
-        EXPECT_TRUE(pool.GetKeptBytes() == 0u || pool.GetBlockCount() == kept);
+        EXPECT_EQ(pool.GetKeptBytes(), 0u);
         EXPECT_LE(pool.GetBlockCount(), blocks);
         for (size_t i = 0; i < slots.size(); ++i)
             ASSERT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(SNode) - 1],
@@ -119,25 +118,35 @@ TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
     }
 }
 
-// A world is cleared in the order of its entities' addresses, and a scene
-// going with it follows the order the entities were made: the next world,
-// made in the same order, must lie in that order again, not block by block
-// backwards.
-TEST(EntityNodePoolTest, AWorldMadeAgainLiesInTheOrderOfTheOneBefore)
+// A world is cleared about in the order its entities were made, which the
+// scene going with it follows: the slots' order is the order they were
+// handed out, block by block, also when the blocks are ones an earlier
+// world left and lie anywhere.
+TEST(EntityNodePoolTest, SlotsAreOrderedAsTheyWereHandedOut)
 {
     CEntityNodePool pool(64 << 20);
-    std::vector<void*> made;
-    for (int i = 0; i < 1000; ++i)
-        made.push_back(pool.Allocate(sizeof(SNode), alignof(SNode)));
-    for (void* slot : made)
-        pool.Release(slot);
-    for (size_t i = 0; i < made.size(); ++i)
+    std::vector<void*> slots;
+    for (int world = 0; world < 3; ++world)
     {
-        void* slot = pool.Allocate(sizeof(SNode), alignof(SNode));
-        ASSERT_EQ(slot, made[i]) << i;
+        SCOPED_TRACE(world);
+        for (int i = 0; i < 1000; ++i)
+            slots.push_back(pool.Allocate(sizeof(SNode), alignof(SNode)));
+        for (size_t i = 1; i < slots.size(); ++i)
+            ASSERT_LT(pool.OrderOf(slots[i - 1]), pool.OrderOf(slots[i])) << i;
+        // Given back from the last, and every third first: the next world
+        // takes the blocks in another order than this one.
+        for (size_t i = slots.size(); i-- > 0;)
+        {
+            if (i % 3 == 0)
+                pool.Release(slots[i]);
+        }
+        for (size_t i = slots.size(); i-- > 0;)
+        {
+            if (i % 3 != 0)
+                pool.Release(slots[i]);
+        }
+        slots.clear();
     }
-    for (void* slot : made)
-        pool.Release(slot);
 }
 
 TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
