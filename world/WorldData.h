@@ -78,7 +78,21 @@ public:
     // old file and the stored names as they were. False when the folder,
     // the file or a write of it fails; an error in the body passes to the
     // caller, as it does for Load.
+    //
+    // A save is put in place only when its loader reads it back: a file
+    // larger than the limit below throws "[CWorldData::Save] ..." and the
+    // old file stays.
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
+
+    // The largest world file saved or loaded. The archives stream a file
+    // from disk; a world in a zip is inflated whole, and the zip layer
+    // holds no larger entry either. A level costs several kB of memory
+    // per entity against under one kB of file, so a file's bytes stay a
+    // fraction of the world it rebuilds; 100,000 units with bodies are
+    // about 83 MB in a binary or text file.
+    static constexpr long kMaxFileSize = 1L << 30;
+    // A smaller limit, for tests of what lies beyond it.
+    void SetMaxFileSize(long bytes) { m_maxFileSize = bytes; }
 
     // The body of a world file. One rule for both: a body that cannot be
     // read or written at all (no engines, a malformed record) throws a
@@ -161,6 +175,7 @@ private:
     CWorld* m_owner;
     std::wstring m_path;
     std::wstring m_dataFilename;
+    long m_maxFileSize = kMaxFileSize;
     std::wstring m_script = L"world";
     CDataBag m_dataBag;
     CFog m_fog;
