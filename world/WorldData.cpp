@@ -274,8 +274,8 @@ bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, cons
     CFilePtr opened(manager->GetApplication()->OpenFile(path));
     if (opened == nullptr)
         return false;
-    Misc::Serialization::CArchiveHandle archive(opened.get(), false, GetTypeName(), GetMinimumVersion(), nullptr,
-                                                m_maxFileSize);
+    Misc::Serialization::CArchiveHandle archive(opened.get(), false, GetTypeName(), GetMinimumVersion(),
+                                                nullptr, m_maxFileSize);
     if (!archive.IsOpen())
         return false;
     SetScript(script);
@@ -331,8 +331,8 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     // in place while an exception leaves them), and so does a file that
     // Load would refuse (the target, not put in place, is removed).
     if (written && target.getSize() > m_maxFileSize)
-        throw Misc::Error::CKVOError(L"[CWorldData::Save] World file too large to load back: " + path + L" (" +
-                                     std::to_wstring(target.getSize()) + L" bytes; at most " +
+        throw Misc::Error::CKVOError(L"[CWorldData::Save] World file too large to load back: " + path +
+                                     L" (" + std::to_wstring(target.getSize()) + L" bytes; at most " +
                                      std::to_wstring(m_maxFileSize) + L" are read); the old file is kept");
     if (!written || !target.Commit())
         return false;

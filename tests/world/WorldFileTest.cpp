@@ -381,7 +381,8 @@ TEST(WorldFileTest, ASaveLargerThanTheLoaderReadsFailsAndKeepsTheOldFile)
                 << error.GetMessageUtf8();
         }
         EXPECT_EQ(CWorldFixture::Bytes(f.folder / "full/world.kvoworld"), "kept");
-        EXPECT_EQ(std::distance(fs::directory_iterator(f.folder.Path() / "full"), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.folder.Path() / "full"), fs::directory_iterator()),
+                  1);
         EXPECT_EQ(f.data.GetPath(), storedPath);
         EXPECT_EQ(f.data.GetDataFilename(), storedName);
 
