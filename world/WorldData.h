@@ -85,11 +85,11 @@ public:
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
 
     // The largest world file saved or loaded. The archives stream a file
-    // from disk; a world in a zip is inflated whole, and the zip layer
-    // holds no larger entry either. A level costs several kB of memory
-    // per entity against under one kB of file, so a file's bytes stay a
-    // fraction of the world it rebuilds; 100,000 units with bodies are
-    // about 83 MB in a binary or text file.
+    // from disk; only a world in a zip is inflated whole, and the zip
+    // layer holds no larger entry either. A loaded level takes about 2.6
+    // times its binary or text file's bytes in memory (a level of 100,000
+    // entities, bodies on every fourth unit, is an 83 MB file; 500,000 are
+    // 414 MB), so a file's bytes stay a fraction of the world they rebuild.
     static constexpr long kMaxFileSize = 1L << 30;
     // A smaller limit, for tests of what lies beyond it.
     void SetMaxFileSize(long bytes) { m_maxFileSize = bytes; }

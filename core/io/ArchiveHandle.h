@@ -21,7 +21,8 @@ class CArchiveHandle : public IArchive
 public:
     // Files of the engine's small formats (layouts, skins, sprite banks,
     // key maps, languages, options, single entities) larger than this are
-    // not read. A world file has a limit of its own (CWorldData).
+    // not read; the reader of a larger format (the world file) passes a
+    // limit of its own.
     static constexpr long kMaxReadSize = 64L << 20;
 
     // `version` is the minimum version accepted when reading. The file stays
