@@ -80,8 +80,10 @@ public:
     // caller, as it does for Load.
     //
     // A save is put in place only when its loader reads it back: a file
-    // larger than the limit below throws "[CWorldData::Save] ..." and the
-    // old file stays.
+    // larger than the limit below, or a compressed one whose references
+    // stand for more text than a read of its size makes (see
+    // RepeatedTextLimit), throws "[CWorldData::Save] ..." and the old file
+    // stays.
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
 
     // The largest world file saved or loaded. The archives stream a file
