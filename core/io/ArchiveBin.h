@@ -70,6 +70,9 @@ public:
     bool Close();
 
     bool IsCompressed() const { return m_compressed; }
+    // The characters the references written so far stand for: a reader of
+    // the file makes them again, within RepeatedTextLimit of its size.
+    uint64_t GetRepeatedText() const { return m_common.repeatedText; }
 
     std::wstring getDataName() const override;
     bool IsVersionAtLeast(uint32_t version) const override;
