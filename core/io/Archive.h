@@ -19,6 +19,11 @@ namespace Misc::Serialization
 // file. Past it a read throws "Error reading:%s, Repeated text exceeds %u
 // characters".
 constexpr uint64_t kMaxRepeatedText = 64u * 1024u * 1024u;
+// The longest string value either archive writes or reads (bytes or UTF-16
+// units in a binary archive, characters in a text archive): a value read
+// is held several times over on its way in, so one value of a large file
+// must not take memory out of proportion to it.
+constexpr uint32_t kMaxStringLength = 16u * 1024u * 1024u;
 constexpr uint64_t kRepeatedTextPerFileByte = 4;
 constexpr uint64_t RepeatedTextLimit(int64_t fileSize)
 {

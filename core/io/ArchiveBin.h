@@ -46,7 +46,7 @@ public:
     };
 
     // Longest string, in bytes or UTF-16 units, that is written or read.
-    static constexpr uint32_t kMaxStringLength = 16u * 1024u * 1024u;
+    static constexpr uint32_t kMaxStringLength = Misc::Serialization::kMaxStringLength;
 
     // Opens the file at `path` for reading or writing. `version` is the
     // version to write, or the minimum version accepted when reading. When
