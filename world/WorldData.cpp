@@ -274,7 +274,8 @@ bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, cons
     CFilePtr opened(manager->GetApplication()->OpenFile(path));
     if (opened == nullptr)
         return false;
-    Misc::Serialization::CArchiveHandle archive(opened.get(), false, GetTypeName(), GetMinimumVersion());
+    Misc::Serialization::CArchiveHandle archive(opened.get(), false, GetTypeName(), GetMinimumVersion(),
+                                                nullptr, m_maxFileSize);
     if (!archive.IsOpen())
         return false;
     SetScript(script);
@@ -310,6 +311,7 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     if (!target.IsOk())
         return false;
     bool written = false;
+    uint64_t repeatedText = 0;
     const bool compressed = mode == "COMPRESSED";
     if (compressed || mode == "BINARY")
     {
@@ -317,6 +319,7 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
                                                  compressed);
         written = archive.IsOpen() && Write(archive);
         written = archive.Close() && written;
+        repeatedText = archive.GetRepeatedText();
     }
     else
     {
@@ -327,7 +330,17 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     }
     // The old file stays unless every write and the close succeeded; an
     // error thrown by the body leaves it too (the archives do not put a file
-    // in place while an exception leaves them).
+    // in place while an exception leaves them), and so does a file that
+    // Load would refuse (the target, not put in place, is removed).
+    const std::wstring refused = L"[CWorldData::Save] World file too large to load back: " + path + L" (";
+    if (written && target.getSize() > m_maxFileSize)
+        throw Misc::Error::CKVOError(refused + std::to_wstring(target.getSize()) + L" bytes; at most " +
+                                     std::to_wstring(m_maxFileSize) + L" are read); the old file is kept");
+    const uint64_t repeatedLimit = Misc::Serialization::RepeatedTextLimit(target.getSize());
+    if (written && repeatedText > repeatedLimit)
+        throw Misc::Error::CKVOError(refused + std::to_wstring(repeatedText) +
+                                     L" characters of repeated text; at most " +
+                                     std::to_wstring(repeatedLimit) + L" are read); the old file is kept");
     if (!written || !target.Commit())
         return false;
     m_path = folder;

@@ -78,7 +78,23 @@ public:
     // old file and the stored names as they were. False when the folder,
     // the file or a write of it fails; an error in the body passes to the
     // caller, as it does for Load.
+    //
+    // A save is put in place only when its loader reads it back: a file
+    // larger than the limit below, or a compressed one whose references
+    // stand for more text than a read of its size makes (see
+    // RepeatedTextLimit), throws "[CWorldData::Save] ..." and the old file
+    // stays.
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
+
+    // The largest world file saved or loaded. The archives stream a file
+    // from disk; only a world in a zip is inflated whole, and the zip
+    // layer holds no larger entry either. A loaded level takes about 2.6
+    // times its binary or text file's bytes in memory (a level of 100,000
+    // entities, bodies on every fourth unit, is an 83 MB file; 500,000 are
+    // 414 MB), so a file's bytes stay a fraction of the world they rebuild.
+    static constexpr long kMaxFileSize = 1L << 30;
+    // A smaller limit, for tests of what lies beyond it.
+    void SetMaxFileSize(long bytes) { m_maxFileSize = bytes; }
 
     // The body of a world file. One rule for both: a body that cannot be
     // read or written at all (no engines, a malformed record) throws a
@@ -161,6 +177,7 @@ private:
     CWorld* m_owner;
     std::wstring m_path;
     std::wstring m_dataFilename;
+    long m_maxFileSize = kMaxFileSize;
     std::wstring m_script = L"world";
     CDataBag m_dataBag;
     CFog m_fog;

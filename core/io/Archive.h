@@ -13,9 +13,22 @@ namespace Misc::Serialization
 // the copies that string references of a compressed archive and
 // translations make. A 5-byte reference can stand for a 16 MiB string, so
 // without a bound the copies, not the file, would decide how much memory a
-// read takes. Past it a read throws "Error reading:%s, Repeated text
-// exceeds %u characters".
+// read takes. The bound grows with the file: a large world saved
+// compressed repeats its values' text (vectors, model names) in a few
+// hundred characters per entity, under one character per byte of its
+// file. Past it a read throws "Error reading:%s, Repeated text exceeds %u
+// characters".
 constexpr uint64_t kMaxRepeatedText = 64u * 1024u * 1024u;
+// The longest string value either archive writes or reads (bytes or UTF-16
+// units in a binary archive, characters in a text archive): a value read
+// is held several times over on its way in, so one value of a large file
+// must not take memory out of proportion to it.
+constexpr uint32_t kMaxStringLength = 16u * 1024u * 1024u;
+constexpr uint64_t kRepeatedTextPerFileByte = 4;
+constexpr uint64_t RepeatedTextLimit(int64_t fileSize)
+{
+    return kMaxRepeatedText + kRepeatedTextPerFileByte * static_cast<uint64_t>(fileSize > 0 ? fileSize : 0);
+}
 
 // The archive that saved classes talk to. The text archive and the binary
 // archive implement it with one and the same sequence of calls, so a class

@@ -418,7 +418,10 @@ bool CArchiveBin::WriteString(const std::string& text, bool)
     {
         const auto found = m_narrowIndex.find(text);
         if (found != m_narrowIndex.end())
+        {
+            m_common.repeatedText += text.size();
             return WriteValue(kStringRef, found->second);
+        }
     }
     const uint32_t count = static_cast<uint32_t>(text.size());
     m_scratch.resize(5 + text.size());
@@ -443,7 +446,10 @@ bool CArchiveBin::WriteWString(const std::wstring& text, bool)
     {
         const auto found = m_wideIndex.find(units);
         if (found != m_wideIndex.end())
+        {
+            m_common.repeatedText += units.size();
             return WriteValue(kWStringRef, found->second);
+        }
     }
     const uint32_t count = static_cast<uint32_t>(units.size());
     m_scratch.resize(5 + 2 * units.size());

@@ -46,7 +46,7 @@ public:
     };
 
     // Longest string, in bytes or UTF-16 units, that is written or read.
-    static constexpr uint32_t kMaxStringLength = 16u * 1024u * 1024u;
+    static constexpr uint32_t kMaxStringLength = Misc::Serialization::kMaxStringLength;
 
     // Opens the file at `path` for reading or writing. `version` is the
     // version to write, or the minimum version accepted when reading. When
@@ -70,6 +70,9 @@ public:
     bool Close();
 
     bool IsCompressed() const { return m_compressed; }
+    // The characters the references written so far stand for: a reader of
+    // the file makes them again, within RepeatedTextLimit of its size.
+    uint64_t GetRepeatedText() const { return m_common.repeatedText; }
 
     std::wstring getDataName() const override;
     bool IsVersionAtLeast(uint32_t version) const override;

@@ -16,6 +16,8 @@ CArchiveCommon::CArchiveCommon(const std::wstring& path, bool writing, const cha
       minimumVersion(writing ? 0 : version), translation(language)
 {
     file = ownedFile->Get();
+    if (file && !writing)
+        repeatedTextLimit = RepeatedTextLimit(file->getSize());
 }
 
 CArchiveCommon::CArchiveCommon(IFile* opened, bool writing, const char* tag, uint32_t version,
@@ -23,6 +25,8 @@ CArchiveCommon::CArchiveCommon(IFile* opened, bool writing, const char* tag, uin
     : file(opened), write(writing), dataName(tag ? tag : ""), minimumVersion(writing ? 0 : version),
       translation(language)
 {
+    if (file && !writing)
+        repeatedTextLimit = RepeatedTextLimit(file->getSize());
 }
 
 void CArchiveCommon::RequireMinimumVersion(const IArchive& owner, uint32_t version) const
@@ -47,11 +51,10 @@ std::wstring CArchiveCommon::PathOrThrow(const wchar_t* method) const
 void CArchiveCommon::SpendRepeatedText(const IArchive& owner, size_t characters)
 {
     repeatedText += characters;
-    if (repeatedText > kMaxRepeatedText)
+    if (repeatedText > repeatedTextLimit)
     {
-        throw CKVOError::Format(L"Error reading:%s, Repeated text exceeds %u characters",
-                                EscapeControlCharacters(owner.getDataName()).c_str(),
-                                static_cast<unsigned>(kMaxRepeatedText));
+        throw CKVOError(L"Error reading:" + EscapeControlCharacters(owner.getDataName()) +
+                        L", Repeated text exceeds " + std::to_wstring(repeatedTextLimit) + L" characters");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/Archive.h"
 #include "core/io/DataBag.h"
 #include "core/io/SaveFile.h"
 
@@ -39,7 +40,7 @@ public:
     // there is none.
     std::wstring PathOrThrow(const wchar_t* method) const;
     // Counts characters a reference or a translation produced; throws past
-    // kMaxRepeatedText.
+    // the file's RepeatedTextLimit.
     void SpendRepeatedText(const IArchive& owner, size_t characters);
     // The translation of `text` into `translated`, counted as repeated
     // text; false when there is no translation or none for the text.
@@ -58,7 +59,10 @@ public:
     const CLanguage* translation;
     CDataBag dataBag;
     bool failed = false;
+    // When reading, the characters made so far and their bound; when
+    // writing, the characters the written references stand for.
     uint64_t repeatedText = 0;
+    uint64_t repeatedTextLimit = kMaxRepeatedText;
 };
 
 } // namespace Misc::Serialization

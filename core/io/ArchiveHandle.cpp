@@ -12,15 +12,16 @@ namespace Misc::Serialization
 {
 
 CArchiveHandle::CArchiveHandle(IFile* file, bool write, const char* dataName, uint32_t version,
-                               const CLanguage* translation)
+                               const CLanguage* translation, long maxReadSize)
 {
-    // The engine's own formats are read into memory: a larger file (often a
-    // small zip entry that inflates to a huge one) is refused before any of
-    // it is read.
-    if (!write && file != nullptr && file->getSize() > kMaxReadSize)
+    // The archives stream a file from disk, but a zip entry is inflated
+    // whole into memory on its first read, and its size is the one it
+    // declares: a larger file (often a small entry that would inflate to a
+    // huge one) is refused before any of it is read.
+    if (!write && file != nullptr && file->getSize() > maxReadSize)
         throw Misc::Error::CKVOError(L"[CArchiveHandle::CArchiveHandle] File too large to read: " +
                                      file->GetPath() + L" (" + std::to_wstring(file->getSize()) +
-                                     L" bytes; at most " + std::to_wstring(kMaxReadSize) + L" are read)");
+                                     L" bytes; at most " + std::to_wstring(maxReadSize) + L" are read)");
     m_archive = std::make_unique<CArchiveBin>(file, write, dataName, version, translation, true);
     if (!m_archive->IsOpen())
     {

@@ -19,14 +19,17 @@ class ISerializable;
 class CArchiveHandle : public IArchive
 {
 public:
-    // Files of the engine's own formats (layouts, skins, sprite banks, key
-    // maps) larger than this are not read.
+    // Files of the engine's small formats (layouts, skins, sprite banks,
+    // key maps, languages, options, single entities) larger than this are
+    // not read; the reader of a larger format (the world file) passes a
+    // limit of its own.
     static constexpr long kMaxReadSize = 64L << 20;
 
     // `version` is the minimum version accepted when reading. The file stays
-    // the caller's. Reading a file larger than kMaxReadSize throws CKVOError.
+    // the caller's. Reading a file larger than `maxReadSize` throws
+    // CKVOError before any of it is read.
     CArchiveHandle(IFile* file, bool write, const char* dataName, uint32_t version,
-                   const CLanguage* translation = nullptr);
+                   const CLanguage* translation = nullptr, long maxReadSize = kMaxReadSize);
     ~CArchiveHandle() override;
 
     CArchiveHandle(const CArchiveHandle&) = delete;

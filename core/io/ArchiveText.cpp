@@ -341,6 +341,8 @@ bool CArchiveText::WriteString(const std::string& text, bool quote)
 
 bool CArchiveText::WriteString(std::string_view text, bool quote)
 {
+    if (text.size() > kMaxStringLength)
+        throw CKVOError(L"[CArchiveText::WriteString] String size too large");
     // Narrow text is UTF-8. ASCII (nearly all of it) is written as it is;
     // anything else is read as UTF-8 first, so that bytes that are not
     // UTF-8 go out as they would from wide text.
@@ -358,6 +360,8 @@ bool CArchiveText::WriteString(std::string_view text, bool quote)
 
 bool CArchiveText::WriteWString(const std::wstring& text, bool quote)
 {
+    if (text.size() > kMaxStringLength)
+        throw CKVOError(L"[CArchiveText::WriteWString] String size too large");
     if (m_encoding == kEncodingAnsi)
     {
         std::string narrow;
@@ -522,6 +526,12 @@ bool CArchiveText::SkipBlanks()
     }
 }
 
+void CArchiveText::ThrowTooLong() const
+{
+    throw CKVOError::Format(L"Error reading:%s, Line: %i, String size too large",
+                            EscapeControlCharacters(getDataName()).c_str(), m_line);
+}
+
 void CArchiveText::Translate(std::wstring& token)
 {
     // Translations are the one way a text archive makes more text than its
@@ -550,6 +560,8 @@ bool CArchiveText::ReadTokenText(std::wstring& token, const wchar_t* delimiters)
         m_text->ReadToken();
         token = m_text->GetToken();
     }
+    if (token.size() > kMaxStringLength)
+        ThrowTooLong();
     Translate(token);
     return true;
 }
@@ -594,6 +606,8 @@ void CArchiveText::ReadQuoted(std::wstring& token)
                 break;
             ++run;
         }
+        if (token.size() > kMaxStringLength)
+            ThrowTooLong();
         if (run > 0)
         {
             token.append(bytes, bytes + run);

@@ -138,6 +138,8 @@ private:
     // One token by the token rule; false when the input has ended.
     bool ReadTokenText(std::wstring& token, const wchar_t* delimiters);
     void ReadQuoted(std::wstring& token);
+    // The reading error for a value longer than kMaxStringLength.
+    [[noreturn]] void ThrowTooLong() const;
     bool ReadPlainToken(std::wstring& token);
     bool ClosesAfterBackslash();
     // The bytes buffered at the read position while they are ASCII

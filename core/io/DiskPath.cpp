@@ -190,7 +190,7 @@ std::string Resolve(std::wstring_view path)
 
 std::string ResolveNative(const std::string& native)
 {
-    if (native.empty() || Exists(native))
+    if (native.empty() || native.size() > kLongestNativePath || Exists(native))
         return native;
 
     // Usually only the last part is missing: when the parent is there as

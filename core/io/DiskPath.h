@@ -13,10 +13,15 @@
 namespace DiskPath
 {
 
+// The longest native path the system opens, in bytes: nothing longer can
+// exist, so a longer path is never matched against folders' entries.
+constexpr size_t kLongestNativePath = 4096;
+
 // The native path of an existing file or folder: the path itself when it
 // exists, else the first case-insensitive match, part by part. Parts that
 // match nothing are kept as written, so a path for a new file resolves its
-// existing folders and keeps the new name.
+// existing folders and keeps the new name. A path longer than
+// kLongestNativePath comes back as written.
 std::string Resolve(std::wstring_view path);
 std::string ResolveNative(const std::string& nativePath);
 

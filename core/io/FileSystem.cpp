@@ -276,8 +276,11 @@ IFile* CFileSystem::Open(const std::wstring& name)
 IFile* CFileSystem::OpenFile(const std::wstring& name, bool setCurrentDirectory, bool fallback)
 {
     CScopedLock lock(m_lock);
-    // A NUL would end the name early: no file has such a name.
-    if (name.empty() || name.find(L'\0') != std::wstring::npos)
+    // A NUL would end the name early: no file has such a name. Nor has a
+    // name longer than a zip entry's (whose length is 16 bits) or a path
+    // on disk can be, which is not looked up (a world file's text could
+    // name one of hundreds of megabytes).
+    if (name.empty() || name.size() > kLongestName || name.find(L'\0') != std::wstring::npos)
         return nullptr;
     if (setCurrentDirectory)
         ChangeToBasePath();

@@ -68,7 +68,9 @@ public:
     // a folder. The name is matched literally (without regard to case, "*"
     // and "?" are plain characters); only regular files open. With
     // fallback, a name that is not found is tried once more as its bare file
-    // name and extension. Returns a new file (the caller drops it) or null.
+    // name and extension. Returns a new file (the caller drops it) or null;
+    // null at once for a name longer than kLongestName.
+    static constexpr size_t kLongestName = 65535;
     IFile* OpenFile(const std::wstring& name, bool setCurrentDirectory = false, bool fallback = false);
 
 private:

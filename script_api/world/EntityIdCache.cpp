@@ -11,25 +11,48 @@ const CWorldIdIndex::SEntry* CEntityIdCache::Find(const CWorldIdIndex& index, st
         return index.Find(id);
     Fit(index);
     const auto changes = static_cast<uint32_t>(index.GetChanges() - m_firstChanges + 1);
-    SSlot* slots = SlotsOf(id.data());
-    if (Holds(slots[0], id, changes))
-        return slots[0].entry;
-    if (Holds(slots[1], id, changes))
-        return slots[1].entry;
+    if (Holds(m_recent, id, changes))
+        return m_recent.entry;
+    // Another id: the one before goes into the slots while still current.
+    if (!m_recentStored && m_recent.changes == changes)
+    {
+        Store(m_recent);
+        m_recentStored = true;
+    }
+    if (m_newestFill == changes)
+    {
+        const SSlot* slots = SlotsOf(id.data());
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            if (Holds(slots[pair], id, changes))
+            {
+                m_recent = slots[pair];
+                m_recentStored = true;
+                return m_recent.entry;
+            }
+        }
+    }
     const CWorldIdIndex::SEntry* entry = index.Find(id);
     if (entry != nullptr)
     {
-        // The newer of the two stays: the older one goes.
-        if (slots[0].changes == changes && slots[0].text != nullptr)
-            slots[1] = slots[0];
-        SSlot& slot = slots[0];
-        slot.text = id.data();
-        slot.entry = entry;
-        slot.changes = changes;
-        slot.size = static_cast<uint32_t>(id.size());
-        std::memcpy(slot.copy, id.data(), id.size());
+        m_recent.text = id.data();
+        m_recent.entry = entry;
+        m_recent.changes = changes;
+        m_recent.size = static_cast<uint32_t>(id.size());
+        std::memcpy(m_recent.copy, id.data(), id.size());
+        m_recentStored = false;
     }
     return entry;
+}
+
+void CEntityIdCache::Store(const SSlot& answer)
+{
+    SSlot* slots = SlotsOf(answer.text);
+    // The newer of the two stays: the older one goes.
+    if (slots[0].changes == answer.changes && slots[0].text != nullptr)
+        slots[1] = slots[0];
+    slots[0] = answer;
+    m_newestFill = answer.changes;
 }
 
 CEntityIdCache::SSlot* CEntityIdCache::SlotsOf(const char* text)
@@ -56,6 +79,10 @@ void CEntityIdCache::Fit(const CWorldIdIndex& index)
     m_slots.assign(wanted, SSlot{});
     m_index = &index;
     m_firstChanges = index.GetChanges();
+    // Counts start again: nothing kept from before may look current.
+    m_newestFill = 0;
+    m_recent = SSlot{};
+    m_recentStored = false;
 }
 
 } // namespace ScriptWorld

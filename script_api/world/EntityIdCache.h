@@ -23,6 +23,12 @@ namespace ScriptWorld
 // is stale once the index adds or removes an entry (an entity made,
 // destroyed or given another id), so an id used again after a delete never
 // finds the entity that is gone.
+// The id found last is kept aside as well, and goes into the slots only
+// when another id is asked for while it is still current: a script that
+// makes or deletes entities one after another (the index changes at every
+// call) then never touches the slots, which at a large world lie far out
+// of the processor's caches, and the calls on one entity in a row are
+// answered from one place.
 class CEntityIdCache
 {
 public:
@@ -58,10 +64,18 @@ private:
     // Grows the slots with the index, and empties them all when the
     // index's count of changes no longer fits a slot.
     void Fit(const CWorldIdIndex& index);
+    // Puts the answer into the pair of slots of its text's place.
+    void Store(const SSlot& answer);
 
     std::vector<SSlot> m_slots;
     const CWorldIdIndex* m_index = nullptr;
     uint64_t m_firstChanges = 0;
+    // The slots' newest fill: when the index has changed since, no slot
+    // holds a current answer and they are not looked at.
+    uint32_t m_newestFill = 0;
+    // The id found last, and whether the slots hold it too.
+    SSlot m_recent;
+    bool m_recentStored = false;
 };
 
 } // namespace ScriptWorld

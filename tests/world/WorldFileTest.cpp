@@ -346,6 +346,59 @@ TEST(WorldFileTest, AFailedSaveKeepsTheStoredNamesAndTheOldFile)
     EXPECT_EQ(f.data.GetDataFilename(), L"world.kvoworld");
 }
 
+// A save is put in place only where Load reads it back: past the world's
+// limit (made small here) the save fails with an error, the old file and
+// the stored names stay, and no temporary file is left; Load refuses such
+// a file before reading it. At the limit both work.
+TEST(WorldFileTest, ASaveLargerThanTheLoaderReadsFailsAndKeepsTheOldFile)
+{
+    CWorldFixture f;
+    Populate(f);
+    for (const char* mode : {"UTF8", "BINARY", "COMPRESSED"})
+    {
+        SCOPED_TRACE(mode);
+        const std::string name = std::string(mode) + ".kvoworld";
+        const std::wstring wideName(name.begin(), name.end());
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("sized"), wideName, mode, false));
+        const long size = static_cast<long>(CWorldFixture::Bytes(f.folder / ("sized/" + name)).size());
+        f.folder.Write("full/world.kvoworld", "kept");
+        const std::wstring storedPath = f.data.GetPath();
+        const std::wstring storedName = f.data.GetDataFilename();
+        f.data.SetMaxFileSize(size - 1);
+        try
+        {
+            f.world->Save(f.folder.Wide("full"), L"world.kvoworld", mode, false);
+            ADD_FAILURE() << "the save succeeded";
+        }
+        catch (const Misc::Error::CKVOError& error)
+        {
+            EXPECT_NE(error.GetMessageUtf8().find("[CWorldData::Save] World file too large to load back: "),
+                      std::string::npos)
+                << error.GetMessageUtf8();
+            EXPECT_NE(error.GetMessageUtf8().find(" (" + std::to_string(size) + " bytes; at most " +
+                                                  std::to_string(size - 1) + " are read)"),
+                      std::string::npos)
+                << error.GetMessageUtf8();
+        }
+        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "full/world.kvoworld"), "kept");
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.folder.Path() / "full"), fs::directory_iterator()),
+                  1);
+        EXPECT_EQ(f.data.GetPath(), storedPath);
+        EXPECT_EQ(f.data.GetDataFilename(), storedName);
+
+        f.world->Unload();
+        EXPECT_THROW(f.world->Load(f.folder.Wide("sized"), wideName, L"", false, false),
+                     Misc::Error::CKVOError);
+        EXPECT_EQ(f.data.GetLights().GetCount(), 0u);
+        f.data.SetMaxFileSize(size);
+        ASSERT_TRUE(f.world->Load(f.folder.Wide("sized"), wideName, L"", false, false));
+        EXPECT_EQ(f.data.GetLights().GetCount(), 2u);
+        EXPECT_EQ(f.data.GetWaypoints().GetCount(), 3u);
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("full"), L"world.kvoworld", mode, false));
+        f.data.SetMaxFileSize(CWorldData::kMaxFileSize);
+    }
+}
+
 TEST(WorldFileTest, PathsOfTheWorldAndItsScript)
 {
     CWorldFixture f;

@@ -433,19 +433,26 @@ TEST(ArchiveBinary, AReferencePastTheTableFailsTheLoad)
 TEST(ArchiveBinary, RepeatedTextIsBounded)
 {
     // Each 5-byte reference of a compressed archive stands for a whole
-    // string; the copies one read makes are bounded, and so are the copies
-    // translations make in either archive.
+    // string; the copies one read makes are bounded, by a little more than
+    // the file's size, and so are the copies translations make in either
+    // archive.
     CTestFolder folder;
     const std::string big(1u << 20, 'x');
-    const int references = static_cast<int>(Misc::Serialization::kMaxRepeatedText >> 20) + 4;
+    const int references = static_cast<int>(Misc::Serialization::RepeatedTextLimit(2 * big.size()) >> 20);
     {
         CArchiveBin archive(folder.Wide("refs.bin"), true, "KVOTEST", 1030, nullptr, true);
         for (int i = 0; i <= references; ++i)
             archive.WriteString(big);
+        // What a saver checks against the limit of its file's size.
+        EXPECT_EQ(archive.GetRepeatedText(), static_cast<uint64_t>(references) * big.size());
     }
-    EXPECT_LT(folder.Read("refs.bin").size(), big.size() + 1024);
-    const std::string limit =
-        "Repeated text exceeds " + std::to_string(Misc::Serialization::kMaxRepeatedText) + " characters";
+    const std::string refs = folder.Read("refs.bin");
+    EXPECT_LT(refs.size(), big.size() + 1024);
+    const auto limit = [](size_t fileSize)
+    {
+        return "Repeated text exceeds " + std::to_string(Misc::Serialization::RepeatedTextLimit(fileSize)) +
+               " characters";
+    };
     CArchiveBin archive(folder.Wide("refs.bin"), false, "KVOTEST", 1);
     int read = 0;
     const std::string error = ErrorOf(
@@ -454,8 +461,8 @@ TEST(ArchiveBinary, RepeatedTextIsBounded)
             for (std::string text; read <= references && archive.ReadString(text); ++read)
                 ASSERT_EQ(text.size(), big.size());
         });
-    EXPECT_EQ(error, "Error reading:" + (folder / "refs.bin") + ", " + limit);
-    EXPECT_EQ(read, static_cast<int>(Misc::Serialization::kMaxRepeatedText >> 20) + 1);
+    EXPECT_EQ(error, "Error reading:" + (folder / "refs.bin") + ", " + limit(refs.size()));
+    EXPECT_EQ(read, static_cast<int>(Misc::Serialization::RepeatedTextLimit(refs.size()) / big.size()) + 1);
 
     CLanguage language;
     language.Set(L"s", L"c", std::wstring(1u << 20, L'y'));
@@ -479,7 +486,7 @@ TEST(ArchiveBinary, RepeatedTextIsBounded)
                           for (int i = 0; i <= references; ++i)
                               handle.GetWString();
                       }),
-                  "Error reading:" + (folder / "tokens.txt") + ", " + limit)
+                  "Error reading:" + (folder / "tokens.txt") + ", " + limit(folder.Read("tokens.txt").size()))
             << binary;
     }
 }

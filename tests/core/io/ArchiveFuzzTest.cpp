@@ -256,27 +256,50 @@ std::string Mutate(std::string bytes, std::mt19937& random)
     return bytes;
 }
 
-// Files of the engine's own formats are bounded before anything is read:
-// a zip entry declares its size, and a small entry may inflate to a huge
-// one.
-TEST(ArchiveLimits, FilesLargerThanTheLimitAreRefusedBeforeTheyAreRead)
+// Files are bounded before anything is read: a zip entry declares its
+// size, and a small entry may inflate to a huge one. The small formats keep
+// the default limit; a reader that passes a larger one (the world file)
+// reads files up to it.
+TEST(ArchiveLimits, FilesLargerThanTheReadersLimitAreRefusedBeforeTheyAreRead)
 {
-    class CHugeFile : public CMemoryFile
+    class CSizedFile : public CMemoryFile
     {
     public:
-        CHugeFile() : CMemoryFile("KVOBIN") {}
-        long getSize() const override { return CArchiveHandle::kMaxReadSize + 1; }
+        explicit CSizedFile(long size) : CMemoryFile("KVOBIN"), m_declared(size) {}
+        long getSize() const override { return m_declared; }
+
+    private:
+        long m_declared;
     };
-    const CFilePtr huge(new CHugeFile);
-    try
+    constexpr long kLarger = 1L << 30;
+    const struct
     {
-        Misc::Serialization::CArchiveHandle archive(huge.get(), false, "KVOGUI", 0);
-        ADD_FAILURE() << "no error";
-    }
-    catch (const Misc::Error::CKVOError& error)
+        long size;
+        long limit;
+        bool refused;
+    } cases[] = {
+        {CArchiveHandle::kMaxReadSize, CArchiveHandle::kMaxReadSize, false},
+        {CArchiveHandle::kMaxReadSize + 1, CArchiveHandle::kMaxReadSize, true},
+        {82588643, kLarger, false}, // a binary save of 100,000 entities
+        {kLarger, kLarger, false},
+        {kLarger + 1, kLarger, true},
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_NE(error.GetMessageUtf8().find("File too large to read: memory"), std::string::npos)
-            << error.GetMessageUtf8();
+        const CFilePtr file(new CSizedFile(c.size));
+        std::string message;
+        try
+        {
+            Misc::Serialization::CArchiveHandle archive(file.get(), false, "KVOGUI", 0, nullptr, c.limit);
+        }
+        catch (const Misc::Error::CKVOError& error)
+        {
+            message = error.GetMessageUtf8();
+        }
+        const std::string refusal = "[CArchiveHandle::CArchiveHandle] File too large to read: memory (" +
+                                    std::to_string(c.size) + " bytes; at most " + std::to_string(c.limit) +
+                                    " are read)";
+        EXPECT_EQ(message.find(refusal) != std::string::npos, c.refused) << c.size << ": " << message;
     }
 }
 

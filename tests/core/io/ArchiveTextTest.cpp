@@ -417,6 +417,43 @@ TEST(ArchiveText, TestTokenPeeksAndConsumes)
     EXPECT_FALSE(archive.TestToken("}"));
 }
 
+// A value is held several times over on its way in, so one value of a
+// large file is bounded, as in the binary archive: the longest is written
+// and read back; one character more is neither written nor read (quoted,
+// plain, and plain past ASCII, which the character path reads).
+TEST(ArchiveText, ValuesLongerThanTheBoundAreRefused)
+{
+    CTestFolder folder;
+    const size_t bound = Misc::Serialization::kMaxStringLength;
+    const std::string longest(bound, 'v');
+    std::string written;
+    const std::string bytes =
+        WriteText(folder, "UTF8",
+                  [&](IArchive& archive)
+                  {
+                      archive.WriteKeyString("-Value", longest);
+                      written = ErrorOf([&] { archive.WriteKeyString("-Value", longest + "v"); });
+                  });
+    EXPECT_EQ(written, "[CArchiveText::WriteString] String size too large");
+    {
+        folder.Write("r.txt", bytes);
+        CArchiveText archive(folder.Wide("r.txt"), false, "KVOTEST", 1030);
+        CTextValue value(L"-Value");
+        ASSERT_TRUE(value.Read(archive));
+        EXPECT_EQ(value.GetValue().size(), bound);
+    }
+    const std::string tooLong(bound + 1, 'v');
+    for (const std::string& text : {"\"" + tooLong + "\"", tooLong + " ", "\xC3\xA4" + tooLong + " "})
+    {
+        folder.Write("r.txt", kHeader + "-Value " + text);
+        CArchiveText archive(folder.Wide("r.txt"), false, "KVOTEST", 1030);
+        CTextValue value(L"-Value");
+        EXPECT_EQ(ErrorOf([&] { value.Read(archive); }),
+                  "Error reading:" + (folder / "r.txt") + ", Line: 6, String size too large")
+            << text.substr(0, 3);
+    }
+}
+
 // A test for a key matches the whole key, in the buffered ASCII path and in
 // the character path (UTF-16 text), never the start of a longer one.
 TEST(ArchiveText, TestTokenMatchesWholeKeys)

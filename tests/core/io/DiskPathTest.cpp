@@ -58,6 +58,22 @@ TEST(DiskPath, ResolvesEachPartWithoutCase)
     EXPECT_EQ(DiskPath::Resolve(L""), "");
 }
 
+// Nothing longer than the system opens exists: such a path is not matched
+// against listings (a world file's text could hold one of hundreds of
+// megabytes) and comes back as written.
+TEST(DiskPath, PathsLongerThanTheSystemOpensAreNotLookedUp)
+{
+    CTestFolder folder;
+    folder.Write("Data/Maps/Level1.MAP", "1");
+    const std::string root = folder.Path().string();
+    const std::string longName(DiskPath::kLongestNativePath, 'x');
+    EXPECT_EQ(
+        DiskPath::Resolve(folder.Wide() + L"/data/maps/" + std::wstring(longName.begin(), longName.end())),
+        root + "/data/maps/" + longName);
+    // Below the bound the existing parts still take their case on disk.
+    EXPECT_EQ(DiskPath::Resolve(folder.Wide() + L"/data/maps/x"), root + "/Data/Maps/x");
+}
+
 TEST(DiskPath, FolderListingsFollowChanges)
 {
     CTestFolder folder;

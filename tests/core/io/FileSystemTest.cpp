@@ -102,6 +102,18 @@ TEST_F(FileSystem, NamesFromWindowsMatchWithoutCase)
     EXPECT_EQ(file->GetPath(), Rel("Assets/Textures/Wall.PNG"));
 }
 
+// A name longer than any file can have opens nothing.
+TEST_F(FileSystem, NamesLongerThanAnyFileOpenNothing)
+{
+    folder.Write("a.txt", "A");
+    CFileSystem files;
+    files.AddSearchPath(Rel(""), false, 0);
+    const std::wstring longName = std::wstring(CFileSystem::kLongestName, L'a') + L".txt";
+    EXPECT_EQ(Open(files, longName, true), "<none>");
+    EXPECT_EQ(Open(files, Rel("") + L"/" + longName), "<none>");
+    EXPECT_EQ(Open(files, L"a.txt"), "A");
+}
+
 TEST_F(FileSystem, FallsBackToTheBareFileName)
 {
     folder.Write("data/model.obj", "model");
