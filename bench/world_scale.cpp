@@ -176,18 +176,23 @@ void BM_CreateUnits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
 }
 
-void BM_UnloadScriptBuilt(benchmark::State& state)
+// Times unloading what the setup made; the setup is not timed.
+void UnloadEach(benchmark::State& state, SEngine& engine, const std::string& setup)
 {
-    SEngine engine;
-    const std::string n = Count(state);
     for (auto _ : state)
     {
         state.PauseTiming();
-        engine.Run("buildUnits(" + n + ", false)");
+        engine.Run(setup);
         state.ResumeTiming();
         engine.Run("IWorld:unload()");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+}
+
+void BM_UnloadScriptBuilt(benchmark::State& state)
+{
+    SEngine engine;
+    UnloadEach(state, engine, "buildUnits(" + Count(state) + ", false)");
 }
 
 void BM_UnloadFileLoaded(benchmark::State& state)
@@ -196,14 +201,7 @@ void BM_UnloadFileLoaded(benchmark::State& state)
     const std::string n = Count(state);
     const std::string folder = Folder() + "/flat-" + n;
     engine.Run("buildUnits(" + n + ", false) save('" + folder + "') IWorld:unload()");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine.Run("load('" + folder + "')");
-        state.ResumeTiming();
-        engine.Run("IWorld:unload()");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+    UnloadEach(state, engine, "load('" + folder + "')");
 }
 
 // Times deleting the built entities one by one; building and unloading
@@ -281,15 +279,7 @@ void BM_LevelDeleteEach(benchmark::State& state)
 void BM_LevelUnload(benchmark::State& state)
 {
     SEngine engine("level.start()");
-    const std::string build = "level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()";
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine.Run(build);
-        state.ResumeTiming();
-        engine.Run("IWorld:unload()");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+    UnloadEach(state, engine, "level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()");
 }
 
 // The level saved once, then loaded and unloaded: a loaded world's scene
@@ -300,14 +290,7 @@ void BM_LevelUnloadLoaded(benchmark::State& state)
     const std::string folder = Folder() + "/level-" + Count(state);
     engine.Run("level.build(" + Count(state) + ", '" + BoxModel() + "') level.save('" + folder +
                "') IWorld:unload()");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine.Run("level.load('" + folder + "') collectgarbage()");
-        state.ResumeTiming();
-        engine.Run("IWorld:unload()");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+    UnloadEach(state, engine, "level.load('" + folder + "') collectgarbage()");
 }
 
 // The same measured by the level script in a halvane process of its own:
