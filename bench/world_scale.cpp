@@ -4,8 +4,9 @@
 // - a level as a script builds it (bench/lua/world_scale.lua: units with
 //   names, lights among them, bodies on every fourth unit) of 10,000 and
 //   100,000 entities: building it, deleting each entity one by one, and
-//   unloading it; the same three measured by that script in a halvane
-//   process of its own (CPU seconds, as the script reads them);
+//   unloading it, and unloading it after it was saved and loaded from its
+//   file; the same measured by that script in a halvane process of its own
+//   (CPU seconds, as the script reads them);
 // - creation: N createUnit calls (10,000 and 100,000);
 // - unload: a world of N units built by the script, the same world loaded
 //   from its file, and the script-built one deleted entity by entity in id
@@ -175,18 +176,23 @@ void BM_CreateUnits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
 }
 
-void BM_UnloadScriptBuilt(benchmark::State& state)
+// Times unloading what the setup made; the setup is not timed.
+void UnloadEach(benchmark::State& state, SEngine& engine, const std::string& setup)
 {
-    SEngine engine;
-    const std::string n = Count(state);
     for (auto _ : state)
     {
         state.PauseTiming();
-        engine.Run("buildUnits(" + n + ", false)");
+        engine.Run(setup);
         state.ResumeTiming();
         engine.Run("IWorld:unload()");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+}
+
+void BM_UnloadScriptBuilt(benchmark::State& state)
+{
+    SEngine engine;
+    UnloadEach(state, engine, "buildUnits(" + Count(state) + ", false)");
 }
 
 void BM_UnloadFileLoaded(benchmark::State& state)
@@ -195,14 +201,7 @@ void BM_UnloadFileLoaded(benchmark::State& state)
     const std::string n = Count(state);
     const std::string folder = Folder() + "/flat-" + n;
     engine.Run("buildUnits(" + n + ", false) save('" + folder + "') IWorld:unload()");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine.Run("load('" + folder + "')");
-        state.ResumeTiming();
-        engine.Run("IWorld:unload()");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+    UnloadEach(state, engine, "load('" + folder + "')");
 }
 
 // Times deleting the built entities one by one; building and unloading
@@ -280,26 +279,34 @@ void BM_LevelDeleteEach(benchmark::State& state)
 void BM_LevelUnload(benchmark::State& state)
 {
     SEngine engine("level.start()");
-    const std::string build = "level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()";
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine.Run(build);
-        state.ResumeTiming();
-        engine.Run("IWorld:unload()");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
+    UnloadEach(state, engine, "level.build(" + Count(state) + ", '" + BoxModel() + "') collectgarbage()");
+}
+
+// The level saved once, then loaded and unloaded: a loaded world's scene
+// is built kind by kind, not in the order the script made the entities.
+void BM_LevelUnloadLoaded(benchmark::State& state)
+{
+    SEngine engine("level.start()");
+    const std::string folder = Folder() + "/level-" + Count(state);
+    engine.Run("level.build(" + Count(state) + ", '" + BoxModel() + "') level.save('" + folder +
+               "') IWorld:unload()");
+    UnloadEach(state, engine, "level.load('" + folder + "') collectgarbage()");
 }
 
 // The same measured by the level script in a halvane process of its own:
 // each iteration starts one, which prints the CPU seconds of its one
-// measurement.
+// measurement. The script saves into a folder of the run's.
 void InProcess(benchmark::State& state, const char* what)
 {
     const std::string count = Count(state);
+    const std::string folder = Folder() + "/process-" + what + "-" + count;
+    std::filesystem::create_directories(folder);
     const std::vector<const char*> arguments = {HALVANE_PROGRAM,
-                                                HALVANE_SOURCE_DIR "/bench/lua/world_scale.lua", what,
-                                                count.c_str(), BoxModel().c_str()};
+                                                HALVANE_SOURCE_DIR "/bench/lua/world_scale.lua",
+                                                what,
+                                                count.c_str(),
+                                                BoxModel().c_str(),
+                                                folder.c_str()};
     for (auto _ : state)
     {
         std::string output;
@@ -326,6 +333,11 @@ void BM_ProcessLevelDeleteEach(benchmark::State& state)
 void BM_ProcessLevelUnload(benchmark::State& state)
 {
     InProcess(state, "unload");
+}
+
+void BM_ProcessLevelUnloadLoaded(benchmark::State& state)
+{
+    InProcess(state, "unload-loaded");
 }
 
 void BuildAndUnload(benchmark::State& state, bool chain)
@@ -424,9 +436,11 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_LevelCreate)->Apply(Sizes);
 BENCHMARK(BM_LevelDeleteEach)->Apply(Sizes);
 BENCHMARK(BM_LevelUnload)->Apply(Sizes);
+BENCHMARK(BM_LevelUnloadLoaded)->Apply(Sizes);
 BENCHMARK(BM_ProcessLevelCreate)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_ProcessLevelDeleteEach)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_ProcessLevelUnload)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_ProcessLevelUnloadLoaded)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_CreateUnits)->Apply(Sizes);
 BENCHMARK(BM_UnloadScriptBuilt)->Apply(Sizes);
 BENCHMARK(BM_UnloadFileLoaded)->Apply(Sizes);

@@ -11,6 +11,8 @@ struct CEntityNodePool::SBlock
     SBlock* next;
     // Slots given back, each holding the next one's address.
     void* freed;
+    // When the block was last taken into use, empty, among the pool's.
+    uint64_t taken;
     // Slots in use, slots carved so far, slots the block has.
     size_t used;
     size_t carved;
@@ -23,6 +25,7 @@ struct CEntityNodePool::SBlock
         return (sizeof(SBlock) + kAlignment - 1) / kAlignment * kAlignment;
     }
     unsigned char* Slots() { return reinterpret_cast<unsigned char*>(this) + HeaderSize(); }
+    const unsigned char* Slots() const { return reinterpret_cast<const unsigned char*>(this) + HeaderSize(); }
 };
 
 namespace
@@ -31,6 +34,7 @@ namespace
 // many, up to the largest.
 constexpr size_t kFirstSlots = 4;
 constexpr size_t kMostSlots = 128;
+static_assert(kMostSlots <= (size_t(1) << 16), "a block's slots are counted in OrderOf's low bits");
 // In front of each node, so that a slot finds its block.
 constexpr size_t kSlotHeader = alignof(std::max_align_t);
 constexpr size_t kCacheLine = 64;
@@ -70,6 +74,7 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
         }
         else if ((block = NewBlock()) == nullptr)
             throw std::bad_alloc();
+        block->taken = ++m_taken;
         Open(block);
     }
     unsigned char* slot;
@@ -132,6 +137,14 @@ void CEntityNodePool::Release(void* pointer)
         Open(block);
 }
 
+uint64_t CEntityNodePool::OrderOf(const void* pointer) const
+{
+    const unsigned char* slot = static_cast<const unsigned char*>(pointer) - kSlotHeader;
+    const SBlock* block = *reinterpret_cast<SBlock* const*>(slot);
+    const auto index = static_cast<uint64_t>(slot - block->Slots()) / m_stride;
+    return block->taken << kSlotIndexBits | index;
+}
+
 size_t CEntityNodePool::BytesOf(const SBlock* block) const
 {
     return SBlock::HeaderSize() + block->capacity * m_stride;
@@ -145,7 +158,7 @@ CEntityNodePool::SBlock* CEntityNodePool::NewBlock()
     void* memory = std::malloc(SBlock::HeaderSize() + capacity * m_stride);
     if (memory == nullptr)
         return nullptr;
-    auto* block = new (memory) SBlock{nullptr, nullptr, nullptr, 0, 0, capacity, false};
+    auto* block = new (memory) SBlock{nullptr, nullptr, nullptr, 0, 0, 0, capacity, false};
     ++m_blocks;
     return block;
 }

@@ -21,6 +21,7 @@
 // goes to the general heap. A pool serves one table and one thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -39,6 +40,10 @@ public:
     // Null when the size is not the pool's or the alignment is more than a
     // slot has: the caller then uses the general heap.
     void* Allocate(size_t size, size_t alignment);
+    // A key that orders the slots in use about as they were handed out:
+    // by when their block was taken into use, then by their place in it.
+    // Blocks lie wherever the heap puts them, so addresses do not.
+    uint64_t OrderOf(const void* slot) const;
     // Whether Allocate serves requests of the size.
     bool Serves(size_t size) const { return size == m_size; }
     // Gives back a slot Allocate gave.
@@ -73,6 +78,10 @@ private:
     size_t m_keptBytes = 0;
     size_t m_keptBound = 0;
     size_t m_blocks = 0;
+    // Blocks taken into use so far, for OrderOf; a block's slots are
+    // counted in the bits below.
+    uint64_t m_taken = 0;
+    static constexpr unsigned kSlotIndexBits = 16;
 };
 
 template <class T> class CEntityNodeAllocator

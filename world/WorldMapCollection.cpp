@@ -9,6 +9,7 @@
 #include "world/ManagedWaypoint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -60,18 +61,32 @@ template <class Kind> void CWorldMap<Kind>::Clear()
     m_unorderedGone = 0;
     Table entities(std::move(m_entities));
     m_entities.clear();
-    // Destroyed in the order of their addresses, mostly the order they were
-    // made: in id order a large collection would miss the cache at every
-    // entity. The table's nodes go after, without taking them out one by
-    // one.
-    std::vector<EntityHolder*> holders;
+    // Destroyed about in the order they were made, block by block of their
+    // pool: in id order a large collection would miss the cache at every
+    // entity, and the scene, built in the order they were made (or, loaded,
+    // in id order, the order of the file), lets their nodes go as they go.
+    // Their addresses would not do: the heap may hand the later blocks out
+    // below the earlier ones. Entities from the general heap go last. The
+    // table's nodes go after, without taking them out one by one.
+    struct SMade
+    {
+        uint64_t order;
+        EntityHolder* holder;
+    };
+    std::vector<SMade> holders;
     holders.reserve(entities.size());
     for (auto& entry : entities)
-        holders.push_back(&entry.second);
+    {
+        const CEntityNodePool* pool = entry.second.get_deleter().pool;
+        holders.push_back({pool != nullptr ? pool->OrderOf(entry.second.get()) : UINT64_MAX, &entry.second});
+    }
     std::sort(holders.begin(), holders.end(),
-              [](const EntityHolder* a, const EntityHolder* b) { return std::less<>()(a->get(), b->get()); });
-    for (EntityHolder* holder : holders)
-        holder->reset();
+              [](const SMade& a, const SMade& b) {
+                  return a.order != b.order ? a.order < b.order
+                                            : std::less<>()(a.holder->get(), b.holder->get());
+              });
+    for (const SMade& made : holders)
+        made.holder->reset();
     unordered.clear();
     entities.clear();
 }

@@ -4,13 +4,18 @@
 -- graphics device and physics running.
 --
 -- Loaded by a script state it returns { build = ..., measure = ... }.
--- Run by halvane (halvane world_scale.lua <what> <entities> <box model>)
--- it prints the CPU seconds of one measurement:
+-- Run by halvane (halvane world_scale.lua <what> <entities> <box model>
+-- [<folder>]; an empty model builds the level without bodies) it prints
+-- the CPU seconds of one measurement:
 --   create  the level built from nothing (its createUnit and createLight
 --           calls, names, positions, models, bodies);
 --   delete  every entity of a built level deleted one by one, in the order
 --           it was made;
---   unload  a built level unloaded.
+--   unload  a built level unloaded;
+--   unload-loaded  the same level saved into the folder (which must exist,
+--           and is the caller's to remove), loaded from its file and
+--           unloaded: a loaded world's scene is built kind by kind, not in
+--           the order the script made the entities.
 
 local function V(x, y, z) return IMisc:vectorCreate(x, y, z) end
 
@@ -53,9 +58,21 @@ local function deleteEach(ids)
     end
 end
 
+-- Writes the world into the folder and reads it back; its file, as a
+-- level's, is compressed.
+local function save(folder)
+    assert(IWorld:save(folder, "world.kvoworld", "COMPRESSED", false))
+end
+local function load(folder)
+    assert(IWorld:load(folder, "world.kvoworld", nil, false, true))
+end
+
 -- The CPU seconds of one measurement, from a collected heap; the world is
 -- empty before and after.
-local function measure(what, count, model)
+local function measure(what, count, model, folder)
+    if model == "" then
+        model = nil
+    end
     collectgarbage("collect")
     local seconds
     if what == "create" then
@@ -75,15 +92,24 @@ local function measure(what, count, model)
         local begin = os.clock()
         IWorld:unload()
         seconds = os.clock() - begin
+    elseif what == "unload-loaded" then
+        build(count, model)
+        save(assert(folder, "unload-loaded needs a folder"))
+        IWorld:unload()
+        load(folder)
+        collectgarbage("collect")
+        local begin = os.clock()
+        IWorld:unload()
+        seconds = os.clock() - begin
     else
         error("unknown measurement: " .. tostring(what))
     end
     return seconds
 end
 
-function world_scale(what, count, model)
+function world_scale(what, count, model, folder)
     start()
-    print(string.format("%.9f", measure(what, tonumber(count), model)))
+    print(string.format("%.9f", measure(what, tonumber(count), model, folder)))
 end
 
-return { start = start, build = build, deleteEach = deleteEach, measure = measure }
+return { start = start, build = build, deleteEach = deleteEach, save = save, load = load, measure = measure }

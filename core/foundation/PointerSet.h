@@ -62,6 +62,12 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[Home(pointer)]);
     }
+    // Room for the count of pointers without growing.
+    void reserve(size_t count)
+    {
+        while (m_slots.size() / 2 < count)
+            Grow();
+    }
     // The slots keep their size.
     void clear()
     {

@@ -19,10 +19,8 @@ constexpr int kFrontSearch = 16;
 constexpr size_t kSweepAtLeast = 64;
 constexpr size_t kSweepShare = 2;
 // How far from where the last one went, and from the front, a removal
-// searches a held list; and how many removals in a row may search it in
-// vain before the rest are left for the release.
+// searches a held list before the list is filed by address.
 constexpr int kHeldSearch = 16;
-constexpr size_t kHeldMissesBeforeGivingUp = 64;
 
 // A node's list of children and its parent link, which Irrlicht keeps to
 // its nodes: a sweep takes many nodes out of one list in one pass.
@@ -41,15 +39,25 @@ struct CNodeInternals : scene::ISceneNode
 
 } // namespace
 
-// A parent's list of children held apart from it; see HoldChildren.
+// A parent's list of children held apart from it; see HoldChildren. The
+// nodes are in the list, or, once a removal missed them there, all in the
+// set.
 struct CSceneTree::SHeld
 {
+    using Link = core::list<scene::ISceneNode*>::Iterator;
+
+    // The node's link when it is near where the last one went or at the
+    // front; the list's end otherwise.
+    Link FindNear(const scene::ISceneNode* node);
+    // Moves the list's nodes into the set.
+    void File();
+
     scene::ISceneNode* parent = nullptr;
     core::list<scene::ISceneNode*> nodes;
     // Where the last node taken out stood: the link after it.
-    core::list<scene::ISceneNode*>::Iterator next;
-    // Nodes searched for in vain since the last one found.
-    size_t misses = 0;
+    Link next;
+    Misc::CPointerSet<scene::ISceneNode> filed;
+    bool isFiled = false;
 };
 
 CSceneTree::CSceneTree() = default;
@@ -73,66 +81,77 @@ void CSceneTree::HoldChildren(scene::ISceneNode* parent)
 bool CSceneTree::RemoveHeld(scene::ISceneNode* node)
 {
     SHeld& held = *m_held;
-    core::list<scene::ISceneNode*>& nodes = held.nodes;
-    using Link = core::list<scene::ISceneNode*>::Iterator;
-    // Near the last one out, after it and before it, then at the front
-    // (where the nodes of kinds that go later stay behind); a held list in
-    // no order like the removals' stops being searched.
-    Link found;
-    if (held.misses < kHeldMissesBeforeGivingUp)
+    if (!held.isFiled)
     {
-        // Before the first removal, or past the last node, "before" is the
-        // back of the list: removals in the reverse order start there.
-        Link after = held.next;
-        Link before = nodes.getLast();
-        if (held.next != nodes.end() && held.next != nodes.begin())
+        if (SHeld::Link found = held.FindNear(node); found != held.nodes.end())
         {
-            before = held.next;
-            --before;
+            held.next = held.nodes.erase(found);
+            CNodeInternals::Unparent(*node);
+            node->drop();
+            return true;
         }
-        Link front = nodes.begin();
-        // One step of a walk; true when the link holds the node.
-        const auto holds = [&](Link& at, bool forward)
-        {
-            if (at == nodes.end())
-                return false;
-            if (*at == node)
-                return true;
-            if (forward)
-                ++at;
-            else
-                --at;
-            return false;
-        };
-        for (int step = 0; step < kHeldSearch && found == nodes.end(); ++step)
-        {
-            if (holds(after, true))
-                found = after;
-            else if (holds(before, false))
-                found = before;
-            else if (holds(front, true))
-                found = front;
-        }
+        // The removals do not follow the list: a loaded world builds its
+        // scene kind by kind in id order, and its entities go kind by kind
+        // in another order, each kind in the order of their addresses. The
+        // rest are filed once, each found by its address from here on.
+        held.File();
     }
-    if (found == nodes.end())
-    {
-        ++held.misses;
-        // In the parent's own list (hung there since), or far off in the
-        // held one: searched for there as usual, or left inert until the
-        // release.
-        for (scene::ISceneNode* child : held.parent->getChildren())
-        {
-            if (child == node)
-                return false;
-        }
-        MakeInert(node);
-        return true;
-    }
-    held.misses = 0;
-    held.next = nodes.erase(found);
+    // Not held: hung in the parent's own list since, and searched for there
+    // as usual.
+    if (!held.filed.erase(node))
+        return false;
     CNodeInternals::Unparent(*node);
     node->drop();
     return true;
+}
+
+CSceneTree::SHeld::Link CSceneTree::SHeld::FindNear(const scene::ISceneNode* node)
+{
+    // Near the last one out, after it and before it, then at the front
+    // (where the nodes of kinds that go later stay behind). Before the
+    // first removal, or past the last node, "before" is the back of the
+    // list: removals in the reverse order start there.
+    Link after = next;
+    Link before = nodes.getLast();
+    if (next != nodes.end() && next != nodes.begin())
+    {
+        before = next;
+        --before;
+    }
+    Link front = nodes.begin();
+    // One step of a walk; true when the link holds the node.
+    const auto holds = [&](Link& at, bool forward)
+    {
+        if (at == nodes.end())
+            return false;
+        if (*at == node)
+            return true;
+        if (forward)
+            ++at;
+        else
+            --at;
+        return false;
+    };
+    for (int step = 0; step < kHeldSearch; ++step)
+    {
+        if (holds(after, true))
+            return after;
+        if (holds(before, false))
+            return before;
+        if (holds(front, true))
+            return front;
+    }
+    return nodes.end();
+}
+
+void CSceneTree::SHeld::File()
+{
+    filed.reserve(nodes.getSize());
+    for (scene::ISceneNode* node : nodes)
+        filed.insert(node);
+    nodes.clear();
+    next = nodes.end();
+    isFiled = true;
 }
 
 void CSceneTree::Remove(scene::ISceneNode* node)
@@ -244,12 +263,15 @@ void CSceneTree::ReleaseHeld()
     // As ISceneNode::removeAll, for the nodes still held that still name
     // the parent (one may have been hung elsewhere since).
     const std::unique_ptr<SHeld> held = std::move(m_held);
-    for (scene::ISceneNode* node : held->nodes)
+    const auto release = [parent = held->parent](scene::ISceneNode* node)
     {
-        if (CNodeInternals::ParentOf(*node) == held->parent)
+        if (CNodeInternals::ParentOf(*node) == parent)
             CNodeInternals::Unparent(*node);
         node->drop();
-    }
+    };
+    for (scene::ISceneNode* node : held->nodes)
+        release(node);
+    held->filed.for_each(release);
 }
 
 void CSceneTree::Release()

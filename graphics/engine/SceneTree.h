@@ -50,10 +50,12 @@ public:
     // Takes the parent's whole list of children away from it without a
     // look at one node: the parent's list is empty from here on, while the
     // held nodes still name it as their parent. Remove then takes a held
-    // node out when it finds it near where the last one went or at the
-    // front (the entities of an unloading world go in about the order they
-    // were added), and leaves any other inert until Release lets go of the
-    // rest. One parent at a time: holding another releases the first.
+    // node out, finding it near where the last one went or at the front
+    // (the entities of an unloading world go in about the order they were
+    // added); the first time one is not there, the rest are filed by their
+    // addresses once and found there. Release lets go of the nodes no
+    // removal took. One parent at a time: holding another releases the
+    // first.
     void HoldChildren(irr::scene::ISceneNode* parent);
     bool IsHolding() const { return m_held != nullptr; }
     // Lets go of the nodes left in lists without touching the lists, and of

@@ -118,6 +118,37 @@ TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
     }
 }
 
+// A world is cleared about in the order its entities were made, which the
+// scene going with it follows: the slots' order is the order they were
+// handed out, block by block, also when the blocks are ones an earlier
+// world left and lie anywhere.
+TEST(EntityNodePoolTest, SlotsAreOrderedAsTheyWereHandedOut)
+{
+    CEntityNodePool pool(64 << 20);
+    std::vector<void*> slots;
+    for (int world = 0; world < 3; ++world)
+    {
+        SCOPED_TRACE(world);
+        for (int i = 0; i < 1000; ++i)
+            slots.push_back(pool.Allocate(sizeof(SNode), alignof(SNode)));
+        for (size_t i = 1; i < slots.size(); ++i)
+            ASSERT_LT(pool.OrderOf(slots[i - 1]), pool.OrderOf(slots[i])) << i;
+        // Given back from the last, and every third first: the next world
+        // takes the blocks in another order than this one.
+        for (size_t i = slots.size(); i-- > 0;)
+        {
+            if (i % 3 == 0)
+                pool.Release(slots[i]);
+        }
+        for (size_t i = slots.size(); i-- > 0;)
+        {
+            if (i % 3 != 0)
+                pool.Release(slots[i]);
+        }
+        slots.clear();
+    }
+}
+
 TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
 {
     struct SCase

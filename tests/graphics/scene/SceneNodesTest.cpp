@@ -574,11 +574,10 @@ TEST_F(SceneNodesTest, EntitiesRemovedInAnyOrderLeaveNoNodeBehind)
 }
 
 // As a world unloads: the scene is empty at once, and each entity's node
-// leaves as its entity goes. Removed in the order they were added (or the
-// reverse, or in two runs), every node that hung at the root is let go as
-// its entity goes; in no order, a node is at least hidden then. A node that is
-// no entity's goes at the next ClearScene, and after it no node is held by
-// the scene or another node.
+// leaves as its entity goes. In whatever order they go, every node that hung
+// at the root is let go as its entity goes. A node that is no entity's goes
+// at the next ClearScene, and after it no node is held by the scene or
+// another node.
 TEST_F(SceneNodesTest, NodesLeaveWithTheirEntitiesWhileTheSceneGoes)
 {
     constexpr int kCount = 300;
@@ -618,10 +617,7 @@ TEST_F(SceneNodesTest, NodesLeaveWithTheirEntitiesWhileTheSceneGoes)
                 EXPECT_FALSE(node->isVisible());
             }
         }
-        if (std::string(name) != "shuffled")
-        {
-            EXPECT_EQ(letGo, atRoot);
-        }
+        EXPECT_EQ(letGo, atRoot);
         EXPECT_EQ(plain->getReferenceCount(), 2);
         engine.ClearScene();
         EXPECT_EQ(plain->getParent(), nullptr);
@@ -636,6 +632,61 @@ TEST_F(SceneNodesTest, NodesLeaveWithTheirEntitiesWhileTheSceneGoes)
         }
         EXPECT_TRUE(Root()->getChildren().empty());
         EXPECT_EQ(engine.GetLeftNodeCount(), 0u);
+    }
+}
+
+// A world loaded from its file builds its scene kind by kind, each kind in
+// id order, while its data lets the kinds go in another order, each kind's
+// entities in the order of their addresses. Each node still leaves as its
+// entity goes, none left for the closing clear.
+TEST_F(SceneNodesTest, NodesOfALoadedWorldLeaveWithTheirEntities)
+{
+    constexpr int kUnits = 270;
+    constexpr int kLights = 30;
+    std::vector<std::unique_ptr<Graphics::Scene::CGraphicalEntity>> entities;
+    for (int index = 0; index < kUnits + kLights; ++index)
+    {
+        const std::string id = NumberedId(index);
+        if (index < kUnits)
+            entities.push_back(std::make_unique<CTestBillboard>(id.c_str()));
+        else
+            entities.push_back(std::make_unique<CTestLight>(id.c_str()));
+    }
+    std::vector<int> units(kUnits);
+    std::iota(units.begin(), units.end(), 0);
+    std::vector<int> lights(kLights);
+    std::iota(lights.begin(), lights.end(), kUnits);
+    std::mt19937 random(17);
+    std::shuffle(units.begin(), units.end(), random);
+    std::shuffle(lights.begin(), lights.end(), random);
+    std::vector<int> unitsFirst = units;
+    unitsFirst.insert(unitsFirst.end(), lights.begin(), lights.end());
+    std::vector<int> lightsFirst = lights;
+    lightsFirst.insert(lightsFirst.end(), units.begin(), units.end());
+    for (const auto& [name, order] :
+         {std::pair{"units first", unitsFirst}, std::pair{"lights first", lightsFirst}})
+    {
+        SCOPED_TRACE(name);
+        std::vector<scene::ISceneNode*> nodes;
+        for (const auto& entity : entities)
+        {
+            engine.Add(entity.get(), nullptr, "");
+            nodes.push_back(entity->GetSceneNode());
+            nodes.back()->grab();
+        }
+        engine.LetSceneGoWithEntities();
+        // Nodes still held by the scene after their entity went.
+        int kept = 0;
+        for (const int index : order)
+        {
+            engine.Remove(entities[index].get());
+            kept += nodes[index]->getParent() != nullptr || nodes[index]->getReferenceCount() != 1 ? 1 : 0;
+        }
+        EXPECT_EQ(kept, 0);
+        engine.ClearScene();
+        for (scene::ISceneNode* node : nodes)
+            node->drop();
+        EXPECT_TRUE(Root()->getChildren().empty());
     }
 }
 
