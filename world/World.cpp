@@ -136,7 +136,7 @@ void CWorld::Unload()
     if (m_owner != nullptr && m_owner->GetApplication() != nullptr)
         m_owner->GetApplication()->ClearSearchPaths(kWorldSearchPathKey);
     // Each entity leaves sound, physics and the scene as it is destroyed,
-    // the collections destroying them in the order of their addresses: an
+    // the collections destroying them about in the order they were made: an
     // entity's memory, its body and its node are visited once, one entity
     // after another, instead of once per engine over the whole world (at a
     // hundred thousand entities each such pass misses the cache at every

@@ -66,7 +66,7 @@ template <class Kind> void CWorldMap<Kind>::Clear()
     // entity, and the scene, built in the order they were made (or, loaded,
     // in id order, the order of the file), lets their nodes go as they go.
     // Their addresses would not do: the heap may hand the later blocks out
-    // below the earlier ones. Entities from the general heap go last. The
+    // below the earlier ones. Entities from the general heap go last of the table's. The
     // table's nodes go after, without taking them out one by one.
     struct SMade
     {

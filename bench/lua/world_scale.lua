@@ -12,8 +12,8 @@
 --   delete  every entity of a built level deleted one by one, in the order
 --           it was made;
 --   unload  a built level unloaded;
---   unload-loaded  the same level saved into the folder (which must exist,
---           and is the caller's to remove), loaded from its file and
+--   unload-loaded  the same level saved into the folder (which is the
+--           caller's to remove), loaded from its file and
 --           unloaded: a loaded world's scene is built kind by kind, not in
 --           the order the script made the entities.
 

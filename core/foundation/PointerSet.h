@@ -62,11 +62,14 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[Home(pointer)]);
     }
-    // Room for the count of pointers without growing.
+    // Room for the count of pointers without growing, made at once.
     void reserve(size_t count)
     {
-        while (m_slots.size() / 2 < count)
-            Grow();
+        size_t slots = m_slots.empty() ? 16 : m_slots.size();
+        while (slots / 2 < count)
+            slots *= 2;
+        if (slots != m_slots.size())
+            Rehash(slots);
     }
     // The slots keep their size.
     void clear()
@@ -109,9 +112,11 @@ private:
         }
         return kMissing;
     }
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 16 : m_slots.size() * 2); }
+    // Puts every pointer into a table of `size` slots (a power of two).
+    void Rehash(size_t size)
     {
-        std::vector<T*> old(m_slots.empty() ? 16 : m_slots.size() * 2, nullptr);
+        std::vector<T*> old(size, nullptr);
         old.swap(m_slots);
         m_shift = 64;
         for (size_t slots = m_slots.size(); slots > 1; slots /= 2)

@@ -20,9 +20,12 @@ namespace Misc::Serialization
 // characters".
 constexpr uint64_t kMaxRepeatedText = 64u * 1024u * 1024u;
 // The longest string value either archive writes or reads (bytes or UTF-16
-// units in a binary archive, characters in a text archive): a value read
-// is held several times over on its way in, so one value of a large file
-// must not take memory out of proportion to it.
+// units in a binary archive; in a text archive, characters read and the
+// bytes of narrow text or characters of wide text written): a value read is
+// held several times over on its way in, so one value of a large file must
+// not take memory out of proportion to it. A quoted text value stops being
+// read past the bound; a plain one is refused once read (it is no longer
+// than the file).
 constexpr uint32_t kMaxStringLength = 16u * 1024u * 1024u;
 constexpr uint64_t kRepeatedTextPerFileByte = 4;
 constexpr uint64_t RepeatedTextLimit(int64_t fileSize)

@@ -606,7 +606,9 @@ void CArchiveText::ReadQuoted(std::wstring& token)
                 break;
             ++run;
         }
-        if (token.size() > kMaxStringLength)
+        // Still escaped: each inner quote has a backslash before it. The
+        // exact bound is checked once they are gone.
+        if (token.size() > 2 * size_t{kMaxStringLength})
             ThrowTooLong();
         if (run > 0)
         {

@@ -72,7 +72,12 @@ void CSceneTree::HoldChildren(scene::ISceneNode* parent)
     ReleaseHeld();
     if (parent == nullptr)
         return;
-    m_held = std::make_unique<SHeld>();
+    auto held = std::make_unique<SHeld>();
+    // The room to file every node is made now: filing happens while an
+    // entity is destroyed, where running out of memory could not be
+    // reported.
+    held->filed.reserve(CNodeInternals::ListOf(*parent).getSize());
+    m_held = std::move(held);
     m_held->parent = parent;
     m_held->nodes.swap(CNodeInternals::ListOf(*parent));
     m_held->next = m_held->nodes.begin();
@@ -90,10 +95,10 @@ bool CSceneTree::RemoveHeld(scene::ISceneNode* node)
             node->drop();
             return true;
         }
-        // The removals do not follow the list: a loaded world builds its
-        // scene kind by kind in id order, and its entities go kind by kind
-        // in another order, each kind in the order of their addresses. The
-        // rest are filed once, each found by its address from here on.
+        // The removals do not follow the list (the kinds are cleared in
+        // another order than the scene was built in, or entities were made
+        // again in older blocks of their pool): the rest are filed once,
+        // each found by its address from here on.
         held.File();
     }
     // Not held: hung in the parent's own list since, and searched for there

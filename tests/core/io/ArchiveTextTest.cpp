@@ -425,7 +425,9 @@ TEST(ArchiveText, ValuesLongerThanTheBoundAreRefused)
 {
     CTestFolder folder;
     const size_t bound = Misc::Serialization::kMaxStringLength;
-    const std::string longest(bound, 'v');
+    // With an inner quote, which the file holds escaped, one character
+    // longer.
+    const std::string longest = std::string(bound - 1, 'v') + "\"";
     std::string written;
     const std::string bytes =
         WriteText(folder, "UTF8",
@@ -441,6 +443,7 @@ TEST(ArchiveText, ValuesLongerThanTheBoundAreRefused)
         CTextValue value(L"-Value");
         ASSERT_TRUE(value.Read(archive));
         EXPECT_EQ(value.GetValue().size(), bound);
+        EXPECT_EQ(value.GetValue().back(), L'"');
     }
     const std::string tooLong(bound + 1, 'v');
     for (const std::string& text : {"\"" + tooLong + "\"", tooLong + " ", "\xC3\xA4" + tooLong + " "})

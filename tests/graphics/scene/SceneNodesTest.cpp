@@ -637,7 +637,7 @@ TEST_F(SceneNodesTest, NodesLeaveWithTheirEntitiesWhileTheSceneGoes)
 
 // A world loaded from its file builds its scene kind by kind, each kind in
 // id order, while its data lets the kinds go in another order, each kind's
-// entities in the order of their addresses. Each node still leaves as its
+// entities in any order. Each node still leaves as its
 // entity goes, none left for the closing clear.
 TEST_F(SceneNodesTest, NodesOfALoadedWorldLeaveWithTheirEntities)
 {

@@ -3,8 +3,8 @@
 -- A level built the way a game script builds one (units with names, a light
 -- among every ten entities, box bodies on every fourth unit) is saved in each
 -- mode and loaded back whole: every entity with its name, position and mass.
--- The level is small; the same holds at 100,000 entities and more, where
--- the files pass the 64 MiB the small formats read.
+-- The level is small: world files larger than the 64 MiB the small formats
+-- read are covered by the world file tests with a lowered limit.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
