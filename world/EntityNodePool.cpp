@@ -34,7 +34,6 @@ namespace
 // many, up to the largest.
 constexpr size_t kFirstSlots = 4;
 constexpr size_t kMostSlots = 128;
-static_assert(kMostSlots <= (size_t(1) << 16), "a block's slots are counted in OrderOf's low bits");
 // In front of each node, so that a slot finds its block.
 constexpr size_t kSlotHeader = alignof(std::max_align_t);
 constexpr size_t kCacheLine = 64;
@@ -141,6 +140,7 @@ uint64_t CEntityNodePool::OrderOf(const void* pointer) const
 {
     const unsigned char* slot = static_cast<const unsigned char*>(pointer) - kSlotHeader;
     const SBlock* block = *reinterpret_cast<SBlock* const*>(slot);
+    static_assert(kMostSlots <= (size_t(1) << kSlotIndexBits), "a block's slots are counted in the low bits");
     const auto index = static_cast<uint64_t>(slot - block->Slots()) / m_stride;
     return block->taken << kSlotIndexBits | index;
 }

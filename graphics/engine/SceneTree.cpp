@@ -151,7 +151,7 @@ CSceneTree::SHeld::Link CSceneTree::SHeld::FindNear(const scene::ISceneNode* nod
 
 void CSceneTree::SHeld::File()
 {
-    filed.reserve(nodes.getSize());
+    // The set has had its room since the nodes were held.
     for (scene::ISceneNode* node : nodes)
         filed.insert(node);
     nodes.clear();
