@@ -71,6 +71,17 @@ void* CDynamicLibrary::GetSymbol(const char* name)
     return symbol;
 }
 
+bool KeepLoadedToTheEnd(const std::string& name)
+{
+    // Already loaded, so this takes a reference and marks the library to
+    // stay; the reference may go, the mark does not.
+    void* handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (handle == nullptr)
+        return false;
+    ::dlclose(handle);
+    return true;
+}
+
 std::string FolderOfLoadedFile(const void* address)
 {
     Dl_info info{};

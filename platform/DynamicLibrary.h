@@ -33,6 +33,10 @@ private:
     std::string m_error;
 };
 
+// Keeps the library of that file name in the process to its end when it is
+// loaded now (by anyone); false when it is not loaded.
+bool KeepLoadedToTheEnd(const std::string& name);
+
 // The folder of the loaded file (program or library) that holds the
 // address, with a trailing '/'; empty when unknown. A library that loads
 // one shipped beside it names it by this path: a name alone is searched

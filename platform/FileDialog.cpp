@@ -1,30 +1,13 @@
 #include "platform/FileDialog.h"
 
 #include "platform/Process.h"
-
-#include <cstdlib>
+#include "platform/Zenity.h"
 
 namespace Platform
 {
 
 namespace
 {
-
-bool HasDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != 0)
-            return true;
-    }
-    return false;
-}
-
-std::string Zenity()
-{
-    return HasDisplay() ? FindOnPath("zenity") : std::string();
-}
 
 // The lines zenity printed, one chosen path each.
 std::vector<std::string> SplitLines(const std::string& output)
@@ -69,7 +52,7 @@ void AddFilters(const std::vector<SFileFilter>& filters, std::vector<std::string
 // Runs zenity; true when the user chose something, each path a line.
 bool RunZenity(const std::vector<std::string>& arguments, std::vector<std::string>& lines)
 {
-    const std::string zenity = Zenity();
+    const std::string zenity = FindZenity();
     std::string output;
     if (zenity.empty() || !RunForOutput(zenity, arguments, output))
         return false;
@@ -90,7 +73,7 @@ bool ChooseOne(const std::vector<std::string>& arguments, std::string& chosen)
 
 bool AreFileDialogsAvailable()
 {
-    return !Zenity().empty();
+    return !FindZenity().empty();
 }
 
 bool ShowOpenFileDialog(const SFileDialog& dialog, bool multiple, std::vector<std::string>& chosen)

@@ -1,10 +1,14 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Process.h"
+#include "platform/Zenity.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace Platform
 {
@@ -129,6 +133,55 @@ EMessageBoxAnswer AskOnTerminal(const SBox& box)
     }
 }
 
+// The longest text the display's box shows; a longer one is cut (at a
+// character's start) and ends with "...". Standard error has it all.
+constexpr size_t kLongestShownText = 4000;
+
+std::string ShownOnDisplay(std::string_view text)
+{
+    if (text.size() <= kLongestShownText)
+        return std::string(text);
+    size_t end = kLongestShownText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// Asks with zenity on the display, one button per choice; a box closed
+// without a choice takes the safe answer. False when it cannot be asked
+// there (no display, no zenity, or zenity did not run).
+bool AskOnDisplay(const SBox& box, std::string_view text, std::string_view caption, EMessageBoxAnswer& answer)
+{
+    const std::string zenity = FindZenity();
+    if (zenity.empty())
+        return false;
+    // The text is shown as it stands, never read as markup.
+    std::vector<std::string> arguments{box.count == 1 ? "--info" : "--question", "--no-markup",
+                                       "--text=" + ShownOnDisplay(text)};
+    if (!caption.empty())
+        arguments.push_back("--title=" + std::string(caption));
+    if (box.count > 1)
+    {
+        // The box's own buttons in place of zenity's OK and Cancel: the one
+        // chosen is printed.
+        arguments.push_back("--switch");
+        for (int index = 0; index < box.count; ++index)
+            arguments.push_back(std::string("--extra-button=") + box.choices[index].name);
+    }
+    std::string output;
+    if (RunCollectingOutput(zenity, arguments, output) < 0)
+        return false;
+    answer = box.decline;
+    while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back())) != 0)
+        output.pop_back();
+    for (int index = 0; index < box.count; ++index)
+    {
+        if (output == box.choices[index].name)
+            answer = box.choices[index].answer;
+    }
+    return true;
+}
+
 } // namespace
 
 EMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption, EMessageBoxButtons buttons)
@@ -150,7 +203,12 @@ EMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption
     else if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1)
         answer = AskOnTerminal(box);
     else
+    {
+        // Started from a desktop (no terminal): the user sees the box there.
+        std::fflush(stderr);
+        AskOnDisplay(box, text, caption, answer);
         std::fprintf(stderr, "-> %s\n", NameOf(box, answer));
+    }
     std::fflush(stderr);
     return answer;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// Message boxes on the console. The caption and message always go to
-// standard error. When standard input and standard error are terminals the
-// user answers there; otherwise the box takes its safe answer (No, or Cancel
-// when there is a Cancel button; OK on a box with only OK). The environment
-// variable HALVANE_MESSAGEBOX ("yes", "no", "ok" or "cancel") forces the
-// answer: "yes" and "ok" choose the box's accepting button (Yes, OK or
-// Retry), "no" and "cancel" its declining one (No when the box has it,
-// otherwise Cancel; "cancel" on a Yes/No box answers No).
+// Message boxes. The caption and message always go to standard error. When
+// standard input and standard error are terminals the user answers there;
+// otherwise, where a display and zenity exist, the box is shown on the
+// display (closed without a choice, it takes its safe answer); otherwise the
+// box takes its safe answer (No, or Cancel when there is a Cancel button; OK
+// on a box with only OK). The environment variable HALVANE_MESSAGEBOX
+// ("yes", "no", "ok" or "cancel") forces the answer: "yes" and "ok" choose
+// the box's accepting button (Yes, OK or Retry), "no" and "cancel" its
+// declining one (No when the box has it, otherwise Cancel; "cancel" on a
+// Yes/No box answers No).
 
 #include <string_view>
 

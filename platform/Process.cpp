@@ -104,9 +104,15 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
 
 bool RunForOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output)
 {
+    return RunCollectingOutput(program, arguments, output) == 0;
+}
+
+int RunCollectingOutput(const std::string& program, const std::vector<std::string>& arguments,
+                        std::string& output)
+{
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
-        return false;
+        return -1;
 
     const CArgumentVector argv(program, arguments);
 
@@ -121,7 +127,7 @@ bool RunForOutput(const std::string& program, const std::vector<std::string>& ar
     if (started != 0)
     {
         ::close(channel[0]);
-        return false;
+        return -1;
     }
 
     char buffer[4096];
@@ -136,10 +142,11 @@ bool RunForOutput(const std::string& program, const std::vector<std::string>& ar
     ::close(channel[0]);
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR)
     {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool OpenWithAssociatedProgram(const std::string& path)

@@ -20,6 +20,11 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
 // with exit code 0.
 bool RunForOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output);
 
+// As RunForOutput; answers the program's exit code, -1 when it could not
+// start or did not end by itself.
+int RunCollectingOutput(const std::string& program, const std::vector<std::string>& arguments,
+                        std::string& output);
+
 // The program's path when the name holds no "/" and an executable file of
 // that name is in a folder of the PATH; empty otherwise.
 std::string FindOnPath(const std::string& name);
