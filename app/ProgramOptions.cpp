@@ -5,7 +5,9 @@
 #include "platform/ExecutablePath.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace
@@ -36,6 +38,15 @@ std::string GuidePath()
     return "docs/guide.md of the Halvane sources";
 }
 
+void PrintUsage(std::FILE* stream, const char* program)
+{
+    std::fprintf(stream,
+                 "Usage: %s script.lua [args...]\n"
+                 "       %s --version\n"
+                 "       %s --help\n",
+                 program, program, program);
+}
+
 } // namespace
 
 std::vector<std::string> NativeModuleFolders()
@@ -54,10 +65,43 @@ bool AnswerProgramOption(const CApplication& application, const std::string& opt
                     application.GetAppMajorVersion(), application.GetAppMinorVersion());
         return true;
     }
-    if (option == "--help")
+    if (option == "--help" || option == "-h")
     {
-        std::printf("[Usage] %s script_entry_file\nThe guide: %s\n", program, GuidePath().c_str());
+        PrintUsage(stdout, program);
+        std::printf("Runs script.lua as the first state, handing it the arguments after it.\n"
+                    "The guide: %s\n",
+                    GuidePath().c_str());
         return true;
     }
     return false;
+}
+
+bool IsZipArchive(const std::string& path)
+{
+    // A local file header, or the end record of an empty archive.
+    char start[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(start, sizeof start) &&
+           (std::memcmp(start, "PK\x03\x04", 4) == 0 || std::memcmp(start, "PK\x05\x06", 4) == 0);
+}
+
+void ReportNoEntryScript(const char* program, const char* given, const std::string& path)
+{
+    if (given != nullptr)
+    {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::is_directory(path, error))
+            std::fprintf(
+                stderr,
+                "[halvane] %s is a folder; name its entry script (the guide, \"Shipping a game\": %s)\n",
+                given, GuidePath().c_str());
+        else if (!path.empty() && IsZipArchive(path))
+            std::fprintf(stderr,
+                         "[halvane] %s is a zip archive, not a script; a boot script mounts it (the guide, "
+                         "\"Shipping a game\": %s)\n",
+                         given, GuidePath().c_str());
+        else
+            std::fprintf(stderr, "[halvane] Script file not found: %s\n", given);
+    }
+    PrintUsage(stderr, program);
 }

@@ -1,8 +1,9 @@
 // Entry point of halvane: `halvane entry.lua [arguments...]` runs the entry
 // script as the first application state and ends when the state queue has
-// run out (exit code 0); `halvane --version` and `halvane --help` answer and
-// end with 0; without an existing script file it ends with 2; asked to end
-// by a signal, with 128 + the signal's number.
+// run out (exit code 0); `halvane --version` and `halvane --help` (or `-h`)
+// answer and end with 0; without an existing script file (or given a folder
+// or a zip archive) it ends with 2; asked to end by a signal, with 128 + the
+// signal's number.
 #include "app/EngineComposition.h"
 #include "app/ProgramOptions.h"
 #include "core/app/Application.h"
@@ -104,7 +105,9 @@ int main(int argc, char** argv)
         // The entry script is found as scripts open (without regard to case).
         const wchar_t* given = commandLine.GetArgument(1);
         const std::wstring script = given != nullptr ? DiskPath::ResolveExistingPath(given) : std::wstring();
-        if (commandLine.GetArgumentCount() > 1 && FileExists(script))
+        const std::string scriptPath = ToNativePath(script);
+        // A game's zip archive is no script: it would run as garbled Lua.
+        if (commandLine.GetArgumentCount() > 1 && FileExists(script) && !IsZipArchive(scriptPath))
         {
             exitCode = RunEntryScript(script, commandLine);
         }
@@ -119,9 +122,7 @@ int main(int argc, char** argv)
                                        program != nullptr ? program : L"halvane");
             // The log goes nowhere until the console is shown: the user
             // learns why nothing ran on standard error, the path as given.
-            if (argc > 1)
-                std::fprintf(stderr, "[halvane] Script file not found: %s\n", argv[1]);
-            std::fprintf(stderr, "[Usage] %s script_entry_file\n", argc > 0 ? argv[0] : "halvane");
+            ReportNoEntryScript(argc > 0 ? argv[0] : "halvane", argc > 1 ? argv[1] : nullptr, scriptPath);
             exitCode = 2;
         }
     }

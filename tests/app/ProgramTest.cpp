@@ -204,18 +204,19 @@ TEST_F(Program, ExitCodes)
     {
         std::vector<std::string> arguments;
         int exitCode;
+        const char* says; // on standard error, after the argument as given
     };
     const Case cases[] = {
-        {{}, 2},
-        {{"folder.lua"}, 2},
-        {{"absent.lua"}, 2},
+        {{}, 2, ""},
+        {{"folder.lua"}, 2, " is a folder; name its entry script"},
+        {{"absent.lua"}, 2, ""},
         // Options other than --version and --help, or with more arguments.
-        {{"--verbose"}, 2},
-        {{"--version", "extra"}, 2},
-        {{"scripts/fine.lua"}, 0},
+        {{"--verbose"}, 2, ""},
+        {{"--version", "extra"}, 2, ""},
+        {{"scripts/fine.lua"}, 0, ""},
         // Names written on Windows: found as scripts open, without case.
-        {{"SCRIPTS/Fine.LUA"}, 0},
-        {{(m_folder / "scripts" / "fine.lua").string(), "extra"}, 0},
+        {{"SCRIPTS/Fine.LUA"}, 0, ""},
+        {{(m_folder / "scripts" / "fine.lua").string(), "extra"}, 0, ""},
     };
     for (const Case& c : cases)
     {
@@ -227,11 +228,13 @@ TEST_F(Program, ExitCodes)
         EXPECT_EQ(result.out, "");
         if (c.exitCode == 2)
         {
-            EXPECT_NE(result.err.find("[Usage] "), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("Usage: "), std::string::npos) << result.err;
             if (!c.arguments.empty())
             {
-                EXPECT_NE(result.err.find("not found: " + c.arguments[0] + "\n"), std::string::npos)
-                    << result.err;
+                const std::string says = *c.says != 0
+                                             ? "[halvane] " + c.arguments[0] + c.says
+                                             : "[halvane] Script file not found: " + c.arguments[0] + "\n";
+                EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
             }
         }
     }
@@ -242,17 +245,50 @@ TEST_F(Program, WithoutAScriptExitsWith2AndPrintsTheUsageOnStandardError)
     const SResult result = Run({});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, std::string("[Usage] ") + HALVANE_BINARY + " script_entry_file\n");
+    const std::string program = HALVANE_BINARY;
+    EXPECT_EQ(result.err, "Usage: " + program + " script.lua [args...]\n       " + program +
+                              " --version\n       " + program + " --help\n");
 }
 
-// --version and --help answer on standard output and end with 0 (another
-// option ends with 2, see ExitCodes); a script of such a name runs.
+// A game's zip archive or its folder given in place of the entry script:
+// nothing runs (no Lua error from the zip's bytes, no error dialog), and
+// standard error says what was given and where the guide tells what to do.
+TEST_F(Program, AZipOrAFolderGivenAsTheEntrySaysWhatItIs)
+{
+    WriteFile(m_folder / "game.zip", std::string("PK\x03\x04", 4) + std::string(60, '\0'));
+    WriteFile(m_folder / "empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    WriteFile(m_folder / "marble" / "main.lua", "function main() end");
+    const std::string guide = " (the guide, \"Shipping a game\": " HALVANE_SOURCE_DIR "/docs/guide.md)\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"game.zip", "[halvane] game.zip is a zip archive, not a script; a boot script mounts it" + guide},
+        {"empty.zip", "[halvane] empty.zip is a zip archive, not a script; a boot script mounts it" + guide},
+        {"marble", "[halvane] marble is a folder; name its entry script" + guide},
+        {"marble/", "[halvane] marble/ is a folder; name its entry script" + guide},
+    };
+    for (const auto& [given, says] : cases)
+    {
+        const SResult result = Run({given, "an argument"});
+        EXPECT_EQ(result.exitCode, 2) << given;
+        EXPECT_EQ(result.out, "") << given;
+        EXPECT_EQ(result.err.rfind(says, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("Usage: "), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Create error report?"), std::string::npos) << result.err;
+    }
+}
+
+// --version and --help (or -h) answer on standard output and end with 0
+// (another option ends with 2, see ExitCodes); a script of such a name runs.
 TEST_F(Program, VersionAndHelpAnswerAndEndWith0)
 {
+    const std::string program = HALVANE_BINARY;
+    const std::string help =
+        "Usage: " + program + " script.lua [args...]\n       " + program + " --version\n       " + program +
+        " --help\nRuns script.lua as the first state, handing it the arguments after it.\n"
+        "The guide: " HALVANE_SOURCE_DIR "/docs/guide.md\n";
     const std::pair<const char*, std::string> cases[] = {
         {"--version", "Halvane 2010: 3D Engine 3.16\n"},
-        {"--help", std::string("[Usage] ") + HALVANE_BINARY +
-                       " script_entry_file\nThe guide: " HALVANE_SOURCE_DIR "/docs/guide.md\n"},
+        {"--help", help},
+        {"-h", help},
     };
     for (const auto& [option, out] : cases)
     {
@@ -557,6 +593,32 @@ TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
             EXPECT_EQ(ReadAll(report).substr(0, start.size()), start);
         }
     }
+}
+
+// Started from a desktop (a display, no terminal, no answer forced), a
+// script error shows its box on the display with zenity; standard error
+// still has the message and the answer, and the report is written when
+// asked for.
+TEST_F(Program, AScriptErrorWithADisplayAndNoTerminalShowsItsBoxThere)
+{
+    WriteFile(m_folder / "fails.lua", "function fails() error('the game broke', 0) end");
+    const fs::path zenity = m_folder / "bin" / "zenity";
+    const fs::path arguments = m_folder / "zenity.txt";
+    WriteFile(zenity, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    // zenity alone on the PATH: no desktop opener starts for the report.
+    m_environment["PATH"] = zenity.parent_path().string();
+    m_environment["DISPLAY"] = ":99";
+    m_environment["HALVANE_MESSAGEBOX"] = "";
+
+    const SResult result = Run({"fails.lua"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("] the game broke\n\nCreate error report?\n-> OK\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadAll(arguments), "--question\n--no-markup\n--text=the game broke\n\nCreate error report?\n"
+                                  "--title=Halvane 2010: 3D Engine\n--switch\n--extra-button=OK\n"
+                                  "--extra-button=Cancel\n");
+    EXPECT_TRUE(fs::exists(m_folder / "tmp" / "ErrorReport.txt"));
 }
 
 TEST_F(Program, AnErrorOutsideAnyScriptEndsWithItsMessage)
