@@ -149,6 +149,9 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
     m_windowStyle = windowStyle;
 
     CApplication* application = GetOwner() != nullptr ? GetOwner()->GetApplication() : nullptr;
+    // Silent errors are the caller's to report: the library's own lines go
+    // into the log only.
+    const CIrrlichtLogRoute::CSilentErrors silent(!throwOnError);
     try
     {
         // The X server ends the process for a window it cannot make: a size
