@@ -71,5 +71,13 @@ void UnloadOpenALLibrary(SOpenALFunctions* table)
     if (table == nullptr)
         return;
     ClearEntryPoints(*table);
+#if defined(__SANITIZE_ADDRESS__)
+    // OpenAL unloads the ALSA library it loaded when it goes, and ALSA keeps
+    // allocations of its configuration to the end: LeakSanitizer names them
+    // by their library, which the program's suppressions excuse, only while
+    // it is loaded. The sanitizer build keeps it.
+    if (table->library.IsOpen())
+        Platform::KeepLoadedToTheEnd("libasound.so.2");
+#endif
     table->library.Close();
 }

@@ -1,0 +1,14 @@
+// The sanitizer build's leak suppressions, built into halvane so that it
+// exits clean however it is started.
+#if defined(__SANITIZE_ADDRESS__)
+
+// ALSA, which OpenAL loads where no ALSOFT_DRIVERS narrows its choice, keeps
+// the allocations of its configuration to the end of the process: only
+// ALSA's own library is excused (the sound engine keeps it loaded to the
+// end in this build, so that the sanitizer can name it).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libasound.so\n";
+}
+
+#endif
