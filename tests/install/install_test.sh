@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The build installed into a temporary prefix as `cmake --install` does it:
-# the tree holds the programs, the engine's libraries, the camera module,
-# the guide and the example. Moved to another folder, with nothing of the
-# build tree on its run paths, it runs the example headless from any
-# current folder, and `halvane --help` names the installed guide.
+# the tree holds the programs, the engine's libraries and the camera module,
+# all stripped, the guide and the example. Moved to another folder, with
+# nothing of the build tree on its run paths, it runs the example headless
+# from any current folder, and `halvane --help` names the installed guide.
 #
 #   install_test.sh <cmake> <build folder> <work folder>
 #
@@ -43,6 +43,14 @@ for file in bin/halvane bin/halvane-meshreader bin/editlaunch lib/halvane/libhal
     share/doc/halvane/reference.md share/doc/halvane/examples/hello/main.lua \
     share/doc/halvane/examples/hello/bobber.x; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+
+# Programs, libraries and the module are stripped: no debug information, no
+# symbol table beyond what the dynamic loader needs.
+for file in bin/halvane bin/halvane-meshreader bin/editlaunch lib/halvane/libhalvane_engine.so \
+    lib/halvane/libhalvane_newton.so lib/halvane/lenscart.so; do
+    sections="$(readelf -S -W "$prefix/$file" | grep -oE '\.(debug_[a-z_]+|symtab)' | sort -u | tr '\n' ' ')"
+    [ -z "$sections" ] || fail "$file is not stripped: $sections"
 done
 
 # Run paths relative to the files, none into the build tree.
