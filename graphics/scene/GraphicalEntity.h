@@ -234,7 +234,8 @@ public:
     void SetAnimationFrame(float frame, uint32_t transitionMilliseconds);
     // "MD2_..." names start that MD2 animation (an unknown one throws
     // convertMD2Animation's error); other names the mesh's animation of
-    // that name.
+    // that name (a name the mesh lacks changes nothing and is reported
+    // once per model).
     void SetAnimation(const std::string& name);
     // The name of the joint with that index; nothing when there is none.
     std::optional<std::string> GetAnimatedMeshJointName(uint32_t index);

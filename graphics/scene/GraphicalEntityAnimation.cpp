@@ -4,6 +4,7 @@
 #include "graphics/scene/GraphicalEntity.h"
 
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "core/foundation/StringConversion.h"
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
@@ -12,6 +13,10 @@
 #include <irrlicht.h>
 
 #include <array>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace Graphics::Scene
 {
@@ -92,6 +97,29 @@ bool IsAtOrBelow(const scene::ISceneNode* node, const scene::ISceneNode* other)
             return true;
     }
     return false;
+}
+
+// Says once per model and name that the model has no animation of that
+// name (Irrlicht ignores it): in the log, and on standard error, which a
+// script's author sees without the log console. The names remembered are
+// bounded; past the bound they are forgotten and may be said again.
+void ReportUnknownAnimation(const std::wstring& model, const std::string& name)
+{
+    constexpr size_t kMostRemembered = 1024;
+    static std::mutex lock;
+    static std::set<std::pair<std::wstring, std::string>> reported;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (reported.size() >= kMostRemembered)
+            reported.clear();
+        if (!reported.emplace(model, name).second)
+            return;
+    }
+    const std::wstring wideName = Misc::Text::Utf8ToWide(name);
+    Misc::CLogger::WriteSystem(L"[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]", wideName,
+                               model);
+    std::fprintf(stderr, "[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]\n", name.c_str(),
+                 Misc::Text::WideToUtf8(model).c_str());
 }
 
 } // namespace
@@ -204,8 +232,8 @@ void CGraphicalEntity::SetAnimation(const std::string& name)
         return;
     if (name.compare(0, 3, "MD2") == 0)
         node->setMD2Animation(static_cast<scene::EMD2_ANIMATION_TYPE>(convertMD2Animation(name)));
-    else
-        node->setMD2Animation(name.c_str());
+    else if (!node->setMD2Animation(name.c_str()))
+        ReportUnknownAnimation(GetModelName(), name);
 }
 
 std::optional<std::string> CGraphicalEntity::GetAnimatedMeshJointName(uint32_t index)
