@@ -78,6 +78,10 @@ bool AnswerProgramOption(const CApplication& application, const std::string& opt
 
 bool IsZipArchive(const std::string& path)
 {
+    // Only a regular file is read: opening a FIFO would wait for a writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     // A local file header, or the end record of an empty archive.
     char start[4] = {};
     std::ifstream file(path, std::ios::binary);

@@ -25,5 +25,5 @@ bool AnswerProgramOption(const CApplication& application, const std::string& opt
 // or folder it names (empty for none).
 void ReportNoEntryScript(const char* program, const char* given, const std::string& path);
 
-// Whether the file begins as a zip archive does.
+// Whether the file is a regular file that begins as a zip archive does.
 bool IsZipArchive(const std::string& path);

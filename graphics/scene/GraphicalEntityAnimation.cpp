@@ -115,11 +115,14 @@ void ReportUnknownAnimation(const std::wstring& model, const std::string& name)
         if (!reported.emplace(model, name).second)
             return;
     }
-    const std::wstring wideName = Misc::Text::Utf8ToWide(name);
-    Misc::CLogger::WriteSystem(L"[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]", wideName,
-                               model);
-    std::fprintf(stderr, "[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]\n", name.c_str(),
-                 Misc::Text::WideToUtf8(model).c_str());
+    // A name is shown up to a bound, as text.
+    constexpr size_t kLongestShown = 256;
+    std::wstring shown = Misc::Text::Utf8ToWide(name);
+    if (shown.size() > kLongestShown)
+        shown = shown.substr(0, kLongestShown) + L"...";
+    Misc::CLogger::WriteSystem(L"[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]", shown, model);
+    std::fprintf(stderr, "[CGraphicalEntity::SetAnimation] Animation not found:%s [%s]\n",
+                 Misc::Text::WideToUtf8(shown).c_str(), Misc::Text::WideToUtf8(model).c_str());
 }
 
 } // namespace

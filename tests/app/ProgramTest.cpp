@@ -17,6 +17,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -274,6 +275,10 @@ TEST_F(Program, AZipOrAFolderGivenAsTheEntrySaysWhatItIs)
         EXPECT_NE(result.err.find("Usage: "), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("Create error report?"), std::string::npos) << result.err;
     }
+    // A FIFO is not opened to look for an archive (it would wait for a
+    // writer): it reads as an empty script, as before.
+    ASSERT_EQ(::mkfifo((m_folder / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(Run({"pipe"}).exitCode, 0);
 }
 
 // --version and --help (or -h) answer on standard output and end with 0
