@@ -148,13 +148,13 @@ std::string ShownOnDisplay(std::string_view text)
 }
 
 // Asks with zenity on the display, one button per choice; a box closed
-// without a choice takes the safe answer. False when it cannot be asked
-// there (no display, no zenity, or zenity did not run).
-bool AskOnDisplay(const SBox& box, std::string_view text, std::string_view caption, EMessageBoxAnswer& answer)
+// without a choice takes the safe answer. Where it cannot be asked there (no
+// display, no zenity, or zenity did not run) the answer stays as it was.
+void AskOnDisplay(const SBox& box, std::string_view text, std::string_view caption, EMessageBoxAnswer& answer)
 {
     const std::string zenity = FindZenity();
     if (zenity.empty())
-        return false;
+        return;
     // The text is shown as it stands, never read as markup.
     std::vector<std::string> arguments{box.count == 1 ? "--info" : "--question", "--no-markup",
                                        "--text=" + ShownOnDisplay(text)};
@@ -170,7 +170,7 @@ bool AskOnDisplay(const SBox& box, std::string_view text, std::string_view capti
     }
     std::string output;
     if (RunCollectingOutput(zenity, arguments, output) < 0)
-        return false;
+        return;
     answer = box.decline;
     while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back())) != 0)
         output.pop_back();
@@ -179,7 +179,6 @@ bool AskOnDisplay(const SBox& box, std::string_view text, std::string_view capti
         if (output == box.choices[index].name)
             answer = box.choices[index].answer;
     }
-    return true;
 }
 
 } // namespace
