@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <csignal>
 #include <spawn.h>
 #include <string>
@@ -145,6 +146,17 @@ protected:
         result.out = ReadAll(m_folder / "stdout.txt");
         result.err = m_mergeOutput ? std::string() : ReadAll(m_folder / "stderr.txt");
         return result;
+    }
+
+    // Runs halvane with the library that stalls or fails the flush of a
+    // save's file (fake/MisbehavingSync.c) preloaded.
+    void PreloadMisbehavingSync()
+    {
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        m_environment["LD_PRELOAD"] = MISBEHAVING_SYNC_LIBRARY;
+        // The preloaded library comes before the sanitizer's runtime.
+        m_environment["ASAN_OPTIONS"] =
+            std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":verify_asan_link_order=0";
     }
 
     // Waits up to ten seconds for a file to appear.
@@ -550,11 +562,7 @@ TEST_F(Program, ASignalDuringASaveLeavesNoPartialFile)
     end
 end
 )");
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    m_environment["LD_PRELOAD"] = STALLING_SYNC_LIBRARY;
-    // The preloaded library comes before the sanitizer's runtime.
-    m_environment["ASAN_OPTIONS"] =
-        std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":verify_asan_link_order=0";
+    PreloadMisbehavingSync();
     m_environment["HALVANE_STALL_SYNC_OF"] = "/target.kvocfg.~";
     m_environment["HALVANE_STALL_SYNC_MARK"] = (m_folder / "halfway.txt").string();
     const std::pair<const char*, int> cases[] = {{"state", SIGTERM}, {"tick", SIGINT}, {"quit", SIGHUP}};
@@ -573,6 +581,46 @@ end
         for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
+}
+
+// A world save and a layout save that the disk refuses ("No space left on
+// device" where the file is flushed, as a full disk answers when the file
+// system allocates late) answer false, keep the old files, leave no
+// temporary file and say why on standard error, naming the file.
+TEST_F(Program, ASaveTheDiskRefusesSaysWhy)
+{
+    WriteFile(m_folder / "entry.lua", R"(function entry()
+    assert(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false))
+    assert(IGraphics:createButton("button", "A button", "0 0 0.2 0.1"))
+    IWorld:createUnit()
+    print("world", IWorld:save(".", "world.kvoworld", "BINARY", true))
+    print("layout", IGraphics:saveGui("layout.kvogui", "UTF8", true))
+end
+)");
+    PreloadMisbehavingSync();
+    m_environment["HALVANE_FAIL_SYNC_OF"] = ".~";
+    WriteFile(m_folder / "world.kvoworld", "old");
+    WriteFile(m_folder / "layout.kvogui", "old");
+    const SResult result = Run({"entry.lua"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("world\tfalse\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("layout\tfalse\n"), std::string::npos) << result.out;
+    for (const std::string name : {"world.kvoworld", "layout.kvogui"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAll(m_folder / name), "old");
+        // One line names the file (as the save was given it) and the reason.
+        const std::string prefix = "[CSaveFile::Commit] Save failed [";
+        const std::string suffix = name + "]: No space left on device";
+        bool said = false;
+        std::istringstream lines(result.err);
+        for (std::string line; std::getline(lines, line);)
+            said = said || (line.rfind(prefix, 0) == 0 && line.size() >= prefix.size() + suffix.size() &&
+                            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0);
+        EXPECT_TRUE(said) << result.err;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(Program, DebuggingOpensTheReportAndTheScriptAtTheLineWithoutAShell)

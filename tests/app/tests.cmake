@@ -1,5 +1,5 @@
-# A save caught halfway: a library preloaded into halvane that stalls the
-# save's flush of the file the test names.
-add_library(stalling_sync MODULE "${folder}/fake/StallingSync.c")
-add_dependencies(${name} stalling_sync)
-target_compile_definitions(${name} PRIVATE STALLING_SYNC_LIBRARY="$<TARGET_FILE:stalling_sync>")
+# A disk that misbehaves while a save flushes its file: a library preloaded
+# into halvane that stalls or fails the flush of the file a test names.
+add_library(misbehaving_sync MODULE "${folder}/fake/MisbehavingSync.c")
+add_dependencies(${name} misbehaving_sync)
+target_compile_definitions(${name} PRIVATE MISBEHAVING_SYNC_LIBRARY="$<TARGET_FILE:misbehaving_sync>")
