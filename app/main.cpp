@@ -128,8 +128,17 @@ int main(int argc, char** argv)
     }
     catch (const std::exception& error) // CKVOError and LuaException included
     {
-        ReportUnhandledError(error.what());
-        exitCode = EXIT_FAILURE;
+        // What a request to end the program stopped is no error: the
+        // status is the signal's.
+        if (Platform::CQuitSignals::Interrupting())
+        {
+            exitCode = 0;
+        }
+        else
+        {
+            ReportUnhandledError(error.what());
+            exitCode = EXIT_FAILURE;
+        }
     }
 
     // Shutdown: the quit event, the engine object (main script state first),

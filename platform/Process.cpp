@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +39,30 @@ public:
 private:
     std::vector<std::string> m_strings;
     std::vector<char*> m_pointers;
+};
+
+// Spawn attributes that give a child the system's SIGXFSZ, which the
+// program ignores for itself (an ignored signal stays ignored across exec).
+class CChildAttributes
+{
+public:
+    CChildAttributes()
+    {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~CChildAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    CChildAttributes(const CChildAttributes&) = delete;
+    CChildAttributes& operator=(const CChildAttributes&) = delete;
+
+    const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
 };
 
 // Waits for the child in the background so that it leaves no zombie.
@@ -93,8 +118,9 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
 
     const CArgumentVector argv(program, arguments);
 
+    const CChildAttributes attributes;
     pid_t child = 0;
-    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.Get(), environ) != 0)
+    if (::posix_spawnp(&child, program.c_str(), nullptr, attributes.Get(), argv.Get(), environ) != 0)
         return false;
     ReapWhenDone(child);
     if (processId != nullptr)
@@ -120,8 +146,10 @@ int RunCollectingOutput(const std::string& program, const std::vector<std::strin
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const CChildAttributes attributes;
     pid_t child = 0;
-    const int started = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.Get(), environ);
+    const int started =
+        ::posix_spawn(&child, program.c_str(), &actions, attributes.Get(), argv.Get(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(channel[1]);
     if (started != 0)

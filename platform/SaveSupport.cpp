@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +61,18 @@ size_t MaxFileNameLength(const std::string& folder)
 bool LastErrorWasExists()
 {
     return errno == EEXIST;
+}
+
+int LastError()
+{
+    return errno;
+}
+
+std::string ErrorText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r: the text may be a static one, not the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 bool CopyPermissions(int descriptor, const std::string& path)

@@ -33,6 +33,10 @@ size_t MaxFileNameLength(const std::string& folder);
 
 // True when the name exists already (CreateExclusive failed for that reason).
 bool LastErrorWasExists();
+// The error of the last call that failed on this thread (errno), and the
+// system's text for an error ("No space left on device").
+int LastError();
+std::string ErrorText(int error);
 
 // Gives the open file the permission bits of the existing file at `path`;
 // true when there is no such file (the new file keeps its own mode).

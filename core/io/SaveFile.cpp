@@ -7,10 +7,12 @@
 #include "platform/FileAccess.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PathChanges.h"
+#include "platform/QuitSignals.h"
 #include "platform/SaveSupport.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 
 namespace
@@ -41,6 +43,16 @@ std::string TemporaryPath(const std::string& folder, const std::string& target, 
     return prefix + Platform::TemporaryFileName(LeafOf(target), suffix, Platform::MaxFileNameLength(folder));
 }
 
+// One line in the log and one on standard error (the log goes nowhere
+// until its console is shown): a save that fails says why.
+void Report(const std::wstring& line)
+{
+    Misc::CLogger::WriteSystem(L"%s", line);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", Misc::Text::WideToUtf8(line).c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
@@ -58,10 +70,13 @@ CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
     const std::string folder = FolderOf(m_target);
     Platform::RemoveStaleTemporaries(folder, LeafOf(m_target));
     static std::atomic<unsigned> counter{0};
+    int error = 0;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
     {
         m_temporary = TemporaryPath(folder, m_target, counter++);
         m_fd = Platform::CreateExclusive(m_temporary);
+        if (m_fd < 0)
+            error = Platform::LastError();
         if (m_fd < 0 && !Platform::LastErrorWasExists())
             break;
         // Held from now on, so that no other save's clean-up takes it away.
@@ -74,15 +89,30 @@ CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
     if (m_fd < 0)
     {
         m_temporary.clear();
+        Fail(L"Open", error);
         return;
     }
+    // Should a signal end the process before the save ends, the file goes
+    // first.
+    m_partialSlot = Platform::CQuitSignals::TrackPartialFile(m_temporary);
     // The new file keeps the permissions the target has (a private file
     // stays private); a new target gets the usual ones.
     if (!Platform::CopyPermissions(m_fd, m_target))
-        m_failed = true;
+        Fail(L"Open", Platform::LastError());
 }
 
-bool CSaveFile::AcceptsTarget() const
+void CSaveFile::Fail(const wchar_t* method, int error)
+{
+    m_failed = true;
+    if (m_reported)
+        return;
+    m_reported = true;
+    const std::string reason = error != 0 ? Platform::ErrorText(error) : "the system gave no reason";
+    Report(L"[CSaveFile::" + std::wstring(method) + L"] Save failed [" + m_path + L"]: " +
+           Misc::Text::Utf8ToWide(reason));
+}
+
+bool CSaveFile::AcceptsTarget()
 {
     const wchar_t* reason = nullptr;
     switch (Platform::InspectSaveTarget(m_target))
@@ -93,6 +123,7 @@ bool CSaveFile::AcceptsTarget() const
     case Platform::ESaveTarget::kUnknown:
         // A folder on the way is missing or closed: the save fails as the
         // temporary file cannot be made there either.
+        Fail(L"Open", Platform::LastError());
         return false;
     // A link may lead out of the game's folders, to any file the user may
     // write: it is never written through (nor replaced).
@@ -108,7 +139,7 @@ bool CSaveFile::AcceptsTarget() const
         reason = L"is not writable";
         break;
     }
-    Misc::CLogger::WriteSystem(L"[CSaveFile::Open] Save refused, the target %s: %s", reason, m_path.c_str());
+    Report(L"[CSaveFile::Open] Save refused, the target " + std::wstring(reason) + L": " + m_path);
     return false;
 }
 
@@ -122,6 +153,8 @@ void CSaveFile::Discard()
     // Removed while still held: the name cannot be another save's yet.
     if (!m_temporary.empty())
         Platform::RemoveFile(m_temporary);
+    Platform::CQuitSignals::ForgetPartialFile(m_partialSlot);
+    m_partialSlot = -1;
     m_temporary.clear();
     Platform::CloseDescriptor(m_fd);
     m_fd = -1;
@@ -133,7 +166,7 @@ int32_t CSaveFile::write(const void* buffer, uint32_t sizeToWrite)
         return 0;
     const size_t done = Platform::WriteFully(m_fd, buffer, sizeToWrite);
     if (done < sizeToWrite)
-        m_failed = true;
+        Fail(L"write", Platform::LastError());
     m_position += static_cast<long>(done);
     m_size = std::max(m_size, m_position);
     return static_cast<int32_t>(done);
@@ -159,14 +192,22 @@ bool CSaveFile::Commit()
     // (the last chance to see a write error) while a second descriptor keeps
     // the file held until it has its name.
     const bool synced = !m_failed && Platform::SyncFile(m_fd);
+    if (!m_failed && !synced)
+        Fail(L"Commit", Platform::LastError());
     const int hold = Platform::DuplicateDescriptor(m_fd);
     const bool closed = Platform::CloseDescriptorChecked(m_fd);
+    if (!closed)
+        Fail(L"Commit", Platform::LastError());
     m_fd = hold;
     if (!synced || !closed || !Platform::ReplaceFile(m_temporary, m_target))
     {
+        if (!m_failed)
+            Fail(L"Commit", Platform::LastError());
         Discard();
         return false;
     }
+    Platform::CQuitSignals::ForgetPartialFile(m_partialSlot);
+    m_partialSlot = -1;
     m_temporary.clear();
     Platform::CloseDescriptor(m_fd);
     m_fd = -1;

@@ -16,7 +16,10 @@
 // writer, stay, and no other file is touched). A path with a NUL, or a target
 // that exists and is no regular file (a symbolic link, a folder, a device,
 // a FIFO) or is not writable, is never opened: IsOk is false, Commit fails,
-// and a refused target is logged.
+// and a refused target is logged. A save that fails says why: the file and
+// the system's reason ("No space left on device"), one line in the log and
+// on standard error. The temporary file of a save in progress goes with
+// the process should a signal end it early (Platform::CQuitSignals).
 class CSaveFile : public IFile
 {
 public:
@@ -38,8 +41,11 @@ public:
     bool IsOk() const override { return m_fd >= 0 && !m_failed; }
 
 private:
-    // Whether the target may be replaced; logs why not.
-    bool AcceptsTarget() const;
+    // Whether the target may be replaced; says why not.
+    bool AcceptsTarget();
+    // The save cannot succeed; the first failure says why (the system's
+    // error) in the log and on standard error.
+    void Fail(const wchar_t* method, int error);
     void Discard();
 
     std::wstring m_path;
@@ -49,7 +55,9 @@ private:
     int m_fd = -1;
     long m_size = 0;
     long m_position = 0;
+    int m_partialSlot = -1; // the temporary file on the process's list
     bool m_failed = false;
+    bool m_reported = false;
 };
 
 // A file object released with drop() when its owner goes.

@@ -5,8 +5,10 @@
 #include "core/io/File.h"
 #include "core/io/SaveFile.h"
 #include "core/script/lua/ErrorTrace.h"
+#include "core/script/lua/LuaException.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
+#include "platform/QuitSignals.h"
 
 #include <lua.hpp>
 
@@ -60,11 +62,22 @@ std::string ReadWholeFile(IFile* file, std::string& chunkName)
 // Lua error raised below must find its message on top of the stack.
 bool RunLoaded(LuaPlus::LuaState* state, int status, LuaPlus::LuaObject* result)
 {
-    if (status == 0)
-        status = LuaPlus::PCallWithTrace(state->GetCState(), 0, 1);
-    if (status != 0)
-        state->Error();
     lua_State* L = state->GetCState();
+    if (status == 0)
+        status = LuaPlus::PCallWithTrace(L, 0, 1);
+    if (status != 0)
+    {
+        // Stopped because the program is asked to end: never a script
+        // error, also where nothing would catch one (the entry script's
+        // chunk); the caller stops.
+        if (Platform::CQuitSignals::Interrupting())
+        {
+            std::string message = LuaPlus::GetErrorText(L, -1);
+            lua_pop(L, 1);
+            throw LuaPlus::LuaException(std::move(message));
+        }
+        state->Error();
+    }
     if (result != nullptr)
         *result = LuaPlus::LuaObject(state, -1);
     lua_pop(L, 1);

@@ -10,6 +10,7 @@
 #include "core/script/ManagedEventHandler.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
+#include "platform/QuitSignals.h"
 
 #include <atomic>
 #include <cstdio>
@@ -110,6 +111,16 @@ int CScriptManager::OnPanic(lua_State* L)
 {
     const std::string message = LuaPlus::GetErrorText(L, -1);
     const std::string traceback = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "";
+
+    // A script stopped because the program is asked to end is never a
+    // script error: no dialog, and the status is the signal's.
+    if (Platform::CQuitSignals::Interrupting())
+    {
+        Misc::CLogger::WriteSystem(L"[CScriptManager::OnPanic] Stopped, the program is asked to end: %S",
+                                   message);
+        std::fflush(stdout);
+        std::exit(128 + Platform::CQuitSignals::Received());
+    }
 
     // On standard error the message and where the error came from, then
     // the dialog (whose text is the message alone).

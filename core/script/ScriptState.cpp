@@ -6,6 +6,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/ErrorTrace.h"
+#include "core/script/lua/LuaException.h"
 #include "platform/QuitSignals.h"
 
 #include <lua.hpp>
@@ -61,7 +62,20 @@ void CScriptState::CallFunction()
     if (m_value.IsNone())
         return;
     if (m_value.IsString())
-        ResolveFunction(m_value.GetState(), m_value.GetWString());
+    {
+        try
+        {
+            ResolveFunction(m_value.GetState(), m_value.GetWString());
+        }
+        catch (const LuaPlus::LuaException&)
+        {
+            // The file's chunk stopped: the program is asked to end.
+            if (!Platform::CQuitSignals::Interrupting())
+                throw;
+            ReportStopped();
+            return;
+        }
+    }
     if (!m_value.IsFunction())
         return;
 
@@ -79,8 +93,7 @@ void CScriptState::CallFunction()
     {
         // Stopped because the program is asked to end: no handler runs.
         if (Platform::CQuitSignals::Interrupting())
-            Misc::CLogger::WriteSystem(
-                L"[CScriptState::CallFunction] Stopped, the program is asked to end: %s", m_name.c_str());
+            ReportStopped();
         else
             HandleError(state);
     }
@@ -117,7 +130,19 @@ void CScriptState::HandleError(LuaState* state)
     else
         LuaPlus::PushValue(H, error.GetString());
     if (LuaPlus::PCallWithTrace(H, 1, 0) != 0)
-        handlerState->Error();
+    {
+        // The handler stopped: the program is asked to end.
+        if (!Platform::CQuitSignals::Interrupting())
+            handlerState->Error();
+        lua_pop(H, 1);
+        ReportStopped();
+    }
+}
+
+void CScriptState::ReportStopped() const
+{
+    Misc::CLogger::WriteSystem(L"[CScriptState::CallFunction] Stopped, the program is asked to end: %s",
+                               m_name.c_str());
 }
 
 bool CScriptState::ResolveFunction(LuaState* state, const std::wstring& path)

@@ -48,6 +48,8 @@ private:
     bool ResolveFunction(LuaPlus::LuaState* state, const std::wstring& path);
     // The function failed; its error object is on top of the state's stack.
     void HandleError(LuaPlus::LuaState* state);
+    // Logs that the state was stopped because the program is asked to end.
+    void ReportStopped() const;
 
     LuaPlus::LuaObject m_value;
     LuaPlus::LuaObject m_errorHandler;

@@ -8,10 +8,10 @@
 #include "core/foundation/StringConversion.h"
 #include "core/foundation/TextUtilities.h"
 #include "core/script/lua/LuaObject.h"
-#include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/QuitSignals.h"
 #include "script_api/core/IAppFunctions.h"
 #include "script_api/core/ScriptTexts.h"
 
@@ -81,9 +81,11 @@ bool showWindow(LuaState*, uint32_t, int32_t)
     return false;
 }
 
+// A request to end the program cuts the sleep short, so that a handler
+// waiting in a tick lets the loop end after it.
 void sleep(LuaState*, uint32_t milliseconds)
 {
-    Platform::SleepMilliseconds(milliseconds);
+    Platform::CQuitSignals::Sleep(milliseconds);
 }
 
 // Message boxes. The owner window is not used.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <csignal>
 #include <spawn.h>
 #include <string>
@@ -146,6 +147,17 @@ protected:
         result.out = ReadAll(m_folder / "stdout.txt");
         result.err = m_mergeOutput ? std::string() : ReadAll(m_folder / "stderr.txt");
         return result;
+    }
+
+    // Runs halvane with the library that stalls or fails the flush of a
+    // save's file (fake/MisbehavingSync.c) preloaded.
+    void PreloadMisbehavingSync()
+    {
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        m_environment["LD_PRELOAD"] = MISBEHAVING_SYNC_LIBRARY;
+        // The preloaded library comes before the sanitizer's runtime.
+        m_environment["ASAN_OPTIONS"] =
+            std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":verify_asan_link_order=0";
     }
 
     // Waits up to ten seconds for a file to appear.
@@ -418,8 +430,8 @@ end
 
 // After a request that ended the loop, the program may hang: a further
 // signal ends it, at once when it comes a second or more after the first.
-// One stuck in the loop's tick (its first signal waits for the tick to end)
-// ends by a signal repeated after a second.
+// One stuck in a system call in the loop's tick ends by a signal repeated
+// after a second (the watchdog gives a tick two).
 TEST_F(Program, ALaterSignalEndsAProgramThatHangs)
 {
     WriteFile(m_folder / "hangs.lua", kMarkFunction + R"(function hangs(state)
@@ -459,6 +471,197 @@ end
         const SResult result = Wait(child, [child] { ::kill(child, SIGTERM); });
         EXPECT_EQ(result.exitCode, 1000 + SIGTERM) << result.err;
     }
+}
+
+// The script (entry.lua, its state function `entry`) saves an option on the
+// quit event, where the program's quit path runs.
+const std::string kQuitSave = R"(
+local function subscribeQuitSave()
+    IEvents:subscribeClose(function()
+        IApp:setOption("[saved]", "on quit")
+        IApp:saveOptions("saved.kvocfg", "UTF8")
+    end, nil, 0)
+end
+)";
+
+// One signal ends a tick that computes or waits for ever: a waiting script
+// (IApp:sleep) wakes at once and the loop ends after the tick; a computing
+// one is stopped when the tick has not ended a second later, and the quit
+// path runs; what cannot be stopped (code compiled to machine code, a
+// blocked system call) ends by the watchdog a second after that.
+TEST_F(Program, OneSignalEndsATickThatRunsLong)
+{
+    WriteFile(m_folder / "entry.lua", kMarkFunction + kQuitSave + R"(function entry(state)
+    subscribeQuitSave()
+    IEvents:subscribeTickSingle(function()
+        mark("ready.txt")
+        if state == "computes" then
+            jit.off()
+            while true do end
+        elseif state == "sleeps" then
+            IApp:sleep(3600000)
+        elseif state == "compiled" then
+            while true do end
+        else
+            io.open("fifo", "r")
+        end
+    end, nil, 0, 0)
+    IApp:run(0)
+end
+)");
+    ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0600), 0);
+    struct Case
+    {
+        const char* state;
+        int signal;
+        bool saves; // the quit path ran
+    };
+    const Case cases[] = {
+        {"computes", SIGTERM, true}, {"computes", SIGHUP, true},  {"sleeps", SIGINT, true},
+        {"compiled", SIGHUP, false}, {"blocked", SIGTERM, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.state) + " signal " + std::to_string(c.signal));
+        for (const char* name : {"ready.txt", "saved.kvocfg"})
+            fs::remove(m_folder / name);
+        const pid_t child = Start({"entry.lua", c.state});
+        ASSERT_NE(child, 0);
+        ASSERT_TRUE(AwaitFile(m_folder / "ready.txt"));
+        ::kill(child, c.signal);
+        const SResult result = Wait(child);
+        EXPECT_EQ(result.exitCode, 128 + c.signal) << result.err;
+        EXPECT_EQ(ReadAll(m_folder / "saved.kvocfg").find("on quit") != std::string::npos, c.saves)
+            << result.err;
+        EXPECT_EQ(result.err.find("Create error report?"), std::string::npos) << result.err;
+    }
+}
+
+// A signal that stops a script outside the loop is never a script error,
+// wherever the script runs: the entry script's own chunk (computing, right
+// after a save, waiting) or a state's error handler. No error dialog, the
+// quit path runs, and the status is the signal's.
+TEST_F(Program, ASignalIsNeverAScriptError)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        int signal;
+    };
+    const Case cases[] = {
+        {"the chunk computes", "subscribeQuitSave()\nmark('ready.txt')\njit.off()\nwhile true do end\n",
+         SIGTERM},
+        {"the chunk computes after a save",
+         "subscribeQuitSave()\nIApp:setOption('[a]', 'b')\nassert(IApp:saveOptions('other.kvocfg', 'UTF8'))\n"
+         "mark('ready.txt')\njit.off()\nlocal t = {}\nwhile true do t[#t % 64 + 1] = tostring(#t) end\n",
+         SIGINT},
+        {"the chunk waits", "subscribeQuitSave()\nmark('ready.txt')\nIApp:sleep(3600000)\n", SIGHUP},
+        {"an error handler computes",
+         "function entry()\n    subscribeQuitSave()\n    IState:setErrorHandler(function()\n"
+         "        mark('ready.txt')\n        jit.off()\n        while true do end\n    end)\n"
+         "    error('the handler runs')\nend\n",
+         SIGTERM},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"ready.txt", "saved.kvocfg"})
+            fs::remove(m_folder / name);
+        WriteFile(m_folder / "entry.lua", kMarkFunction + kQuitSave + c.script);
+        const pid_t child = Start({"entry.lua"});
+        ASSERT_NE(child, 0);
+        ASSERT_TRUE(AwaitFile(m_folder / "ready.txt"));
+        ::kill(child, c.signal);
+        const SResult result = Wait(child);
+        EXPECT_EQ(result.exitCode, 128 + c.signal) << result.err;
+        EXPECT_NE(ReadAll(m_folder / "saved.kvocfg").find("on quit"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Create error report?"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Unhandled error"), std::string::npos) << result.err;
+    }
+}
+
+// A signal that ends the program while a save is halfway (its file written,
+// not yet in place: a preloaded library holds the save's flush for ever)
+// leaves no partial file: the old file stays and the save's temporary file
+// goes, whether the save runs in a state outside the loop, in a tick, or
+// in the quit path.
+TEST_F(Program, ASignalDuringASaveLeavesNoPartialFile)
+{
+    WriteFile(m_folder / "entry.lua", R"(function entry(where)
+    local function save()
+        IApp:setOption("[new]", "value")
+        IApp:saveOptions("target.kvocfg", "UTF8")
+    end
+    if where == "state" then
+        save()
+    elseif where == "tick" then
+        IEvents:subscribeTickSingle(save, nil, 0, 0)
+        IApp:run(0)
+    else
+        IEvents:subscribeClose(save, nil, 0)
+    end
+end
+)");
+    PreloadMisbehavingSync();
+    m_environment["HALVANE_STALL_SYNC_OF"] = "/target.kvocfg.~";
+    m_environment["HALVANE_STALL_SYNC_MARK"] = (m_folder / "halfway.txt").string();
+    const std::pair<const char*, int> cases[] = {{"state", SIGTERM}, {"tick", SIGINT}, {"quit", SIGHUP}};
+    for (const auto& [where, signal] : cases)
+    {
+        SCOPED_TRACE(where);
+        fs::remove(m_folder / "halfway.txt");
+        WriteFile(m_folder / "target.kvocfg", "old");
+        const pid_t child = Start({"entry.lua", where});
+        ASSERT_NE(child, 0);
+        ASSERT_TRUE(AwaitFile(m_folder / "halfway.txt"));
+        ::kill(child, signal);
+        const SResult result = Wait(child);
+        EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
+        EXPECT_EQ(ReadAll(m_folder / "target.kvocfg"), "old");
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// A world save and a layout save that the disk refuses ("No space left on
+// device" where the file is flushed, as a full disk answers when the file
+// system allocates late) answer false, keep the old files, leave no
+// temporary file and say why on standard error, naming the file.
+TEST_F(Program, ASaveTheDiskRefusesSaysWhy)
+{
+    WriteFile(m_folder / "entry.lua", R"(function entry()
+    assert(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false))
+    assert(IGraphics:createButton("button", "A button", "0 0 0.2 0.1"))
+    IWorld:createUnit()
+    print("world", IWorld:save(".", "world.kvoworld", "BINARY", true))
+    print("layout", IGraphics:saveGui("layout.kvogui", "UTF8", true))
+end
+)");
+    PreloadMisbehavingSync();
+    m_environment["HALVANE_FAIL_SYNC_OF"] = ".~";
+    WriteFile(m_folder / "world.kvoworld", "old");
+    WriteFile(m_folder / "layout.kvogui", "old");
+    const SResult result = Run({"entry.lua"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("world\tfalse\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("layout\tfalse\n"), std::string::npos) << result.out;
+    for (const std::string name : {"world.kvoworld", "layout.kvogui"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAll(m_folder / name), "old");
+        // One line names the file (as the save was given it) and the reason.
+        const std::string prefix = "[CSaveFile::Commit] Save failed [";
+        const std::string suffix = name + "]: No space left on device";
+        bool said = false;
+        std::istringstream lines(result.err);
+        for (std::string line; std::getline(lines, line);)
+            said = said || (line.rfind(prefix, 0) == 0 && line.size() >= prefix.size() + suffix.size() &&
+                            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0);
+        EXPECT_TRUE(said) << result.err;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(Program, DebuggingOpensTheReportAndTheScriptAtTheLineWithoutAShell)

@@ -1,10 +1,11 @@
 #pragma once
 
-// Stopping running scripts when the program is asked to end while no main
-// loop runs (see Platform::CQuitSignals): the watched state's script code
-// fails at its next step with kScriptInterrupted, and goes on failing
-// (whatever catches it) until the shutdown begins. Code the VM has compiled
-// to machine code runs on without steps; the watchdog ends the program then.
+// Stopping running scripts when the program is asked to end and no main
+// loop runs, or a tick runs long (see Platform::CQuitSignals): the watched
+// state's script code fails at its next step with kScriptInterrupted, and
+// goes on failing (whatever catches it) until the shutdown begins. Code the
+// VM has compiled to machine code runs on without steps; the watchdog ends
+// the program then.
 
 #include <lua.hpp>
 
