@@ -115,8 +115,9 @@ void RegisterIPhysicsEngineFunctions(CScriptMetaTable& table)
     table.RegisterHelper("init", &init);
     table.RegisterMethod<PhysicsEngine>("isInitialised", &CPhysicsEngine::IsRunning);
     table.RegisterHelper("destroy", &destroy);
-    // Steps at once, whatever the period and the locked flag.
-    table.RegisterMethod<PhysicsEngine>("update", &CPhysicsEngine::Step);
+    // Steps at once, whatever the period and the locked flag: one fixed step
+    // of the world, whatever the clock says.
+    table.RegisterMethod<PhysicsEngine>("update", &CPhysicsEngine::StepOnce);
     table.RegisterMethod<PhysicsEngine>("lock", &CPhysicsEngine::SetLocked);
 }
 
