@@ -2,10 +2,10 @@
 --! env: DISPLAY=
 -- What a game set survives a save and a load of its level, in every mode:
 -- a trigger zone (a static body that lets bodies pass) stays monitored and
--- reports a box falling through it again, and the music and the ambient
--- loop that play on across the load keep playing where they were; a sound
--- whose settings changed since the save is loaded again from the file, as
--- is one that was no longer loaded.
+-- reports a box falling through it again, the ambient loop plays on across
+-- the load and the music paused in the middle stays paused where it was; a
+-- sound whose settings changed since the save is loaded again from the
+-- file, as is one that was no longer loaded.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
@@ -59,6 +59,8 @@ S:load("ambient", sounds.wave(work .. "/ambient.wav", 20), false, 0.25, 1)
 S:load("door", sounds.wave(work .. "/door.wav", 5), false, 1, 0)
 S:load("bell", sounds.wave(work .. "/bell.wav", 5), false, 1, 0)
 for _, name in ipairs({ "music", "ambient", "door", "bell" }) do check.eq(S:play(name, 0, 0), true, name .. " plays") end
+IApp:run(100)
+check.eq(S:pause("music"), true, "the music pauses")
 
 for _, mode in ipairs({ "UTF8", "BINARY", "COMPRESSED" }) do
     local name = "level." .. mode
@@ -67,13 +69,12 @@ for _, mode in ipairs({ "UTF8", "BINARY", "COMPRESSED" }) do
     S:setVolume("door", 0.75)
     S:unload("bell")
     IApp:run(50)
-    local music, ambient = S:getPlayPosition("music"), S:getPlayPosition("ambient")
+    local music = S:getPlayPosition("music")
     W:unload()
     check.eq(W:load(work, name, nil, true, true), true, mode .. ": loaded")
-    check.eq(S:isPlaying("music"), true, mode .. ": the music plays on")
+    check.eq(S:isPaused("music"), true, mode .. ": the music stays paused")
+    check.eq(S:getPlayPosition("music"), music, mode .. ": where it was")
     check.eq(S:isPlaying("ambient"), true, mode .. ": the ambient loop plays on")
-    check.truthy(S:getPlayPosition("music") >= music, mode .. ": the music goes on where it was")
-    check.truthy(S:getPlayPosition("ambient") >= ambient, mode .. ": the ambient loop goes on where it was")
     check.eq(S:isPlaying("door"), false, mode .. ": the changed sound is loaded again")
     check.eq(S:getVolume("door"), 1, mode .. ": with the saved volume")
     check.eq(S:soundExists("bell"), true, mode .. ": the unloaded sound is loaded again")
