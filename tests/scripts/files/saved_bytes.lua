@@ -5,7 +5,8 @@
 -- wrote before any key was added to its files, version 1030 in the head.
 -- What is saved holds nothing that older files could not hold; it is built
 -- here, or read from files in the original's layout (a world, a skin, a
--- layout), so the original's files load too.
+-- layout), so the original's files load too; and files this engine wrote
+-- for a while in version 1031 load as well.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local lib = os.getenv("HALVANE_TEST_LIB")
@@ -77,5 +78,32 @@ for _, kind in ipairs(kinds) do
         check.truthy(expected, name .. " is kept")
         check.truthy(bytes == expected, name .. " has the kept bytes")
     end
+end
+
+-- A text file this engine once saved in version 1031 loads as any other.
+local loads = {
+    options = function(path) return IApp:loadOptions(path) end,
+    translations = function(path) return IApp:loadTranslations(path) end,
+    keys = function(path) return IKey:loadCodes(path) == 2 end,
+    layout = function(path)
+        G:removeGui()
+        return G:loadGui(path, "")
+    end,
+    skin = function(path) return ISkin:activate(path, true) end,
+    sprites = function(path) return G:loadSpriteBank(path) end,
+    entity = function(path) return IWorld:loadUnit(path, "") == unit end,
+    world = function(path)
+        IWorld:unload()
+        local folder, name = path:match("^(.*)/([^/]*)$")
+        return IWorld:load(folder, name, "", true, true) and IWorld:getNumberOfEntities() == 6
+    end,
+}
+for _, kind in ipairs(kinds) do
+    local text, count = files.read(work .. "/" .. kind .. ".UTF8"):gsub("\t%-Version 1030\r\n", "\t-Version 1031\r\n")
+    check.eq(count, 1, kind .. ": one version line")
+    local path = work .. "/" .. kind .. "-1031"
+    files.write(path, text)
+    if kind == "entity" then IWorld:deleteEntity(unit) end
+    check.eq(loads[kind](path), true, kind .. " in version 1031 loads")
 end
 check.done()
