@@ -7,9 +7,10 @@
 // share one numbering: a file heads its body with the version it was
 // written in, and a reader tests it with IArchive::IsVersionAtLeast
 // against these names (an unversioned archive, version 0, passes every
-// test). Writers always write kNewest.
+// test). Writers always write kNewest, 1030, the version of the files the
+// engine reads and writes.
 //
-// A key added since is no version of its own: it is written only where it
+// A key added since has no version of its own: it is written only where it
 // carries something and read when it is next, so that every other file
 // keeps the bytes it had.
 namespace Misc::Serialization::FileVersion
@@ -66,10 +67,9 @@ constexpr uint32_t kParticleSizeRange = 1029;
 // Collision prediction as vectors with its own switch (older files keep
 // one threshold, which also says whether prediction is on).
 constexpr uint32_t kCollisionPredictionVectors = 1030;
-// Files this program once wrote while its material's "-Changed" (which
-// fields a script or a file set) raised the version; they load as any
-// other. Today the key is written without a version of its own (see
-// above), and files never hold it by their version.
+// The version this engine wrote for a while, when a material's "-Changed"
+// (which fields a script or a file set) raised it. Its files load as any
+// other; the key is read wherever it is next, in any version.
 constexpr uint32_t kMaterialChanges = 1031;
 
 // ---- GUI layouts, skins and sprite banks --------------------------------------
