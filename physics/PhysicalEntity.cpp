@@ -745,10 +745,7 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
     {"DynamicProperties{", FileVersion::kDynamicProperties,
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {
-         // With a body, only a dynamic one has these settings; without
-         // one, a part that could have a body keeps them in the file.
-         const bool dynamic = entity.GetEngine() != nullptr ? entity.IsDynamic() : entity.m_mass >= 0.0f;
-         if (!dynamic)
+         if (!entity.SavesDynamicBlock())
              return true;
          // The body's sleeping thresholds and velocity are read into the
          // members before any line is written; their rows write those.
@@ -773,7 +770,23 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
          }
          return true;
      }},
+    // The monitor mode of a part without that block (a static body, a
+    // trigger zone): written only when it is on and read when it is next,
+    // so that every other block keeps its bytes.
+    {"-MonitorCollisions", 0,
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     {
+         return entity.SavesDynamicBlock() || entity.m_monitorMode == 0 ||
+                archive.WriteKeyInt(key, entity.m_monitorMode);
+     },
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     { return !archive.TestToken(key, true) || archive.ReadKeyInt(key, entity.m_monitorMode); }},
 };
+
+bool CPhysicalEntity::SavesDynamicBlock() const
+{
+    return GetEngine() != nullptr ? IsDynamic() : m_mass >= 0.0f;
+}
 
 bool CPhysicalEntity::Write(IArchive& archive)
 {

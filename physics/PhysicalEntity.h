@@ -196,6 +196,9 @@ private:
     [[noreturn]] void ThrowAbout(const wchar_t* format) const;
     bool HasBody() const { return m_body != nullptr && GetEngine() != nullptr; }
     bool IsDynamic() const;
+    // Whether a save writes the "DynamicProperties{" block: with a body only
+    // a dynamic part has one; without one, a part that could have a body.
+    bool SavesDynamicBlock() const;
     // The stored frame count as a whole number.
     uint32_t FrameCount() const;
     void ApplyThresholds();

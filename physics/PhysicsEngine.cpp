@@ -104,16 +104,27 @@ bool CPhysicsEngine::IsRunning()
 
 bool CPhysicsEngine::Step()
 {
+    // Whole milliseconds since the last step. The world advances in whole
+    // steps of its own fixed length and keeps the rest for the next update.
+    return Advance(static_cast<float>(GetCurrentTime() - GetLastStepTime()) * 0.001f);
+}
+
+bool CPhysicsEngine::StepOnce()
+{
+    // One fixed step's time added to what the world keeps makes exactly one
+    // step (the rest it kept is less than a step), and leaves that rest.
+    return Advance(m_world != nullptr ? NewtonGetTimeStep(m_world) : 0.0f);
+}
+
+bool CPhysicsEngine::Advance(float seconds)
+{
     PublishQueued();
     // A step asked for without a world (a script's update) only delivers
     // what is queued.
     if (m_world == nullptr)
         return true;
-    // Whole milliseconds since the last step. The world advances in whole
-    // steps of its own fixed length and keeps the rest for the next update;
-    // the contacts are flushed after each of its steps (StepEnded).
-    const uint32_t elapsed = GetCurrentTime() - GetLastStepTime();
-    NewtonUpdate(m_world, static_cast<float>(elapsed) * 0.001f);
+    // The contacts are flushed after each step of the world (StepEnded).
+    NewtonUpdate(m_world, seconds);
     CMulticast<CEvtPhysicsTick>::Publish(CEvtPhysicsTick{this, GetCurrentTime(), GetLastStepTime()});
     return true;
 }

@@ -95,6 +95,10 @@ public:
     // since the last step, turns the contacts it saw into enter and exit
     // events for the next step, and publishes the physics tick.
     bool Step() override;
+    // The step a script asks for: as Step, but the world advances by
+    // exactly one of its fixed steps, whatever time has passed. The paced
+    // steps keep their own time (the time left over from them stays).
+    bool StepOnce();
     // True while the world exists.
     bool IsRunning() override;
 
@@ -262,6 +266,9 @@ private:
     };
 
     void PublishQueued();
+    // Step and StepOnce: the world advances by the seconds given (in whole
+    // steps of its own, Newton's rule).
+    bool Advance(float seconds);
     void ApplyWorldSize();
     static TypeMap& Types();
     void DetachAllEntities();

@@ -674,6 +674,11 @@ bool CSoundEngine::LoadRecord(const CSoundRecord& record)
     }
     std::string name = record.name;
     CSound* sound = nullptr;
+    // A sound the record names as it is (a level loaded again while its
+    // music plays) is kept as it is, playing and at its place in the file;
+    // one that differs is loaded again from the record.
+    if (GetSound(name, sound) && record.IsStoredAlike(CSoundRecord(name, *sound)))
+        return true;
     if (!LoadSound(name, sound, record.fileName, record.streaming, CSound::kDefaultBufferSeconds,
                    CSound::kDefaultBufferCount))
         return false;

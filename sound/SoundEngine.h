@@ -215,7 +215,9 @@ public:
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSOUNDENGINE"; }
     // Loads a read record's sound and applies its settings, or keeps the
-    // record while there is no device. False when the sound does not load.
+    // record while there is no device. A loaded sound of the name that the
+    // record holds as it is (CSoundRecord::IsStoredAlike) is kept as it is,
+    // playing or not. False when the sound does not load.
     bool LoadRecord(const CSoundRecord& record);
     // Records kept while no device was open, by name.
     const std::map<std::string, CSoundRecord>& GetKeptRecords() const { return m_keptRecords; }

@@ -7,7 +7,12 @@
 // share one numbering: a file heads its body with the version it was
 // written in, and a reader tests it with IArchive::IsVersionAtLeast
 // against these names (an unversioned archive, version 0, passes every
-// test). Writers always write kNewest.
+// test). Writers always write kNewest, 1030, the version of the files the
+// engine reads and writes.
+//
+// A key added since has no version of its own: it is written only where it
+// carries something and read when it is next, so that every other file
+// keeps the bytes it had.
 namespace Misc::Serialization::FileVersion
 {
 
@@ -62,8 +67,9 @@ constexpr uint32_t kParticleSizeRange = 1029;
 // Collision prediction as vectors with its own switch (older files keep
 // one threshold, which also says whether prediction is on).
 constexpr uint32_t kCollisionPredictionVectors = 1030;
-// A material's "-Changed": which of its fields a script or a file set
-// (older files hold a material's settings only once its type is set).
+// The version this engine wrote for a while, when a material's "-Changed"
+// (which fields a script or a file set) raised it. Its files load as any
+// other; the key is read wherever it is next, in any version.
 constexpr uint32_t kMaterialChanges = 1031;
 
 // ---- GUI layouts, skins and sprite banks --------------------------------------
@@ -92,6 +98,6 @@ constexpr uint32_t kFader = 1023;
 constexpr uint32_t kComboBoxMaxItems = 1027;
 
 // The version every writer writes.
-constexpr uint32_t kNewest = kMaterialChanges;
+constexpr uint32_t kNewest = kCollisionPredictionVectors;
 
 } // namespace Misc::Serialization::FileVersion

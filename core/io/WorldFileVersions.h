@@ -32,7 +32,10 @@ constexpr uint32_t kWorldFileVersions[] = {999,
                                            kParticleSizeRange,
                                            kCollisionPredictionVectors,
                                            kMaterialChanges};
-static_assert(kWorldFileVersions[std::size(kWorldFileVersions) - 1] == kNewest,
+// The last but one: the newest that writers write, then the one this
+// program wrote for a while (kMaterialChanges).
+static_assert(kWorldFileVersions[std::size(kWorldFileVersions) - 2] == kNewest,
               "a new world file version joins the list");
+static_assert(kWorldFileVersions[std::size(kWorldFileVersions) - 1] == kMaterialChanges);
 
 } // namespace Misc::Serialization::FileVersion

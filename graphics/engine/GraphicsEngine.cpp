@@ -4,6 +4,7 @@
 #include "core/app/SimulationManager.h"
 #include "core/events/Multicast.h"
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
 #include "core/foundation/Pixels.h"
 #include "graphics/engine/FileSystemEx.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
@@ -123,12 +124,15 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
     Destroy();
 
     video::E_DRIVER_TYPE driverType = video::EDT_NULL;
-    // Names are matched exactly: the error says which ones there are.
+    // Names are matched exactly. The error is the documented text, which
+    // scripts compare; the log says which names there are.
     if (!DriverTypeFromName(driverName, driverType))
-        throw Misc::Error::CKVOError::Format(L"[CGraphicsEngine::Init] Invalid video driver specified:%S "
-                                             L"(the drivers are \"NULL\", \"SOFTWARE\", \"OPENGL\", "
-                                             L"\"DX\", \"DX8\" and \"DX9\", in capitals)",
+    {
+        Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Init] The video drivers are \"NULL\", \"SOFTWARE\", "
+                                   L"\"OPENGL\", \"DX\", \"DX8\" and \"DX9\", in capitals");
+        throw Misc::Error::CKVOError::Format(L"[CGraphicsEngine::Init] Invalid video driver specified:%S",
                                              driverName.c_str());
+    }
 
     SIrrlichtCreationParameters parameters;
     parameters.DriverType = driverType;

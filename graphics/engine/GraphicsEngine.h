@@ -120,7 +120,7 @@ public:
     // "OPENGL"; "SOFTWARE" (the Burnings renderer); "NULL" (no window, no
     // pixels); "DX", "DX8" and "DX9" have no driver here and open OpenGL.
     // Any other name throws "[CGraphicsEngine::Init] Invalid video driver
-    // specified:%s" whatever throwOnError says. When the device cannot be
+    // specified:%s" whatever throwOnError says, and logs the names there are. When the device cannot be
     // created (OpenGL or SOFTWARE without a display, a window side of 0 or
     // above 32767 pixels, a window id that names no window) the result is false,
     // or with throwOnError "[CGraphicsEngine::Init] Failed to create the

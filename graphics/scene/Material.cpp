@@ -46,8 +46,8 @@ using Misc::Serialization::IArchive;
 // The type is required and stored as a long. The textures are read until
 // one is not next; the colours keep their values when they do not read, and
 // older files keep the parameter. The changed fields are a whole number of
-// EField bits; older files changed nothing beyond the type, and bits that
-// name no field are dropped.
+// EField bits; a material without them changed nothing beyond the type, and
+// bits that name no field are dropped.
 const Misc::Serialization::SStoredField<CMaterial> CMaterial::kStoredFields[] = {
     {"-Type", 0,
      [](IArchive& archive, CMaterial& material, const char* key)
@@ -83,19 +83,23 @@ const Misc::Serialization::SStoredField<CMaterial> CMaterial::kStoredFields[] = 
     Field::Object<&CMaterial::specular>("-Specular"),
     Field::Float<&CMaterial::shininess>("-Shininess"),
     Field::Float<&CMaterial::typeParam>("-Param", FileVersion::kMaterialParameter),
-    {"-Changed", FileVersion::kMaterialChanges,
+    // Written only where it carries something (a material whose type is not
+    // set, with a field changed) and read when it is next, so that every
+    // other material keeps the bytes files had before it.
+    {"-Changed", 0,
      [](IArchive& archive, CMaterial& material, const char* key)
-     { return archive.WriteKeyULong(key, material.changed); },
+     { return !material.HasChangesToSave() || archive.WriteKeyULong(key, material.changed); },
      [](IArchive& archive, CMaterial& material, const char* key)
      {
          material.changed = 0;
+         if (!archive.TestToken(key, true))
+             return true;
          uint32_t fields = 0;
          if (!archive.ReadKeyULong(key, fields))
              return false;
          material.changed = fields & CMaterial::kAllFields;
          return true;
-     },
-     [](IArchive&, CMaterial& material) { material.changed = 0; }},
+     }},
 };
 
 bool CMaterial::Write(IArchive& archive)

@@ -51,6 +51,8 @@ public:
     uint32_t GetAppliedFields() const { return IsSet() ? uint32_t(kAllFields) : changed; }
     // Saved with its entity: it has something to give the node.
     bool IsSaved() const { return GetAppliedFields() != 0; }
+    // Its changed fields mean something to the node: its type is not set.
+    bool HasChangesToSave() const { return !IsSet() && changed != 0; }
 
     // Texture names keyed "-Texture0" to "-Texture3".
     std::array<CTextValue, kTextureCount> textures;

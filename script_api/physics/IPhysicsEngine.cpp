@@ -4,6 +4,7 @@
 
 #include "core/foundation/CriticalSection.h"
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
 #include "core/script/ScriptManager.h"
 #include "core/script/lua/ScriptResolved.h"
 #include "graphics/engine/GraphicsPorts.h"
@@ -13,6 +14,7 @@
 #include "script_api/core/VectorScript.h"
 #include "script_api/physics/IPhysicsFunctions.h"
 
+#include <atomic>
 #include <cstdint>
 
 using LuaPlus::LuaState;
@@ -88,6 +90,26 @@ void enableCollisionPrediction(LuaState*, PhysicalPart part, float threshold, fl
                                     CVector(skewDampening, skewDampening, skewDampening));
 }
 
+// Monitoring needs a body, and a part whose mass is below the engine's
+// minimum gets none: its collisions are never reported. The first such call
+// says so in the log, with what a trigger zone takes instead.
+void monitorEntityCollisions(LuaState*, PhysicalPart part, int32_t mode)
+{
+    part->MonitorCollisions(mode);
+    static std::atomic<bool> told{false};
+    const CPhysicsEngine& engine = Engine();
+    if (mode == 0 || engine.GetMassType(part->GetMass()) != CPhysicsEngine::kNoBody || told.exchange(true))
+        return;
+    Misc::CLogger::WriteSystem(L"[IPhysics::monitorEntityCollisions] Entity %S gets no body and reports no "
+                               L"collisions: its mass %f is "
+                               L"below the minimum mass %f. A trigger zone takes a mass at or above the "
+                               L"maximum mass %f (a static body "
+                               L"that lets bodies pass), then refreshEntity",
+                               part->GetId(), static_cast<double>(part->GetMass()),
+                               static_cast<double>(engine.GetMinMass()),
+                               static_cast<double>(engine.GetMaxMass()));
+}
+
 uint32_t getMonitorCollisionType(LuaState*, PhysicalPart part)
 {
     return static_cast<uint32_t>(part->GetMonitorMode());
@@ -115,8 +137,9 @@ void RegisterIPhysicsEngineFunctions(CScriptMetaTable& table)
     table.RegisterHelper("init", &init);
     table.RegisterMethod<PhysicsEngine>("isInitialised", &CPhysicsEngine::IsRunning);
     table.RegisterHelper("destroy", &destroy);
-    // Steps at once, whatever the period and the locked flag.
-    table.RegisterMethod<PhysicsEngine>("update", &CPhysicsEngine::Step);
+    // Steps at once, whatever the period and the locked flag: one fixed step
+    // of the world, whatever the clock says.
+    table.RegisterMethod<PhysicsEngine>("update", &CPhysicsEngine::StepOnce);
     table.RegisterMethod<PhysicsEngine>("lock", &CPhysicsEngine::SetLocked);
 }
 
@@ -147,7 +170,7 @@ void RegisterIPhysicsMonitoringFunctions(CScriptMetaTable& table)
     table.RegisterHelper("enableCollisionPrediction", &enableCollisionPrediction);
     table.RegisterMethod<PhysicalPart>("isCollisionPredictionEnabled",
                                        &CPhysicalEntity::IsCollisionPredictionEnabled);
-    table.RegisterMethod<PhysicalPart>("monitorEntityCollisions", &CPhysicalEntity::MonitorCollisions);
+    table.RegisterHelper("monitorEntityCollisions", &monitorEntityCollisions);
     table.RegisterHelper("getMonitorCollisionType", &getMonitorCollisionType);
     table.RegisterHelper("getEntityCollisionCount", &getEntityCollisionCount);
 }

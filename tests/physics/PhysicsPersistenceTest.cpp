@@ -200,6 +200,64 @@ TEST_F(PhysicsPersistenceTest, OnlyDynamicBodiesWriteDynamicSettings)
     }
 }
 
+// A part without the dynamic block (a static body such as a trigger zone,
+// or one that can have no body) keeps its monitor mode on its own line,
+// written only when the mode is on: with it off, the block's bytes are
+// those it always had. The mode comes back, and a static body built from
+// it is monitored again.
+TEST_F(PhysicsPersistenceTest, APartWithoutDynamicSettingsKeepsItsMonitorMode)
+{
+    CTestFolder folder;
+    for (const EForm form : kForms)
+    {
+        for (const float mass : {1000.0f, -1.0f})
+        {
+            std::string off;
+            for (const int32_t mode : {0, 1, 2})
+            {
+                SCOPED_TRACE(std::string(EntityArchive::FormName(form)) + " mass " + std::to_string(mass) +
+                             " mode " + std::to_string(mode));
+                CPhysicalTestEntity& saved = Add(mass, CVector(0, 0, 0));
+                saved.MonitorCollisions(mode);
+                const std::string bytes = EntityArchive::Save(folder, saved, form);
+                if (mode == 0)
+                    off = bytes;
+                const std::string line = "\t-MonitorCollisions " + std::to_string(mode) + "\r\n";
+                if (form == EForm::Text)
+                {
+                    EXPECT_EQ(bytes.find("DynamicProperties{"), std::string::npos);
+                    if (mode == 0)
+                        EXPECT_EQ(bytes.find("-MonitorCollisions"), std::string::npos) << bytes;
+                    else
+                    {
+                        // The one line more, after the collision type.
+                        const size_t at = bytes.find("-CollisionType 0\r\n" + line);
+                        ASSERT_NE(at, std::string::npos) << bytes;
+                        std::string without = bytes;
+                        without.erase(bytes.find(line), line.size());
+                        EXPECT_EQ(without, off);
+                    }
+                }
+                CPhysicalTestEntity loaded;
+                ASSERT_EQ(EntityArchive::Load(folder, loaded, bytes, form), "");
+                EXPECT_EQ(loaded.GetMonitorMode(), mode);
+                loaded.SetBox(CVector(1, 1, 1));
+                engine.AddEntity(&loaded);
+                EXPECT_EQ(engine.IsMonitored(&loaded), mass > 0.0f && mode != 0);
+                engine.RemoveEntity(&loaded);
+            }
+        }
+    }
+    // Inside the dynamic block it stays where it was, and only there.
+    CPhysicalTestEntity& dynamic = Add(5.0f, CVector(0, 0, 0));
+    dynamic.MonitorCollisions(1);
+    const std::string text = EntityArchive::Save(folder, dynamic, EForm::Text);
+    const size_t at = text.find("-MonitorCollisions 1");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, text.find("DynamicProperties{"));
+    EXPECT_EQ(text.find("-MonitorCollisions", at + 1), std::string::npos);
+}
+
 TEST(PhysicsPersistenceVersionTest, OlderLayoutsRead)
 {
     CTestFolder folder;
@@ -243,17 +301,23 @@ TEST_F(PhysicsPersistenceTest, DamagedBlocksNeverCrash)
     CTestFolder folder;
     CPhysicalTestEntity saved;
     Configure(saved);
+    // A part without the dynamic block, with its monitor mode on its own.
+    CPhysicalTestEntity monitored;
+    monitored.MonitorCollisions(1);
     std::mt19937 random(20261210);
     for (const EForm form : kForms)
     {
-        const std::string original = EntityArchive::Save(folder, saved, form);
-        for (int round = 0; round < 100; ++round)
+        for (CPhysicalTestEntity* part : {&saved, &monitored})
         {
-            const std::string bytes = Damaged(original, random);
-            CPhysicalTestEntity loaded;
-            EntityArchive::Load(folder, loaded, bytes, form);
-            engine.AddEntity(&loaded);
-            Run(1);
+            const std::string original = EntityArchive::Save(folder, *part, form);
+            for (int round = 0; round < 100; ++round)
+            {
+                const std::string bytes = Damaged(original, random);
+                CPhysicalTestEntity loaded;
+                EntityArchive::Load(folder, loaded, bytes, form);
+                engine.AddEntity(&loaded);
+                Run(1);
+            }
         }
     }
 }

@@ -56,7 +56,7 @@ TEST(ManagedEntityTest, EveryKindAnswersTheInterfaceTable)
         kinds |= kind.typeId;
         // The kind's own tag, the tag of an entity saved on its own.
         EXPECT_STREQ(entity->GetTypeName(), kind.tag);
-        EXPECT_EQ(entity->GetVersion(), 1031u);
+        EXPECT_EQ(entity->GetVersion(), 1030u);
         EXPECT_EQ(entity->GetMinimumVersion(), 1u);
 
         // The id's pointer stays until the id changes, and is the entity's own.

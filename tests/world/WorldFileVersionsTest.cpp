@@ -5,6 +5,9 @@
 // families: "world-<version>" holds an entity of each kind whose record
 // gained a field; "references-<version>" holds the records that name
 // others: sounds, waypoint connections and entities hung under others.
+// "materials-1030" is the world file with a material a script set without
+// a type: the newest version with the one key that only such a material
+// carries.
 #include "WorldFixture.h"
 
 #include "core/io/ArchiveText.h"
@@ -38,8 +41,9 @@ std::string FixturePath(uint32_t version, const char* family = "world")
 }
 
 // The world of the newest fixture: an entity of each kind whose record
-// gained a field, each field away from its default.
-void BuildEveryVersionedField(CWorldData& data)
+// gained a field, each field away from its default; with `typeless`, the
+// agent's material too, whose type is not set ("materials-1030").
+void BuildEveryVersionedField(CWorldData& data, bool typeless = false)
 {
     data.SetScript(L"level.lua");
     static_cast<Graphics::Scene::CGraphicalSky&>(data.GetSky()).SetType(L"dome");
@@ -84,9 +88,12 @@ void BuildEveryVersionedField(CWorldData& data)
     CAgentMap::ManagedEntity agent;
     agent.SetId(kAgent);
     agent.SetShadows(true, L"shadow.x");
-    // Colours and textures on a material whose type is not set.
-    agent.SetMaterialDiffuseColor(CColor(1.0f, 0.0f, 0.0f, 1.0f), 0);
-    agent.SetMaterialTexture(L"skin.png", 1, 0);
+    if (typeless)
+    {
+        // Colours and textures on a material whose type is not set.
+        agent.SetMaterialDiffuseColor(CColor(1.0f, 0.0f, 0.0f, 1.0f), 0);
+        agent.SetMaterialTexture(L"skin.png", 1, 0);
+    }
     data.GetAgents().AddUnit(agent);
 }
 
@@ -188,7 +195,9 @@ const SAddition kAdditions[] = {
     {FileVersion::kMaterialChanges, "material changes",
      [](CWorldData& data, bool held)
      {
-         // Older files did not save a material whose type was not set.
+         // Older files did not save a material whose type was not set; the
+         // version that held one is the one this program wrote for a while
+         // (today such a material is written in the newest version).
          const auto& material = data.GetAgents().FindStored(kAgent)->GetMaterials()[0];
          EXPECT_EQ(material.diffuse.g, held ? 0.0f : 1.0f);
          EXPECT_EQ(material.textures[1].GetValue(), held ? L"skin.png" : L"");
@@ -229,6 +238,30 @@ TEST(WorldFileVersionsTest, TheWriterWritesTheNewestFixtureByteForByte)
         EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
     }
     ExpectReadAndWrittenBackByteForByte(fixture);
+}
+
+// A material a script set without a type is saved in the newest version,
+// with its "-Changed" beside it and nowhere else; the file this program
+// wrote for a while in a version of its own (1031, every material with the
+// key) loads and is written back so.
+TEST(WorldFileVersionsTest, AMaterialWithoutATypeIsWrittenInTheNewestVersion)
+{
+    const std::string fixture = CWorldFixture::Bytes(FixturePath(FileVersion::kNewest, "materials"));
+    ASSERT_FALSE(fixture.empty());
+    {
+        CWorldFixture f;
+        BuildEveryVersionedField(f.data, true);
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("built"), L"world.kvoworld", "UTF8", false));
+        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "built/world.kvoworld"), fixture);
+    }
+    ExpectReadAndWrittenBackByteForByte(fixture);
+    {
+        CWorldFixture f;
+        f.folder.Write("w/world.kvoworld", CWorldFixture::Bytes(FixturePath(FileVersion::kMaterialChanges)));
+        ASSERT_TRUE(f.world->Load(f.folder.Wide("w"), L"world.kvoworld", L"", false, true));
+        ASSERT_TRUE(f.world->Save(f.folder.Wide("saved"), L"world.kvoworld", "UTF8", false));
+        EXPECT_EQ(CWorldFixture::Bytes(f.folder / "saved/world.kvoworld"), fixture);
+    }
 }
 
 TEST(WorldFileVersionsTest, EachStoredVersionReadsTheFieldsItHolds)

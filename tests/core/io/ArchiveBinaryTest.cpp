@@ -49,7 +49,7 @@ TEST(ArchiveBinary, OptionFileBytesPlainAndCompressed)
         CArchiveBin reader(folder.Wide("in"), false, "KVOOPTIONS", 1, nullptr, !compressed);
         ASSERT_TRUE(reader.IsOpen());
         EXPECT_EQ(reader.IsCompressed(), compressed);
-        EXPECT_EQ(reader.GetVersion(), 1031u);
+        EXPECT_EQ(reader.GetVersion(), 1030u);
         CTaggedBag loaded;
         EXPECT_TRUE(loaded.Read(reader));
         std::wstring value;

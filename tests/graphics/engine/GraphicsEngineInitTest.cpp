@@ -4,6 +4,10 @@
 #include "GraphicsTestSupport.h"
 
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/Singleton.h"
+#include "platform/Console.h"
+#include "support/ConsoleCapture.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
 #include "gui/manager/GuiManager.h"
 
@@ -52,9 +56,16 @@ private:
     std::optional<std::string> m_saved;
 };
 
+// The error is the documented text, ending at the name; the names there
+// are go to the log beside it.
 TEST(GraphicsEngineInit, NamesOutsideTheTableAreRefusedWhateverTheErrorSwitchSays)
 {
     CGraphicsSimulation simulation;
+    Misc::CLogger* logger = Misc::Singleton::CSingleton<Misc::CLogger>::Instance();
+    const int32_t outputLevel = logger->GetOutputLevel();
+    logger->SetOutputLevel(logger->GetSystemLevel());
+    Platform::ShowConsole();
+    CConsoleCapture console;
     for (const char* name : {"opengl", "Null", "", "D3D9", "BURNINGS", "SOFTWARE ", "NULL\n"})
     {
         for (const bool throwOnError : {false, true})
@@ -62,13 +73,15 @@ TEST(GraphicsEngineInit, NamesOutsideTheTableAreRefusedWhateverTheErrorSwitchSay
             SCOPED_TRACE(std::string("name '") + name + "'");
             EXPECT_EQ(InitError(simulation.graphics, name, throwOnError),
                       L"[CGraphicsEngine::Init] Invalid video driver specified:" +
-                          std::wstring(name, name + strlen(name)) +
-                          L" (the drivers are \"NULL\", \"SOFTWARE\", \"OPENGL\", \"DX\", \"DX8\" and "
-                          L"\"DX9\", in capitals)");
+                          std::wstring(name, name + strlen(name)));
+            EXPECT_EQ(console.Take(), "[CGraphicsEngine::Init] The video drivers are \"NULL\", \"SOFTWARE\", "
+                                      "\"OPENGL\", \"DX\", \"DX8\" and \"DX9\", in capitals\n");
             EXPECT_FALSE(simulation.graphics.IsRunning());
             EXPECT_EQ(simulation.graphics.GetDriverName(), "");
         }
     }
+    Platform::HideConsole();
+    logger->SetOutputLevel(outputLevel);
 }
 
 TEST(GraphicsEngineInit, WindowedDriversFailWithoutADisplay)

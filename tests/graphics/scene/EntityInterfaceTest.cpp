@@ -40,7 +40,7 @@ TEST(EntityInterfaceTest, KindIdsAreDistinctSingleBits)
     EXPECT_STREQ(kinds[0]->GetTypeName(), "KVOLIGHT");
     EXPECT_STREQ(kinds[1]->GetTypeName(), "KVOCAMERA");
     EXPECT_STREQ(kinds[6]->GetTypeName(), "KVOPARTICLESYSTEM");
-    EXPECT_EQ(kinds[0]->GetVersion(), 1031u);
+    EXPECT_EQ(kinds[0]->GetVersion(), 1030u);
 }
 
 TEST(EntityInterfaceTest, TheIdPointerStaysUntilTheIdChanges)

@@ -1,10 +1,14 @@
 --! stdout: CHECKS PASSED
+--! stdout: [CGraphicsEngine::Init] The video drivers are "NULL", "SOFTWARE", "OPENGL", "DX", "DX8" and "DX9", in capitals
 --! env: DISPLAY=
 -- Opening and closing the device without a display: the NULL driver opens
 -- with the asked size and depth; OpenGL and the software renderer fail at
 -- once, as false or as the documented error; a driver name that is none is
--- refused even when errors are silenced, and closes the device first.
+-- refused even when errors are silenced, and closes the device first (the
+-- log names the drivers there are).
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+IApp:showConsoleWindow(65001, 0)
+ILog:setOutputLevel(ILog:getSystemLevel())
 
 local function init(driver, width, height, bits, frameRate, silent)
     return IGraphics:init(driver, width, height, false, bits, false, false, false, frameRate, silent)
@@ -58,8 +62,8 @@ check.eq(IGraphics:getBackgroundRenderingEnabled(), false, "no window id, no bac
 for _, name in ipairs({"null", "Software", "OpenGL", "D3D", "NULL ", "", "DX10"}) do
     for _, silent in ipairs({false, true}) do
         check.eq(init("NULL", 64, 64, 16, 30, false), true, "reopen")
-        check.raises("[CGraphicsEngine::Init] Invalid video driver specified:" .. name .. " (the drivers are "
-            .. '"NULL", "SOFTWARE", "OPENGL", "DX", "DX8" and "DX9", in capitals)\n',
+        -- The documented text, ending at the name.
+        check.raises("[CGraphicsEngine::Init] Invalid video driver specified:" .. name .. "\n",
             function() local ok, message = pcall(init, name, 64, 64, 16, 30, silent) error(message .. "\n", 0) end)
         check.eq(IGraphics:isInitialised(), false, "closed by the refused name '" .. name .. "'")
         check.eq(IGraphics:getCurrentDriverName(), "NULL", "the last opened driver is still named")

@@ -3,7 +3,8 @@
 -- Material settings a script made, saved with the world in each mode and
 -- loaded back: every field of a model's second material (whose type the
 -- script never set) comes back at the same index, the first material keeps
--- its defaults, and a light keeps the colours it shines with.
+-- its defaults, and a light keeps the colours it shines with. The file
+-- says version 1030, as every saved file does.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
@@ -62,6 +63,14 @@ for _, mode in ipairs({"UTF8", "BINARY", "COMPRESSED"}) do
 
     local folder = work .. "/" .. mode
     check.eq(IWorld:save(folder, "world.kvoworld", mode, false), true, mode .. " saved")
+    if mode == "UTF8" then
+        -- Version 1030, and "-Changed" only beside the two materials a
+        -- script changed without a type.
+        local text = files.read(folder .. "/world.kvoworld")
+        check.truthy(text:find("\t-Version 1030\r\n", 1, true), "the world is saved in version 1030")
+        local _, changes = text:gsub("%-Changed ", "")
+        check.eq(changes, 2, "the changes are saved where they mean something")
+    end
     IWorld:unload()
     check.eq(IWorld:getNumberOfUnits(), 0, mode .. " unloaded")
     check.eq(IWorld:load(folder, "world.kvoworld", nil, false, false), true, mode .. " loaded")
