@@ -6,15 +6,18 @@
 //   1,000 units, beside a loop shaped as LOVE's body:getPosition and
 //   body:setPosition on 1,000 bodies: each body a handle to the entity (no
 //   id to look up), its position got into three numbers and set from three
-//   (the same work on the entity, no vector object);
-// - the same body with the JIT off (every wrapper calls its binding) and
-//   with the loop itself kept from compiling (jit.off on the loop: the
-//   wrappers' own traces are entered from the interpreter);
-// - IApp:getTime beside a bare clock function shaped as LOVE's
-//   love.timer.getTime (the same steady clock, in seconds).
+//   (the same work on the entity, no vector object); that floor with the
+//   vector object added, and with the entity found by its id instead;
+// - the same body through the plain bindings (the calls as they were before
+//   the wrappers), with the JIT off (the bindings in place), and with the
+//   loop itself kept from compiling (jit.off on the loop: the wrappers' own
+//   traces entered from the interpreter) beside the bindings so;
+// - IApp:getTime beside its binding and a bare clock function shaped as
+//   LOVE's love.timer.getTime (the same steady clock, in seconds).
 // Compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N.
 #include "EngineUnits.h"
+#include "PlainBindings.h"
 #include "ScriptLoop.h"
 
 #include "core/script/lua/LuaState.h"
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 // The floors' C functions, found by the FFI in the program.
 extern "C" void bench_body_get(void* body, double* out)
@@ -42,6 +46,19 @@ extern "C" void bench_body_set(void* body, double x, double y, double z)
 {
     static_cast<Misc::World::IEntityInterface*>(body)->SetPosition(
         CVector(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+}
+
+// The same by id, found as the engine's bindings find it.
+extern "C" void bench_id_get(const char* id, size_t size, double* out)
+{
+    if (Misc::World::IEntityInterface* entity = ScriptWorld::FindAnyUnit(std::string_view(id, size)))
+        bench_body_get(entity, out);
+}
+
+extern "C" void bench_id_set(const char* id, size_t size, double x, double y, double z)
+{
+    if (Misc::World::IEntityInterface* entity = ScriptWorld::FindAnyUnit(std::string_view(id, size)))
+        bench_body_set(entity, x, y, z);
 }
 
 extern "C" double bench_clock_seconds()
@@ -62,12 +79,15 @@ local ffi, pointers = ...
 ffi.cdef [[
 void bench_body_get(void* body, double* out);
 void bench_body_set(void* body, double x, double y, double z);
+void bench_id_get(const char* id, size_t size, double* out);
+void bench_id_set(const char* id, size_t size, double x, double y, double z);
 double bench_clock_seconds(void);
 ]]
 bodies = {}
 for i, pointer in ipairs(pointers) do bodies[i] = ffi.cast("void*", pointer) end
 local C = ffi.C
 bodyGet, bodySet, clockSeconds = C.bench_body_get, C.bench_body_set, C.bench_clock_seconds
+idGet, idSet = C.bench_id_get, C.bench_id_set
 out = ffi.new("double[3]")
 )";
 
@@ -97,7 +117,8 @@ struct SWorld : SEngineUnits
     }
 };
 
-const std::string kPrelude = "local ids, count, W, A = ids, #ids, IWorld, IApp "
+const std::string kPrelude = "local ids, count, W, A, M = ids, #ids, IWorld, IApp, IMisc "
+                             "local idGet, idSet = idGet, idSet "
                              "local bodies, bodyGet, bodySet, out = bodies, bodyGet, bodySet, out "
                              "local clockSeconds = clockSeconds";
 
@@ -125,27 +146,61 @@ void BM_LoopBody_BareBodies(benchmark::State& run)
 }
 BENCHMARK(BM_LoopBody_BareBodies)->Unit(benchmark::kMillisecond);
 
-// The loop body as the JIT-off fallback runs it: every wrapper calls its
-// binding.
+// The floor and the one thing the engine's body has besides: the vector
+// object getEntityPosition answers (made as IMisc:vectorCreate makes it).
+void BM_LoopBody_BareBodiesAndVector(benchmark::State& run)
+{
+    Run(run, "",
+        "local body = bodies[i % count + 1] bodyGet(body, out) "
+        "local v = M:vectorCreate(out[0], out[1], out[2]) "
+        "bodySet(body, v:getX() + 0.1, v:getY(), v:getZ() - 0.1) s = s + 1");
+}
+BENCHMARK(BM_LoopBody_BareBodiesAndVector)->Unit(benchmark::kMillisecond);
+
+// The floor by id: the entity looked up by its id as the bindings do.
+void BM_LoopBody_BareIds(benchmark::State& run)
+{
+    Run(run, "",
+        "local id = ids[i % count + 1] idGet(id, #id, out) "
+        "idSet(id, #id, out[0] + 0.1, out[1], out[2] - 0.1) s = s + 1");
+}
+BENCHMARK(BM_LoopBody_BareIds)->Unit(benchmark::kMillisecond);
+
+void BM_LoopBody_Bindings(benchmark::State& run)
+{
+    Run(run, kPlainBindingsPrelude, kEngineBody);
+}
+BENCHMARK(BM_LoopBody_Bindings)->Unit(benchmark::kMillisecond);
+
 void BM_LoopBody_JitOff(benchmark::State& run)
 {
     Run(run, "jit.off()", kEngineBody);
 }
 BENCHMARK(BM_LoopBody_JitOff)->Unit(benchmark::kMillisecond);
 
-// The loop kept from compiling, the JIT on: the wrappers run from the
-// interpreter.
 void BM_LoopBody_LoopNotCompiled(benchmark::State& run)
 {
     Run(run, "jit.off(true, true)", kEngineBody);
 }
 BENCHMARK(BM_LoopBody_LoopNotCompiled)->Unit(benchmark::kMillisecond);
 
+void BM_LoopBody_LoopNotCompiledBindings(benchmark::State& run)
+{
+    Run(run, std::string(kPlainBindingsPrelude) + " jit.off(true, true)", kEngineBody);
+}
+BENCHMARK(BM_LoopBody_LoopNotCompiledBindings)->Unit(benchmark::kMillisecond);
+
 void BM_GetTime_Engine(benchmark::State& run)
 {
     Run(run, "", "s = s + A:getTime()", 1000000);
 }
 BENCHMARK(BM_GetTime_Engine)->Unit(benchmark::kMillisecond);
+
+void BM_GetTime_Binding(benchmark::State& run)
+{
+    Run(run, kPlainBindingsPrelude, "s = s + A:getTime()", 1000000);
+}
+BENCHMARK(BM_GetTime_Binding)->Unit(benchmark::kMillisecond);
 
 void BM_GetTime_BareClock(benchmark::State& run)
 {

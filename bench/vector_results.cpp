@@ -10,11 +10,13 @@
 // Then IMisc:vectorAdd on two vector objects beside a bare lua_CFunction
 // reading the same two objects and returning their sum as three numbers,
 // and IWorld:entityExists beside a bare lua_CFunction doing the same
-// lookup of the id.
+// lookup of the id. The engine's calls run through its fast wrappers and
+// (_Bindings) through the plain bindings, as before the wrappers.
 // (The body of a game loop's frame beside its floor: engine_calls.cpp.)
 // Compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N.
 #include "EngineUnits.h"
+#include "PlainBindings.h"
 #include "ScriptLoop.h"
 
 #include "core/script/lua/LuaState.h"
@@ -107,10 +109,12 @@ const std::string kPrelude =
     "bareNumber, bareComponents, bareVector local bareAdd, bareExists = bareAdd, bareExists "
     "local a, b = M:vectorCreate(1, 2, 3), M:vectorCreate(4, 5, 6)";
 
-void Run(benchmark::State& run, const char* body)
+// Arg 0 / 1: the heap. plain: the plain bindings in place of the engine's
+// fast wrappers (PlainBindings.h).
+void Run(benchmark::State& run, const char* body, bool plain = false)
 {
     SWorld world(run.range(0) != 0);
-    RunScriptLoop(run, world.state, kPrelude, body, kCalls);
+    RunScriptLoop(run, world.state, (plain ? kPlainBindingsPrelude : "") + kPrelude, body, kCalls);
 }
 
 void BM_BareNumber(benchmark::State& run)
@@ -137,6 +141,12 @@ void BM_GetEntityPosition(benchmark::State& run)
 }
 BENCHMARK(BM_GetEntityPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_GetEntityPosition_Bindings(benchmark::State& run)
+{
+    Run(run, "local id = ids[i % count + 1] local p = W:getEntityPosition(id) s = s + 1", true);
+}
+BENCHMARK(BM_GetEntityPosition_Bindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_BareAdd(benchmark::State& run)
 {
     Run(run, "local x = bareAdd(M, a, b) s = s + x");
@@ -149,6 +159,12 @@ void BM_VectorAdd(benchmark::State& run)
 }
 BENCHMARK(BM_VectorAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_VectorAdd_Bindings(benchmark::State& run)
+{
+    Run(run, "local v = M:vectorAdd(a, b) s = s + 1", true);
+}
+BENCHMARK(BM_VectorAdd_Bindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_BareExists(benchmark::State& run)
 {
     Run(run, "if bareExists(W, ids[i % count + 1]) then s = s + 1 end");
@@ -160,5 +176,11 @@ void BM_EntityExists(benchmark::State& run)
     Run(run, "if W:entityExists(ids[i % count + 1]) then s = s + 1 end");
 }
 BENCHMARK(BM_EntityExists)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_EntityExists_Bindings(benchmark::State& run)
+{
+    Run(run, "if W:entityExists(ids[i % count + 1]) then s = s + 1 end", true);
+}
+BENCHMARK(BM_EntityExists_Bindings)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -561,14 +561,20 @@ bool PushKit(lua_State* L)
     const int chunk = lua_gettop(L);
     lua_newtable(L);
     lua_setfenv(L, chunk);
-    lua_pushcfunction(L, &luaopen_ffi);
-    lua_call(L, 0, 1);
+    // The VM keeps one set of C types per state: a state that has the
+    // module already (not one of the engine's) keeps it as it is.
+    if (!PushLoaded(L, LUA_FFILIBNAME) || !lua_istable(L, -1))
+    {
+        lua_settop(L, chunk);
+        lua_pushcfunction(L, &luaopen_ffi);
+        lua_call(L, 0, 1);
+        // The module is the wrappers' alone.
+        lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+        lua_pushnil(L);
+        lua_setfield(L, -2, LUA_FFILIBNAME);
+        lua_pop(L, 1);
+    }
     const int ffi = lua_gettop(L);
-    // The module is the wrappers' alone.
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-    lua_pushnil(L);
-    lua_setfield(L, -2, LUA_FFILIBNAME);
-    lua_pop(L, 1);
     lua_pushvalue(L, jit);
     lua_pushvalue(L, builtins);
     lua_pushvalue(L, vectorClass);
