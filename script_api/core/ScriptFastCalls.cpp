@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -18,7 +19,7 @@ namespace ScriptFastCalls
 
 namespace Detail
 {
-int g_lengthWord = 0;
+std::atomic<int> g_lengthWord{0};
 } // namespace Detail
 
 namespace
@@ -48,10 +49,9 @@ int32_t KeepError(const char* qualifiedName) noexcept
     }
     catch (...)
     {
-        // Not even the message fits: what Lua says of a C++ exception.
-        g_kept.clear();
-        g_kept.shrink_to_fit();
-        return kRaise;
+        // No message, or not even room for it: what Lua says of a C++
+        // exception (short enough to need no allocation).
+        g_kept.assign("C++ exception");
     }
     return kRaise;
 }
@@ -427,8 +427,6 @@ int RaiseKept(lua_State* L)
 {
     std::string message;
     message.swap(g_kept);
-    if (message.empty())
-        message = "C++ exception";
     return LuaPlus::RaiseScriptError(L, message);
 }
 
@@ -523,9 +521,10 @@ bool PushKit(lua_State* L)
         return true;
     lua_pop(L, 1);
 
-    if (Detail::g_lengthWord == 0)
-        Detail::g_lengthWord = FindLengthWord(L);
-    if (Detail::g_lengthWord == 0)
+    if (Detail::g_lengthWord.load(std::memory_order_relaxed) == 0)
+        Detail::g_lengthWord.store(FindLengthWord(L), std::memory_order_relaxed);
+    const int lengthWord = Detail::g_lengthWord.load(std::memory_order_relaxed);
+    if (lengthWord == 0)
         return false;
     // The switches of the JIT, as the VM made them.
     if (!PushLoaded(L, "jit"))
@@ -580,7 +579,7 @@ bool PushKit(lua_State* L)
     lua_pushvalue(L, vectorClass);
     lua_pushcclosure(L, &FillVectorPool, 1);
     lua_pushcfunction(L, &RaiseKept);
-    lua_pushinteger(L, Detail::g_lengthWord);
+    lua_pushinteger(L, lengthWord);
     lua_pushstring(L, "Metatable is readonly");
     lua_createtable(L, 0, ValueScript::kValueClassCount);
     const char* const tagNames[] = {"point", "vector", "rect", "color"};

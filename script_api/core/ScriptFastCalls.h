@@ -9,7 +9,8 @@
 // binding, which stays its upvalue `binding`:
 //
 //   - with the JIT off (jit.off() with no function named), every wrapper
-//     calls its binding;
+//     calls its binding, and the tables hold the bindings themselves again
+//     until jit.on() (an entry a script replaced stays as it is);
 //   - a wrapper takes the fast way only for arguments whose answer is
 //     certain there (an id that is a string, a value object of the right
 //     class, numbers); for anything else, and for every call that the fast
@@ -43,6 +44,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -87,15 +89,16 @@ namespace Detail
 {
 // The 32-bit word before a full userdata's block that holds its size (a
 // negative index), or 0 when not known.
-extern int g_lengthWord;
+extern std::atomic<int> g_lengthWord;
 } // namespace Detail
 
 template <typename T> T* ValueOf(const void* block, ValueScript::EValueClass valueClass)
 {
-    if (block == nullptr || Detail::g_lengthWord == 0)
+    const int lengthWord = Detail::g_lengthWord.load(std::memory_order_relaxed);
+    if (block == nullptr || lengthWord == 0)
         return nullptr;
     const auto* words = static_cast<const uint32_t*>(block);
-    if (words[Detail::g_lengthWord] != sizeof(ValueScript::SValueObject<T>) ||
+    if (words[lengthWord] != sizeof(ValueScript::SValueObject<T>) ||
         words[0] != ValueScript::g_classTags[valueClass])
         return nullptr;
     return &static_cast<ValueScript::SValueObject<T>*>(const_cast<void*>(block))->value;
