@@ -344,7 +344,11 @@ for index, c in ipairs(cases) do
     check.eq(rawget(c.fn.table, c.fn.name), c.fn.wrapper, what .. ": the wrapper with the JIT on again")
 end
 check.truthy(#cases > 1500 and fastCases > 100, "cases: " .. #cases .. ", fast: " .. fastCases)
-check.truthy(require("jit.util").traceinfo(1) ~= nil, "the loops were compiled")
+-- A loop of wrapper calls compiles.
+jit.flush()
+local position
+for _ = 1, 200 do position = W:getEntityPosition(unit) end
+check.truthy(require("jit.util").traceinfo(1) ~= nil and position ~= nil, "a loop of wrapper calls compiled")
 
 -- A function's own compilation switched leaves the wrappers in place; a
 -- class function a script replaced is left alone by the switch.
