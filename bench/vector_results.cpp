@@ -10,18 +10,13 @@
 // Then IMisc:vectorAdd on two vector objects beside a bare lua_CFunction
 // reading the same two objects and returning their sum as three numbers,
 // and IWorld:entityExists beside a bare lua_CFunction doing the same
-// lookup of the id.
-// Last, a frame's body of the game-logic engine loop (get a position, read
-// its three parts, set it, set the position) with the vector methods as the
-// engine has them (Arg 0), and (Arg 1) with getX/getY/getZ/set replaced by
-// Lua functions reading the object's block through LuaJIT's FFI, which the
-// JIT keeps inside compiled code. That second form exists only here, in the
-// benchmark's harness, as the measured ceiling of such a fast path: scripts
-// keep the debug library, through which any Lua function's upvalues (the
-// FFI's cast and ctype) would be theirs, so the engine does not ship it.
+// lookup of the id. The engine's calls run through its fast wrappers and
+// (_Bindings) through the plain bindings, as before the wrappers.
+// (The body of a game loop's frame beside its floor: engine_calls.cpp.)
 // Compare with --benchmark_enable_random_interleaving=true
 // --benchmark_repetitions=N.
 #include "EngineUnits.h"
+#include "PlainBindings.h"
 #include "ScriptLoop.h"
 
 #include "core/script/lua/LuaState.h"
@@ -114,10 +109,12 @@ const std::string kPrelude =
     "bareNumber, bareComponents, bareVector local bareAdd, bareExists = bareAdd, bareExists "
     "local a, b = M:vectorCreate(1, 2, 3), M:vectorCreate(4, 5, 6)";
 
-void Run(benchmark::State& run, const char* body)
+// Arg 0 / 1: the heap. plain: the plain bindings in place of the engine's
+// fast wrappers (PlainBindings.h).
+void Run(benchmark::State& run, const char* body, bool plain = false)
 {
     SWorld world(run.range(0) != 0);
-    RunScriptLoop(run, world.state, kPrelude, body, kCalls);
+    RunScriptLoop(run, world.state, (plain ? kPlainBindingsPrelude : "") + kPrelude, body, kCalls);
 }
 
 void BM_BareNumber(benchmark::State& run)
@@ -144,6 +141,12 @@ void BM_GetEntityPosition(benchmark::State& run)
 }
 BENCHMARK(BM_GetEntityPosition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+void BM_GetEntityPosition_Bindings(benchmark::State& run)
+{
+    Run(run, "local id = ids[i % count + 1] local p = W:getEntityPosition(id) s = s + 1", true);
+}
+BENCHMARK(BM_GetEntityPosition_Bindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_BareAdd(benchmark::State& run)
 {
     Run(run, "local x = bareAdd(M, a, b) s = s + x");
@@ -155,6 +158,12 @@ void BM_VectorAdd(benchmark::State& run)
     Run(run, "local v = M:vectorAdd(a, b) s = s + 1");
 }
 BENCHMARK(BM_VectorAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_VectorAdd_Bindings(benchmark::State& run)
+{
+    Run(run, "local v = M:vectorAdd(a, b) s = s + 1", true);
+}
+BENCHMARK(BM_VectorAdd_Bindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareExists(benchmark::State& run)
 {
@@ -168,42 +177,10 @@ void BM_EntityExists(benchmark::State& run)
 }
 BENCHMARK(BM_EntityExists)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The object's block as ValueScript lays it out: the class tag, then x, y, z.
-const char* const kFfiVectorMethods = R"(
-local ffi = ...
-ffi.cdef "typedef struct { uint32_t tag; float x, y, z; } bench_vector_block;"
-local Block, cast = ffi.typeof "bench_vector_block*", ffi.cast
-local class = CVectorScript
-rawset(class, "getX", function(self) return cast(Block, self).x end)
-rawset(class, "getY", function(self) return cast(Block, self).y end)
-rawset(class, "getZ", function(self) return cast(Block, self).z end)
-rawset(class, "set", function(self, x, y, z)
-    local block = cast(Block, self)
-    block.x, block.y, block.z = x, y, z
-end))";
-
-void BM_EngineLoopBody(benchmark::State& run)
+void BM_EntityExists_Bindings(benchmark::State& run)
 {
-    SWorld world(false);
-    lua_State* L = world.state->GetCState();
-    if (run.range(0) != 0)
-    {
-        if (luaL_loadstring(L, kFfiVectorMethods) != 0)
-            std::abort();
-        lua_pushcfunction(L, &luaopen_ffi);
-        lua_call(L, 0, 1);
-        if (lua_pcall(L, 1, 0, 0) != 0)
-        {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            std::abort();
-        }
-    }
-    RunScriptLoop(run, world.state, kPrelude,
-                  "local id = ids[i % count + 1] local position = W:getEntityPosition(id) "
-                  "position:set(position:getX() + 0.1, position:getY(), position:getZ() - 0.1) "
-                  "W:setEntityPosition(id, position) s = s + 1",
-                  100000);
+    Run(run, "if W:entityExists(ids[i % count + 1]) then s = s + 1 end", true);
 }
-BENCHMARK(BM_EngineLoopBody)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityExists_Bindings)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -69,6 +69,10 @@ bool CSonicEntity::DetachAllSounds()
 
 template <class Action> void CSonicEntity::ForEachSound(bool dropMissing, Action action)
 {
+    // Most entities have no sound: a move of one reads nothing of the
+    // engine.
+    if (m_sounds.empty())
+        return;
     const CSoundEngine* engine = GetSoundEngine();
     if (engine == nullptr)
         return;

@@ -107,6 +107,7 @@ void NewtonBody::EnterWorld()
 {
     if (inWorld || dead)
         return;
+    FreshenTensor();
     world->dynamics.addRigidBody(rigid);
     inWorld = true;
 }
@@ -118,12 +119,25 @@ btTransform NewtonBody::Matrix() const
 
 void NewtonBody::SetMatrix(const btTransform& matrix)
 {
-    rigid->setCenterOfMassTransform(centreOfMass.isZero() ? matrix : matrix * Translation(centreOfMass));
+    const btTransform placed = centreOfMass.isZero() ? matrix : matrix * Translation(centreOfMass);
     // A new body enters at the next step or query, where it stands then,
     // with its mass by then: a body made static and made dynamic after
     // entering would enter twice.
     if (inWorld)
+    {
+        rigid->setCenterOfMassTransform(placed);
         world->dynamics.updateSingleAabb(rigid);
+    }
+    else
+    {
+        // What setCenterOfMassTransform does, but for the world inertia
+        // tensor (no body of ours is kinematic).
+        rigid->setInterpolationWorldTransform(placed);
+        rigid->setInterpolationLinearVelocity(rigid->getLinearVelocity());
+        rigid->setInterpolationAngularVelocity(rigid->getAngularVelocity());
+        rigid->setWorldTransform(placed);
+        tensorStale = true;
+    }
     Wake();
 }
 
@@ -142,7 +156,10 @@ void NewtonBody::SetMassMatrix(float newMass, const btVector3& newInertia)
     auto apply = [&]
     {
         rigid->setMassProps(mass, inertia);
-        rigid->updateInertiaTensor();
+        if (inWorld)
+            rigid->updateInertiaTensor();
+        else
+            tensorStale = true;
     };
     if (changesKind)
         ReAdd(apply);

@@ -42,6 +42,16 @@ struct NewtonBody
     void SetCollision(NewtonCollision* shape);
     // Puts the body into Bullet's world (made bodies wait until placed).
     void EnterWorld();
+    // Brings the world inertia tensor up to date after the mass or the
+    // matrix of a body outside the world changed.
+    void FreshenTensor()
+    {
+        if (tensorStale)
+        {
+            rigid->updateInertiaTensor();
+            tensorStale = false;
+        }
+    }
     bool IsDynamic() const { return mass > 0.0f; }
     // How far the body's points may move towards another body in a step of
     // length h (0 for a body that does not move).
@@ -99,6 +109,10 @@ struct NewtonBody
     // to put there.
     bool inWorld = false;
     bool waiting = false;
+    // Outside the world, a new body's mass and matrix are set one after the
+    // other: the world inertia tensor they give is worked out once, when it
+    // is next needed (FreshenTensor).
+    bool tensorStale = false;
     size_t unplacedAt = 0;
     // Where on the world's list of bodies it is, and on Bullet's list of
     // moving bodies (-1: not known; the dynamics world marks a body it

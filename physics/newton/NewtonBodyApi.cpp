@@ -290,6 +290,7 @@ void NewtonAddBodyImpulse(const NewtonBody* body, const float* pointDeltaVeloc, 
     if (!body || !pointDeltaVeloc || !pointPosit || !body->IsDynamic() || !IsFinite(pointDeltaVeloc, 3) ||
         !IsFinite(pointPosit, 3))
         return;
+    Mutable(body)->FreshenTensor();
     btRigidBody& rigid = *body->rigid;
     // The impulse J that changes the velocity at the point by dv:
     // dv = (1/m - [r]x I^-1 [r]x) J.

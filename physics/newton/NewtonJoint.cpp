@@ -55,6 +55,12 @@ void NewtonJoint::getInfo1(btConstraintInfo1* info)
         info->m_numConstraintRows = 0;
         return;
     }
+    // The rows read both bodies' world inertia tensors.
+    for (NewtonBody* body : {child, parent})
+    {
+        if (body != nullptr)
+            body->FreshenTensor();
+    }
     if (m_submittedStep != world->stepCounter)
     {
         m_submittedStep = world->stepCounter;

@@ -5,6 +5,7 @@
 #include "script_api/core/ILog.h"
 #include "script_api/core/IMisc.h"
 #include "script_api/core/IState.h"
+#include "script_api/core/ScriptFastCalls.h"
 #include "script_api/graphics/IGraphics.h"
 #include "script_api/input/IKey.h"
 #include "script_api/input/IMouse.h"
@@ -70,4 +71,5 @@ void RegisterScriptInterfaces(LuaPlus::LuaState* state)
     RegisterIKey(state);
     RegisterIMouse(state);
     RegisterIWorld(state);
+    InstallScriptFastCalls(state);
 }

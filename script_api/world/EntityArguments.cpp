@@ -44,6 +44,18 @@ IEntityInterface* FindAnyUnit(std::string_view id)
     return lookup != nullptr ? lookup->FindAnyUnit(id) : nullptr;
 }
 
+uint64_t GetKeepStamp()
+{
+    IEntityLookup* lookup = g_lookup.load(std::memory_order_acquire);
+    return lookup != nullptr ? lookup->GetKeepStamp() : 0;
+}
+
+uint64_t NewKeepStamp()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void ThrowUnitNotFound(std::string_view id)
 {
     throw Misc::Error::CKVOError::Format(L"[CWorldMap::GetUnit] Unit not found [%S]"_fmt, Shown(id));

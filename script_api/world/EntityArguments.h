@@ -77,6 +77,11 @@ public:
     // systems, waypoints, triggers, billboards, waters, terrains); null
     // when none does.
     virtual IEntityInterface* FindAnyUnit(std::string_view id) = 0;
+    // What a caller may keep of FindAnyUnit's answers: a number, never
+    // given twice in the process, that stays the same exactly as long as
+    // every id names what it named when the number was given. 0: keep
+    // nothing.
+    virtual uint64_t GetKeepStamp() { return 0; }
 
 protected:
     ~IEntityLookup() = default;
@@ -89,6 +94,9 @@ IEntityLookup* SetEntityLookup(IEntityLookup* lookup);
 // The lookup's answers; null without a lookup.
 IEntityInterface* FindUnit(uint32_t typeId, std::string_view id);
 IEntityInterface* FindAnyUnit(std::string_view id);
+uint64_t GetKeepStamp();
+// A number for GetKeepStamp that no call has answered before.
+uint64_t NewKeepStamp();
 
 // The documented not-found errors, with the id in the message.
 [[noreturn]] void ThrowUnitNotFound(std::string_view id);

@@ -35,4 +35,17 @@ IEntityInterface* CWorldEntityLookup::FindAnyUnit(std::string_view id)
     return first != nullptr ? first->face : nullptr;
 }
 
+// The index's entries, and so the entities they name, stay where they are
+// until an entry is added or removed.
+uint64_t CWorldEntityLookup::GetKeepStamp()
+{
+    const uint64_t changes = m_world.GetGroup().GetIdIndex().GetChanges();
+    if (m_keepStamp == 0 || changes != m_stampedChanges)
+    {
+        m_keepStamp = NewKeepStamp();
+        m_stampedChanges = changes;
+    }
+    return m_keepStamp;
+}
+
 } // namespace ScriptWorld

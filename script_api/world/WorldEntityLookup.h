@@ -20,11 +20,15 @@ public:
 
     IEntityInterface* FindUnit(uint32_t typeId, std::string_view id) override;
     IEntityInterface* FindAnyUnit(std::string_view id) override;
+    // A new stamp whenever the id index has changed since the last one.
+    uint64_t GetKeepStamp() override;
 
 private:
     CWorldData& m_world;
     IEntityLookup* m_previous;
     CEntityIdCache m_cache;
+    uint64_t m_keepStamp = 0;
+    uint64_t m_stampedChanges = 0;
 };
 
 } // namespace ScriptWorld

@@ -432,3 +432,42 @@ TEST_F(NewtonBodyTest, UserDataReachesTheCallbacks)
     EXPECT_EQ(owner, 44);
     EXPECT_EQ(NewtonBodyGetUserData(nullptr), nullptr);
 }
+
+// A body waits outside Bullet's world until the next step or query: an
+// impulse given to a turned, unevenly heavy body before then turns it as it
+// turns the same body once it is in.
+TEST_F(NewtonBodyTest, AnImpulseBeforeTheBodyEntersTurnsItAsAfter)
+{
+    const auto turned = [this]
+    {
+        NewtonCollision* box = NewtonCreateBox(world, 1, 2, 3, nullptr);
+        NewtonBody* body = NewtonCreateBody(world, box);
+        NewtonReleaseCollision(world, box);
+        NewtonBodySetMassMatrix(body, 2, 1, 4, 9);
+        Matrix m = Rotation(0.3f, -0.7f, 1.1f);
+        m[13] = 5;
+        NewtonBodySetMatrix(body, m.data());
+        NewtonBodySetAutoFreeze(body, 0);
+        return body;
+    };
+    const auto kick = [](NewtonBody* body)
+    {
+        const float dv[3] = {1, 2, -1};
+        const float point[3] = {0.5f, 5.25f, -0.5f};
+        NewtonAddBodyImpulse(body, dv, point);
+        std::array<float, 3> omega;
+        NewtonBodyGetOmega(body, omega.data());
+        return omega;
+    };
+    const std::array<float, 3> waiting = kick(turned());
+    NewtonBody* entered = turned();
+    // A ray far from everything puts the new bodies in.
+    const float p0[3] = {100, 100, 100};
+    const float p1[3] = {101, 100, 100};
+    auto any = [](const NewtonBody*, const float*, int, void*, float t) { return t; };
+    NewtonWorldRayCast(world, p0, p1, any, nullptr, nullptr);
+    const std::array<float, 3> after = kick(entered);
+    EXPECT_GT(std::fabs(after[0]) + std::fabs(after[1]) + std::fabs(after[2]), 0.1f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(waiting[i], after[i], 1e-6f) << i;
+}
