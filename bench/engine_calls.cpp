@@ -8,6 +8,8 @@
 //   id to look up), its position got into three numbers and set from three
 //   (the same work on the entity, no vector object); that floor with the
 //   vector object added, and with the entity found by its id instead;
+//   and LOVE's own shape of those two calls (classic C methods on a
+//   userdata body), the figure a game ported from LOVE compares with;
 // - the same body through the plain bindings (the calls as they were before
 //   the wrappers), with the JIT off (the bindings in place), and with the
 //   loop itself kept from compiling (jit.off on the loop: the wrappers' own
@@ -61,6 +63,39 @@ extern "C" void bench_id_set(const char* id, size_t size, double x, double y, do
         bench_body_set(entity, x, y, z);
 }
 
+namespace
+{
+
+// LOVE's own shape of body:getPosition and body:setPosition: classic C
+// functions on a full userdata holding the body, checked by its metatable,
+// reached through the metatable's __index (a method call).
+const char* const kLoveBodyType = "bench.Body";
+
+Misc::World::IEntityInterface* CheckLoveBody(lua_State* L)
+{
+    return *static_cast<Misc::World::IEntityInterface**>(luaL_checkudata(L, 1, kLoveBodyType));
+}
+
+int LoveBodyGetPosition(lua_State* L)
+{
+    const CVector& position = CheckLoveBody(L)->GetPosition();
+    lua_pushnumber(L, position.x);
+    lua_pushnumber(L, position.y);
+    lua_pushnumber(L, position.z);
+    return 3;
+}
+
+int LoveBodySetPosition(lua_State* L)
+{
+    Misc::World::IEntityInterface* body = CheckLoveBody(L);
+    body->SetPosition(CVector(static_cast<float>(luaL_checknumber(L, 2)),
+                              static_cast<float>(luaL_checknumber(L, 3)),
+                              static_cast<float>(luaL_checknumber(L, 4))));
+    return 0;
+}
+
+} // namespace
+
 extern "C" double bench_clock_seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -113,7 +148,35 @@ struct SWorld : SEngineUnits
             std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
             std::abort();
         }
+        MakeLoveBodies(L);
         lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+
+    // The global `loveBodies`: a LOVE-shaped body object per unit.
+    static void MakeLoveBodies(lua_State* L)
+    {
+        luaL_newmetatable(L, kLoveBodyType);
+        lua_newtable(L);
+        lua_pushcfunction(L, LoveBodyGetPosition);
+        lua_setfield(L, -2, "getPosition");
+        lua_pushcfunction(L, LoveBodySetPosition);
+        lua_setfield(L, -2, "setPosition");
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        lua_getglobal(L, "ids");
+        lua_createtable(L, kEntities, 0);
+        for (int i = 1; i <= kEntities; ++i)
+        {
+            lua_rawgeti(L, -2, i);
+            Misc::World::IEntityInterface* entity = ScriptWorld::FindAnyUnit(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            *static_cast<Misc::World::IEntityInterface**>(lua_newuserdata(L, sizeof(entity))) = entity;
+            luaL_getmetatable(L, kLoveBodyType);
+            lua_setmetatable(L, -2);
+            lua_rawseti(L, -2, i);
+        }
+        lua_setglobal(L, "loveBodies");
+        lua_pop(L, 1);
     }
 };
 
@@ -145,6 +208,16 @@ void BM_LoopBody_BareBodies(benchmark::State& run)
         "bodySet(body, out[0] + 0.1, out[1], out[2] - 0.1) s = s + 1");
 }
 BENCHMARK(BM_LoopBody_BareBodies)->Unit(benchmark::kMillisecond);
+
+// The same work as LOVE does it: classic C methods on a userdata body,
+// which end the trace at each call as the engine's bindings did.
+void BM_LoopBody_LoveClassic(benchmark::State& run)
+{
+    Run(run, "local loveBodies = loveBodies",
+        "local body = loveBodies[i % count + 1] local x, y, z = body:getPosition() "
+        "body:setPosition(x + 0.1, y, z - 0.1) s = s + 1");
+}
+BENCHMARK(BM_LoopBody_LoveClassic)->Unit(benchmark::kMillisecond);
 
 // The floor and the one thing the engine's body has besides: the vector
 // object getEntityPosition answers (made as IMisc:vectorCreate makes it).
