@@ -816,12 +816,51 @@ bool CArchiveBin::PeekStringCode(bool wide)
     return code == kString || code == kStringRef || (wide && (code == kWString || code == kWStringRef));
 }
 
+bool CArchiveBin::Buffer(size_t count)
+{
+    if (m_bufferLength - m_bufferPos >= count)
+        return true;
+    // The unread bytes move to the front; the buffer grows to hold them all.
+    std::memmove(m_buffer.data(), m_buffer.data() + m_bufferPos, m_bufferLength - m_bufferPos);
+    m_bufferStart += static_cast<int64_t>(m_bufferPos);
+    m_bufferLength -= m_bufferPos;
+    m_bufferPos = 0;
+    if (m_buffer.size() < count)
+        m_buffer.resize(count);
+    while (m_bufferLength < count)
+    {
+        const size_t got = ReadFromFile(m_buffer.data() + m_bufferLength, m_buffer.size() - m_bufferLength);
+        if (got == 0)
+            return false;
+        m_bufferLength += got;
+    }
+    return true;
+}
+
+void CArchiveBin::BufferNextValue()
+{
+    if (!Buffer(5))
+        return;
+    const uint8_t code = m_buffer[m_bufferPos];
+    if (code != kString && code != kWString)
+        return;
+    uint32_t count = 0;
+    std::memcpy(&count, m_buffer.data() + m_bufferPos + 1, 4);
+    const uint64_t bytes = 5 + (code == kWString ? 2u : 1u) * static_cast<uint64_t>(count);
+    // A value the read refuses is not worth the room.
+    const int64_t remaining = Remaining();
+    if (count > kMaxStringLength || (remaining >= 0 && bytes > static_cast<uint64_t>(remaining)))
+        return;
+    Buffer(static_cast<size_t>(bytes));
+}
+
 bool CArchiveBin::TestToken(const char* text, bool peek)
 {
     // Anything but a string next (another value, the end of the file) is
     // simply not a match.
     if (!PeekStringCode(false))
         return false;
+    BufferNextValue();
     const int64_t start = Tell();
     const int quick = MatchInPlace(text ? text : "", nullptr, 0);
     if (quick >= 0)
@@ -842,6 +881,7 @@ bool CArchiveBin::TestWToken(const wchar_t* text, bool peek)
 {
     if (!PeekStringCode(true))
         return false;
+    BufferNextValue();
     const int64_t start = Tell();
     const wchar_t* expected = text ? text : L"";
     const int quick = MatchInPlace({}, expected, std::wcslen(expected));

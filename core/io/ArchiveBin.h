@@ -159,6 +159,13 @@ private:
     int MatchInPlace(std::string_view narrow, const wchar_t* wide, size_t wideLength);
     // Whether a string value is next (false at the end of the file).
     bool PeekStringCode(bool wide);
+    // Makes at least `count` bytes from the read position buffered, as far
+    // as the file has them; false when it ends first.
+    bool Buffer(size_t count);
+    // Buffers the whole string value next (one the read would refuse
+    // aside), so that a test that reads it goes back to its start within
+    // the buffer: a file read as a stream is not read again from its start.
+    void BufferNextValue();
     void TranslateInPlace(std::string& text);
     void TranslateInPlace(std::wstring& text);
 
