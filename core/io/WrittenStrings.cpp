@@ -70,14 +70,20 @@ template <typename Unit> void CWrittenStrings<Unit>::Grow()
 {
     const size_t count = m_slots.empty() ? 1024 : m_slots.size() * 2;
     std::vector<SSlot> slots(count);
+    m_shift = 32;
+    for (size_t bits = count; bits > 1; bits >>= 1)
+        --m_shift;
+    // Taken in slot order, the strings come about in the order of their new
+    // homes: the new table fills from front to back.
     const size_t mask = count - 1;
-    for (size_t index = 0; index < m_hashes.size(); ++index)
+    for (const SSlot& slot : m_slots)
     {
-        const uint64_t hash = m_hashes[index];
-        size_t at = static_cast<size_t>(hash) & mask;
+        if (slot.index == 0)
+            continue;
+        size_t at = Home(slot.hash);
         while (slots[at].index != 0)
             at = (at + 1) & mask;
-        slots[at] = SSlot{static_cast<uint32_t>(index + 1), static_cast<uint32_t>(hash >> 32)};
+        slots[at] = slot;
     }
     m_slots.swap(slots);
 }
@@ -87,20 +93,19 @@ template <typename Unit> int32_t CWrittenStrings<Unit>::FindOrAdd(std::basic_str
     // At most half the slots are taken, so every search ends at an empty one.
     if ((m_ends.size() + 1) * 2 > m_slots.size())
         Grow();
-    const uint64_t hash = HashBytes(text.data(), text.size() * sizeof(Unit), Seed());
-    const uint32_t check = static_cast<uint32_t>(hash >> 32);
+    const uint32_t hash =
+        static_cast<uint32_t>(HashBytes(text.data(), text.size() * sizeof(Unit), Seed()) >> 32);
     const size_t mask = m_slots.size() - 1;
-    size_t at = static_cast<size_t>(hash) & mask;
+    size_t at = Home(hash);
     for (; m_slots[at].index != 0; at = (at + 1) & mask)
     {
         const SSlot& slot = m_slots[at];
-        if (slot.check == check && TextOf(slot.index - 1) == text)
+        if (slot.hash == hash && TextOf(slot.index - 1) == text)
             return static_cast<int32_t>(slot.index - 1);
     }
     m_text.append(text);
     m_ends.push_back(m_text.size());
-    m_hashes.push_back(hash);
-    m_slots[at] = SSlot{static_cast<uint32_t>(m_ends.size()), check};
+    m_slots[at] = SSlot{static_cast<uint32_t>(m_ends.size()), hash};
     return -1;
 }
 

@@ -26,20 +26,24 @@ public:
 
 private:
     // A slot holds a string's index + 1 (0 for an empty slot) and the high
-    // half of its hash, which settles most mismatches without the text.
+    // half of its hash. Its first bits are the slot a search starts at, so
+    // the table doubles in one pass over the slots in order, and the rest
+    // settle most mismatches without the text.
     struct SSlot
     {
         uint32_t index = 0;
-        uint32_t check = 0;
+        uint32_t hash = 0;
     };
 
     std::basic_string_view<Unit> TextOf(size_t index) const;
+    size_t Home(uint32_t hash) const { return m_shift == 32 ? 0 : hash >> m_shift; }
     void Grow();
 
     std::basic_string<Unit> m_text;
     std::vector<size_t> m_ends;
-    std::vector<uint64_t> m_hashes;
     std::vector<SSlot> m_slots;
+    // 32 less the bits of a slot's number.
+    unsigned m_shift = 32;
 };
 
 extern template class CWrittenStrings<char>;
