@@ -17,7 +17,9 @@
 // - loading: a world file of N units with the graphics device running,
 //   beside the same file with no engine running;
 // - joints: worlds of boxes with a ball joint between neighbours, loaded
-//   with graphics and physics running, beside the same boxes without joints.
+//   with graphics and physics running, beside the same boxes without joints;
+// - saving: the level of 10,000 and 100,000 entities saved in each mode
+//   (UTF8, BINARY, COMPRESSED), the larger beside the smaller.
 // Work that sets up a measurement (building the world to unload, unloading
 // what was loaded) runs with the timer paused. Entities per second are
 // items_per_second. The machine is shared: compare with
@@ -426,9 +428,34 @@ void BM_LoadJoints(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) / kScale);
 }
 
+// The level built once per size, saved again and again in one mode.
+void BM_LevelSave(benchmark::State& state)
+{
+    const char* const modes[] = {"UTF8", "BINARY", "COMPRESSED"};
+    const char* mode = modes[state.range(0)];
+    const std::string n = Count(state, 1);
+    const std::string folder = Folder() + "/save-" + mode + "-" + n;
+    SEngine engine("level.start()");
+    engine.Run("level.build(" + n + ", '" + BoxModel() + "') collectgarbage()");
+    const std::string save =
+        std::string("assert(IWorld:save('") + folder + "', 'world.kvoworld', '" + mode + "', false))";
+    engine.Run(save);
+    for (auto _ : state)
+        engine.Run(save);
+    state.SetItemsProcessed(state.iterations() * state.range(1) / kScale);
+    state.SetLabel(mode);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+void SaveSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        benchmark->Args({mode, 10000})->Args({mode, 100000});
+    benchmark->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -451,6 +478,7 @@ BENCHMARK(BM_BuildUnloadChain)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildUnloadFlat)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWithGraphics)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorldOnly)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSave)->Apply(SaveSizes);
 BENCHMARK(BM_LoadJoints)
     ->Args({10000, 10000})
     ->Args({20000, 0})

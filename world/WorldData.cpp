@@ -339,8 +339,8 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     const uint64_t repeatedLimit = Misc::Serialization::RepeatedTextLimit(target.getSize());
     if (written && repeatedText > repeatedLimit)
         throw Misc::Error::CKVOError(refused + std::to_wstring(repeatedText) +
-                                     L" characters of repeated text; at most " +
-                                     std::to_wstring(repeatedLimit) + L" are read); the old file is kept");
+                                     L" bytes of repeated text; at most " + std::to_wstring(repeatedLimit) +
+                                     L" are read); the old file is kept");
     if (!written || !target.Commit())
         return false;
     m_path = folder;

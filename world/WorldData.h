@@ -86,12 +86,12 @@ public:
     // stays.
     bool Save(const std::wstring& folder, const std::wstring& file, const std::string& mode, bool copyFolder);
 
-    // The largest world file saved or loaded. The archives stream a file
-    // from disk; only a world in a zip is inflated whole, and the zip
-    // layer holds no larger entry either. A loaded level takes about 2.6
-    // times its binary or text file's bytes in memory (a level of 100,000
-    // entities, bodies on every fourth unit, is an 83 MB file; 500,000 are
-    // 414 MB), so a file's bytes stay a fraction of the world they rebuild.
+    // The largest world file saved or loaded. The archives stream a file,
+    // from disk or from a zip, and the zip layer holds no larger entry
+    // either. A loaded level takes about 2.6 times its binary or text
+    // file's bytes in memory (a level of 100,000 entities, bodies on every
+    // fourth unit, is an 83 MB file; 500,000 are 414 MB), so a file's bytes
+    // stay a fraction of the world they rebuild.
     static constexpr long kMaxFileSize = 1L << 30;
     // A smaller limit, for tests of what lies beyond it.
     void SetMaxFileSize(long bytes) { m_maxFileSize = bytes; }

@@ -495,13 +495,47 @@ template <class Kind> Misc::World::IEntityInterface* CWorldMap<Kind>::AddUnit(co
     return stored;
 }
 
+namespace
+{
+
+// Asks for an entity's memory and the text of its id and name ahead of
+// their use.
+template <class Entity> void FetchAhead(const Entity& entity)
+{
+    const char* bytes = reinterpret_cast<const char*>(&entity);
+    for (size_t at = 0; at < sizeof(Entity); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+template <class Entity> void FetchTextAhead(const Entity& entity)
+{
+    __builtin_prefetch(entity.GetId());
+    __builtin_prefetch(entity.GetName().data());
+}
+
+} // namespace
+
 template <class Kind> bool CWorldMap<Kind>::Write(Misc::Serialization::IArchive& archive)
 {
     const auto entities = [&]
     {
-        for (auto& entry : GetTable())
+        // The file holds the entities in id order, and they lie in memory in
+        // the order they were made: in a large world each would miss the
+        // cache. So the walk takes the entities in order first and fetches
+        // each a few writes ahead of its own, its text once the entity is in.
+        constexpr size_t kAhead = 8;
+        constexpr size_t kTextAhead = 4;
+        std::vector<ManagedEntity*> inOrder;
+        inOrder.reserve(GetTable().size());
+        for (auto& entry : m_entities)
+            inOrder.push_back(entry.second.get());
+        for (size_t at = 0; at < inOrder.size(); ++at)
         {
-            if (!entry.second->Write(archive))
+            if (at + kAhead < inOrder.size())
+                FetchAhead(*inOrder[at + kAhead]);
+            if (at + kTextAhead < inOrder.size())
+                FetchTextAhead(*inOrder[at + kTextAhead]);
+            if (!inOrder[at]->Write(archive))
                 return false;
         }
         return true;

@@ -9,15 +9,15 @@ class CDataBag;
 namespace Misc::Serialization
 {
 
-// Most characters one archive read may produce beyond the file's own text:
+// Most bytes of text one archive read may hold beyond the file's own text:
 // the copies that string references of a compressed archive and
-// translations make. A 5-byte reference can stand for a 16 MiB string, so
-// without a bound the copies, not the file, would decide how much memory a
-// read takes. The bound grows with the file: a large world saved
-// compressed repeats its values' text (vectors, model names) in a few
-// hundred characters per entity, under one character per byte of its
-// file. Past it a read throws "Error reading:%s, Repeated text exceeds %u
-// characters".
+// translations make, counted as the reader holds them (a byte per narrow
+// byte, a wchar_t per wide character). A 5-byte reference can stand for a
+// 16 MiB string, so without a bound the copies, not the file, would decide
+// how much memory a read takes. The bound grows with the file: a large
+// world saved compressed repeats its values' text (keys, vectors, model
+// names) in about 1.6 bytes per byte of its file. Past it a read throws
+// "Error reading:%s, Repeated text exceeds %u bytes".
 constexpr uint64_t kMaxRepeatedText = 64u * 1024u * 1024u;
 // The longest string value either archive writes or reads (bytes or UTF-16
 // units in a binary archive; in a text archive, characters read and the

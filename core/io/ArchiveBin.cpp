@@ -416,58 +416,82 @@ bool CArchiveBin::WriteString(const std::string& text, bool)
         throw CKVOError(L"[CArchiveBin::WriteString] String size too large");
     if (m_compressed)
     {
-        const auto found = m_narrowIndex.find(text);
-        if (found != m_narrowIndex.end())
+        const int32_t found = m_narrowWritten.FindOrAdd(text);
+        if (found >= 0)
         {
             m_common.repeatedText += text.size();
-            return WriteValue(kStringRef, found->second);
+            return WriteValue(kStringRef, found);
         }
     }
     const uint32_t count = static_cast<uint32_t>(text.size());
-    m_scratch.resize(5 + text.size());
-    m_scratch[0] = kString;
-    std::memcpy(m_scratch.data() + 1, &count, 4);
-    for (size_t i = 0; i < text.size(); ++i)
-        m_scratch[5 + i] = static_cast<uint8_t>(~static_cast<uint8_t>(text[i]));
-    const bool written = Put(m_scratch.data(), m_scratch.size());
-    if (m_compressed)
-    {
-        m_narrowIndex.emplace(text, static_cast<int32_t>(m_narrowIndex.size()));
-    }
-    return written;
+    uint8_t header[5] = {kString};
+    std::memcpy(header + 1, &count, 4);
+    if (!Put(header, sizeof(header)))
+        return false;
+    const auto* from = reinterpret_cast<const uint8_t*>(text.data());
+    return PutTransformed(text.size(),
+                          [from](uint8_t* to, size_t at, size_t n)
+                          {
+                              for (size_t i = 0; i < n; ++i)
+                                  to[i] = static_cast<uint8_t>(~from[at + i]);
+                          });
 }
 
 bool CArchiveBin::WriteWString(const std::wstring& text, bool)
 {
-    std::u16string units = Misc::Text::WideToUtf16(text);
+    // Each character takes a unit at least.
+    if (text.size() > kMaxStringLength)
+        throw CKVOError(L"[CArchiveBin::WriteWString] String size too large");
+    // Encoded in one pass into room for the longest form, then cut.
+    std::u16string& units = m_unitScratch;
+    units.resize(2 * text.size());
+    size_t length = 0;
+    for (const wchar_t c : text)
+        length += Misc::Text::EncodeUtf16(static_cast<uint32_t>(c), &units[length]);
+    units.resize(length);
     if (units.size() > kMaxStringLength)
         throw CKVOError(L"[CArchiveBin::WriteWString] String size too large");
     if (m_compressed)
     {
-        const auto found = m_wideIndex.find(units);
-        if (found != m_wideIndex.end())
+        const int32_t found = m_wideWritten.FindOrAdd(units);
+        if (found >= 0)
         {
-            m_common.repeatedText += units.size();
-            return WriteValue(kWStringRef, found->second);
+            // The reader makes a wide character of each unit at most.
+            m_common.repeatedText += units.size() * sizeof(wchar_t);
+            return WriteValue(kWStringRef, found);
         }
     }
     const uint32_t count = static_cast<uint32_t>(units.size());
-    m_scratch.resize(5 + 2 * units.size());
-    m_scratch[0] = kWString;
-    std::memcpy(m_scratch.data() + 1, &count, 4);
-    for (size_t i = 0; i < units.size(); ++i)
+    uint8_t header[5] = {kWString};
+    std::memcpy(header + 1, &count, 4);
+    if (!Put(header, sizeof(header)))
+        return false;
+    const char16_t* from = units.data();
+    return PutTransformed(2 * units.size(),
+                          [from](uint8_t* to, size_t at, size_t n)
+                          {
+                              // Whole units: the buffer and the pieces have even sizes.
+                              for (size_t i = 0; i < n; i += 2)
+                              {
+                                  const uint16_t unit = static_cast<uint16_t>(from[(at + i) / 2] ^ 0x00FF);
+                                  to[i] = static_cast<uint8_t>(unit & 0xFF);
+                                  to[i + 1] = static_cast<uint8_t>(unit >> 8);
+                              }
+                          });
+}
+
+template <typename Transform> bool CArchiveBin::PutTransformed(size_t count, Transform transform)
+{
+    for (size_t done = 0; done < count;)
     {
-        const uint16_t unit = static_cast<uint16_t>(units[i] ^ 0x00FF);
-        m_scratch[5 + 2 * i] = static_cast<uint8_t>(unit & 0xFF);
-        m_scratch[6 + 2 * i] = static_cast<uint8_t>(unit >> 8);
+        if (m_bufferLength + 2 > m_buffer.size() && !FlushOutput())
+            return false;
+        const size_t take = std::min(count - done, (m_buffer.size() - m_bufferLength) & ~size_t(1));
+        transform(m_buffer.data() + m_bufferLength, done, take);
+        m_bufferLength += take;
+        done += take;
     }
-    const bool written = Put(m_scratch.data(), m_scratch.size());
-    if (m_compressed)
-    {
-        const int32_t index = static_cast<int32_t>(m_wideIndex.size());
-        m_wideIndex.emplace(std::move(units), index);
-    }
-    return written;
+    return true;
 }
 
 uint32_t CArchiveBin::ReadCount()
@@ -479,7 +503,7 @@ uint32_t CArchiveBin::ReadCount()
     return count;
 }
 
-bool CArchiveBin::ReadNarrowValue(uint8_t code, std::string& value)
+bool CArchiveBin::ReadNarrowValue(uint8_t code, std::string& value, size_t bytesPerByte)
 {
     const int64_t start = Tell() - 1;
     if (code == kStringRef)
@@ -489,7 +513,7 @@ bool CArchiveBin::ReadNarrowValue(uint8_t code, std::string& value)
         if (index < 0 || static_cast<size_t>(index) >= m_narrowTable.size())
             return false;
         const std::string_view entry = m_narrowTable[static_cast<size_t>(index)];
-        m_common.SpendRepeatedText(*this, entry.size());
+        m_common.SpendRepeatedText(*this, entry.size() * bytesPerByte);
         value.assign(entry);
         TranslateInPlace(value);
         return true;
@@ -521,7 +545,7 @@ bool CArchiveBin::ReadString(std::string& value)
     if (code != kString && code != kStringRef)
         ThrowTypeError(kString, code);
     std::string& text = m_narrowScratch;
-    if (!ReadNarrowValue(code, text))
+    if (!ReadNarrowValue(code, text, 1))
         return false;
     value.swap(text);
     return true;
@@ -535,7 +559,8 @@ bool CArchiveBin::ReadWString(std::wstring& value)
     const uint8_t code = ReadCode();
     if (code == kString || code == kStringRef)
     {
-        if (!ReadNarrowValue(code, m_narrowScratch))
+        // Held as wide text: a character of each byte at most.
+        if (!ReadNarrowValue(code, m_narrowScratch, sizeof(wchar_t)))
             return false;
         value = Wide(m_narrowScratch);
         return true;
@@ -547,7 +572,7 @@ bool CArchiveBin::ReadWString(std::wstring& value)
         if (index < 0 || static_cast<size_t>(index) >= m_wideTable.size())
             return false;
         const std::u16string_view entry = m_wideTable[static_cast<size_t>(index)];
-        m_common.SpendRepeatedText(*this, entry.size());
+        m_common.SpendRepeatedText(*this, entry.size() * sizeof(wchar_t));
         value = Misc::Text::Utf16ToWide(entry);
         TranslateInPlace(value);
         return true;
@@ -791,12 +816,51 @@ bool CArchiveBin::PeekStringCode(bool wide)
     return code == kString || code == kStringRef || (wide && (code == kWString || code == kWStringRef));
 }
 
+bool CArchiveBin::Buffer(size_t count)
+{
+    if (m_bufferLength - m_bufferPos >= count)
+        return true;
+    // The unread bytes move to the front; the buffer grows to hold them all.
+    std::memmove(m_buffer.data(), m_buffer.data() + m_bufferPos, m_bufferLength - m_bufferPos);
+    m_bufferStart += static_cast<int64_t>(m_bufferPos);
+    m_bufferLength -= m_bufferPos;
+    m_bufferPos = 0;
+    if (m_buffer.size() < count)
+        m_buffer.resize(count);
+    while (m_bufferLength < count)
+    {
+        const size_t got = ReadFromFile(m_buffer.data() + m_bufferLength, m_buffer.size() - m_bufferLength);
+        if (got == 0)
+            return false;
+        m_bufferLength += got;
+    }
+    return true;
+}
+
+void CArchiveBin::BufferNextValue()
+{
+    if (!Buffer(5))
+        return;
+    const uint8_t code = m_buffer[m_bufferPos];
+    if (code != kString && code != kWString)
+        return;
+    uint32_t count = 0;
+    std::memcpy(&count, m_buffer.data() + m_bufferPos + 1, 4);
+    const uint64_t bytes = 5 + (code == kWString ? 2u : 1u) * static_cast<uint64_t>(count);
+    // A value the read refuses is not worth the room.
+    const int64_t remaining = Remaining();
+    if (count > kMaxStringLength || (remaining >= 0 && bytes > static_cast<uint64_t>(remaining)))
+        return;
+    Buffer(static_cast<size_t>(bytes));
+}
+
 bool CArchiveBin::TestToken(const char* text, bool peek)
 {
     // Anything but a string next (another value, the end of the file) is
     // simply not a match.
     if (!PeekStringCode(false))
         return false;
+    BufferNextValue();
     const int64_t start = Tell();
     const int quick = MatchInPlace(text ? text : "", nullptr, 0);
     if (quick >= 0)
@@ -817,6 +881,7 @@ bool CArchiveBin::TestWToken(const wchar_t* text, bool peek)
 {
     if (!PeekStringCode(true))
         return false;
+    BufferNextValue();
     const int64_t start = Tell();
     const wchar_t* expected = text ? text : L"";
     const int quick = MatchInPlace({}, expected, std::wcslen(expected));

@@ -5,11 +5,11 @@
 #include "core/io/DataBag.h"
 #include "core/io/SaveFile.h"
 #include "core/io/VersionRecord.h"
+#include "core/io/WrittenStrings.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CLanguage;
@@ -70,8 +70,9 @@ public:
     bool Close();
 
     bool IsCompressed() const { return m_compressed; }
-    // The characters the references written so far stand for: a reader of
-    // the file makes them again, within RepeatedTextLimit of its size.
+    // The bytes of text the references written so far stand for (narrow
+    // text a byte per byte, wide text a wchar_t per UTF-16 unit): a reader
+    // of the file holds them again, within RepeatedTextLimit of its size.
     uint64_t GetRepeatedText() const { return m_common.repeatedText; }
 
     std::wstring getDataName() const override;
@@ -128,6 +129,10 @@ private:
     // Byte layer: reads fill `m_buffer` from the file; writes collect in
     // `m_buffer` and go to the file when it is full and on Close.
     bool Put(const void* data, size_t count);
+    // Puts `count` bytes that transform(to, at, n) makes, n bytes from
+    // offset `at` at a time, straight into the buffer; n is even unless it
+    // ends the bytes.
+    template <typename Transform> bool PutTransformed(size_t count, Transform transform);
     bool FlushOutput();
     bool WriteToFile(const void* data, size_t count);
     size_t ReadFromFile(void* data, size_t count);
@@ -145,13 +150,22 @@ private:
     [[noreturn]] void ThrowTruncated() const;
 
     uint32_t ReadCount();
-    bool ReadNarrowValue(uint8_t code, std::string& value);
+    // A reference counts `bytesPerByte` bytes held for each byte of its
+    // text: 1 read as narrow text, sizeof(wchar_t) read as wide text.
+    bool ReadNarrowValue(uint8_t code, std::string& value, size_t bytesPerByte);
     // Compares the next string value with the text (narrow, or wide when
     // `wide` is set) where it lies in the buffer: 1 equal (consumed), 0
     // different (nothing consumed), -1 when only a full read can tell.
     int MatchInPlace(std::string_view narrow, const wchar_t* wide, size_t wideLength);
     // Whether a string value is next (false at the end of the file).
     bool PeekStringCode(bool wide);
+    // Makes at least `count` bytes from the read position buffered, as far
+    // as the file has them; false when it ends first.
+    bool Buffer(size_t count);
+    // Buffers the whole string value next (one the read would refuse
+    // aside), so that a test that reads it goes back to its start within
+    // the buffer: a file read as a stream is not read again from its start.
+    void BufferNextValue();
     void TranslateInPlace(std::string& text);
     void TranslateInPlace(std::wstring& text);
 
@@ -159,12 +173,11 @@ private:
     bool m_compressed;
 
     // The distinct strings of a compressed archive, in order of first
-    // appearance, with an index for lookups. The tables hold the text as
-    // stored, before any translation.
-    // Reading keeps the strings themselves, packed in one block; reading
-    // adds a string only the first time it passes its position, so a value
-    // read again after a TestToken went back is not added twice. Writing
-    // only needs each string's index.
+    // appearance. The tables hold the text as stored, before any
+    // translation. Reading keeps the strings themselves, packed in one
+    // block; reading adds a string only the first time it passes its
+    // position, so a value read again after a TestToken went back is not
+    // added twice. Writing finds each string's index.
     template <typename Char> struct STable
     {
         std::basic_string<Char> pool;
@@ -185,8 +198,8 @@ private:
     int64_t m_narrowTableEnd = 0;
     STable<char16_t> m_wideTable;
     int64_t m_wideTableEnd = 0;
-    std::unordered_map<std::string, int32_t> m_narrowIndex;
-    std::unordered_map<std::u16string, int32_t> m_wideIndex;
+    CWrittenStrings<char> m_narrowWritten;
+    CWrittenStrings<char16_t> m_wideWritten;
 
     std::vector<uint8_t> m_buffer;
     size_t m_bufferPos = 0;
@@ -197,6 +210,7 @@ private:
     // Spare strings whose allocations the string reads reuse.
     std::string m_narrowScratch;
     std::wstring m_wideScratch;
+    std::u16string m_unitScratch;
 };
 
 } // namespace Misc::Serialization

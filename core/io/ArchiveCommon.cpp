@@ -48,13 +48,13 @@ std::wstring CArchiveCommon::PathOrThrow(const wchar_t* method) const
     return file->GetPath();
 }
 
-void CArchiveCommon::SpendRepeatedText(const IArchive& owner, size_t characters)
+void CArchiveCommon::SpendRepeatedText(const IArchive& owner, size_t bytes)
 {
-    repeatedText += characters;
+    repeatedText += bytes;
     if (repeatedText > repeatedTextLimit)
     {
         throw CKVOError(L"Error reading:" + EscapeControlCharacters(owner.getDataName()) +
-                        L", Repeated text exceeds " + std::to_wstring(repeatedTextLimit) + L" characters");
+                        L", Repeated text exceeds " + std::to_wstring(repeatedTextLimit) + L" bytes");
     }
 }
 
@@ -62,7 +62,7 @@ bool CArchiveCommon::Translate(const IArchive& owner, const std::wstring& text, 
 {
     if (!translation || !translation->Translate(text, translated))
         return false;
-    SpendRepeatedText(owner, translated.size());
+    SpendRepeatedText(owner, translated.size() * sizeof(wchar_t));
     return true;
 }
 

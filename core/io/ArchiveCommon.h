@@ -18,7 +18,7 @@ class IArchive;
 // What the text and the binary archive keep alike: the file they work on
 // (one opened by path is theirs), the direction, the type tag, the oldest
 // version a read accepts, the translation, the data bag, whether a write
-// failed, and the characters that references and translations added.
+// failed, and the bytes of text that references and translations added.
 // Each archive holds one as a member; the methods take the archive itself
 // where an error message has to name its file.
 class CArchiveCommon
@@ -39,9 +39,9 @@ public:
     // The path of the file; throws "[<method>] Invalid file handle" when
     // there is none.
     std::wstring PathOrThrow(const wchar_t* method) const;
-    // Counts characters a reference or a translation produced; throws past
-    // the file's RepeatedTextLimit.
-    void SpendRepeatedText(const IArchive& owner, size_t characters);
+    // Counts the bytes of text a reference or a translation produced;
+    // throws past the file's RepeatedTextLimit.
+    void SpendRepeatedText(const IArchive& owner, size_t bytes);
     // The translation of `text` into `translated`, counted as repeated
     // text; false when there is no translation or none for the text.
     bool Translate(const IArchive& owner, const std::wstring& text, std::wstring& translated);
@@ -59,8 +59,8 @@ public:
     const CLanguage* translation;
     CDataBag dataBag;
     bool failed = false;
-    // When reading, the characters made so far and their bound; when
-    // writing, the characters the written references stand for.
+    // When reading, the bytes of text made so far and their bound; when
+    // writing, the bytes the written references stand for.
     uint64_t repeatedText = 0;
     uint64_t repeatedTextLimit = kMaxRepeatedText;
 };

@@ -14,14 +14,16 @@ namespace Misc::Serialization
 CArchiveHandle::CArchiveHandle(IFile* file, bool write, const char* dataName, uint32_t version,
                                const CLanguage* translation, long maxReadSize)
 {
-    // The archives stream a file from disk, but a zip entry is inflated
-    // whole into memory on its first read, and its size is the one it
+    // The archives read forwards and check every value, so a file in a zip
+    // is unzipped as it is read, as one on disk is. Its size is the one it
     // declares: a larger file (often a small entry that would inflate to a
     // huge one) is refused before any of it is read.
     if (!write && file != nullptr && file->getSize() > maxReadSize)
         throw Misc::Error::CKVOError(L"[CArchiveHandle::CArchiveHandle] File too large to read: " +
                                      file->GetPath() + L" (" + std::to_wstring(file->getSize()) +
                                      L" bytes; at most " + std::to_wstring(maxReadSize) + L" are read)");
+    if (!write && file != nullptr)
+        file->ReadAsStream();
     m_archive = std::make_unique<CArchiveBin>(file, write, dataName, version, translation, true);
     if (!m_archive->IsOpen())
     {

@@ -158,9 +158,14 @@ bool CDataBag::Read(Misc::Serialization::IArchive& archive)
     archive.ExpectToken("Data{");
     // The entries go into the bag only once the whole block has been read,
     // so a block that fails leaves the bag as it was. The list is kept for
-    // the thread's next block (its strings move out into the bag).
+    // the thread's next block (its strings move out into the bag); what a
+    // block that fails read goes at once, not with the next block.
     thread_local std::vector<std::pair<std::wstring, std::wstring>> entries;
     entries.clear();
+    struct SClear
+    {
+        ~SClear() { entries.clear(); }
+    } clearAfter;
     std::wstring token;
     for (;;)
     {
@@ -185,6 +190,5 @@ bool CDataBag::Read(Misc::Serialization::IArchive& archive)
     }
     for (auto& [key, value] : entries)
         EditEntries().insert_or_assign(std::move(key), std::move(value));
-    entries.clear();
     return true;
 }

@@ -45,6 +45,12 @@ public:
     virtual const std::wstring& GetPath() const = 0;
     // True while the file can be read (or written).
     virtual bool IsOk() const = 0;
+    // For a reader that checks everything it reads and reads forwards:
+    // reads may hand out the bytes as they come, as from a file on disk,
+    // where the file would otherwise be made whole in memory first (a zip
+    // entry). A step back may then cost reading again from the start.
+    // Called before the first read.
+    virtual void ReadAsStream() {}
     // Why the file last failed to open (the system's error number: ENOENT,
     // EMFILE, ...); 0 while it has not failed, or where the file is not
     // opened from disk.

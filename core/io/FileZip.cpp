@@ -20,21 +20,89 @@ CFileZip::CFileZip(const CSearchEntry& archive, const ZipEntryRecord& record)
         m_failed = true;
 }
 
-bool CFileZip::UnzipInto(uint8_t* target) const
+struct CFileZip::SStream
 {
-    const std::shared_ptr<CZipArchive> zip =
+    std::shared_ptr<CZipArchive> zip;
+    CZipEntryStream entry;
+    long produced = 0;
+};
+
+CFileZip::~CFileZip() = default;
+
+std::shared_ptr<CZipArchive> CFileZip::CurrentArchive() const
+{
+    std::shared_ptr<CZipArchive> zip =
         m_archive.mount ? m_archive.mount->Current()
                         : CZipArchive::Open(DiskPath::Resolve(m_archive.path), m_archive.password);
     if (!zip)
-        return false;
+        return nullptr;
     // The archive may have changed since the entry was found: the index
     // must still name the same entry.
     ZipEntryRecord current;
     if (!zip->GetRecord(m_record.index, current) || current.name != m_record.name ||
         current.uncompressedSize != m_record.uncompressedSize)
-        return false;
+        return nullptr;
+    return zip;
+}
+
+bool CFileZip::UnzipInto(uint8_t* target) const
+{
+    const std::shared_ptr<CZipArchive> zip = CurrentArchive();
     // Success means every declared byte arrived and the CRC matched.
-    return zip->Unzip(m_record.index, target, static_cast<size_t>(m_size)) == kZipSuccess;
+    return zip && zip->Unzip(m_record.index, target, static_cast<size_t>(m_size)) == kZipSuccess;
+}
+
+void CFileZip::ReadAsStream()
+{
+    m_streamed = true;
+}
+
+bool CFileZip::OpenStream()
+{
+    if (!m_stream)
+        m_stream = std::make_unique<SStream>();
+    // The archive stays open while the stream reads from it.
+    m_stream->zip = CurrentArchive();
+    m_stream->produced = 0;
+    return m_stream->zip && m_stream->zip->OpenStream(m_record.index, m_stream->entry) == kZipSuccess;
+}
+
+int32_t CFileZip::ReadStreamed(uint8_t* buffer, uint32_t sizeToRead)
+{
+    const long count = std::min<long>({static_cast<long>(sizeToRead), m_size - m_pos, INT_MAX});
+    if (count <= 0)
+        return 0;
+    if ((!m_stream || m_pos < m_stream->produced || !m_stream->entry.IsOpen()) && !OpenStream())
+    {
+        m_failed = true;
+        return 0;
+    }
+    SStream& stream = *m_stream;
+    // Forwards to the position through a small piece of memory.
+    uint8_t skipped[16 * 1024];
+    while (stream.produced < m_pos)
+    {
+        const int64_t got = stream.entry.Read(
+            skipped, static_cast<size_t>(std::min<long>(sizeof skipped, m_pos - stream.produced)));
+        if (got <= 0)
+        {
+            // The data ends before the position, or is damaged.
+            m_failed = true;
+            return 0;
+        }
+        stream.produced += static_cast<long>(got);
+    }
+    const int64_t got = stream.entry.Read(buffer, static_cast<size_t>(count));
+    if (got < 0 || (got < count && !stream.entry.AtDeclaredEnd()))
+        m_failed = true; // damaged, or shorter than declared
+    if (got <= 0)
+        return 0;
+    stream.produced += static_cast<long>(got);
+    m_pos += static_cast<long>(got);
+    // At the declared end the size and the CRC are checked.
+    if (stream.entry.AtDeclaredEnd() && stream.entry.IsOpen() && stream.entry.Finish() != kZipSuccess)
+        m_failed = true;
+    return static_cast<int32_t>(got);
 }
 
 bool CFileZip::Extract() const
@@ -57,6 +125,8 @@ int32_t CFileZip::read(void* buffer, uint32_t sizeToRead)
 {
     if (!buffer || m_failed)
         return 0;
+    if (m_streamed && !m_data)
+        return ReadStreamed(static_cast<uint8_t*>(buffer), sizeToRead);
     if (!m_data && m_pos == 0 && sizeToRead >= m_size && m_size <= INT_MAX)
     {
         // The whole entry in one go: no buffer of our own in between.

@@ -4,6 +4,8 @@
 #include "core/io/SearchEntry.h"
 #include "core/io/ZipReader.h"
 
+class CZipArchive;
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,13 @@
 // empty: reads give 0 bytes, the size becomes 0 and IsOk is false. Data is
 // handed out only after all of it arrived and its CRC matched. Writing
 // throws.
+//
+// Read as a stream (ReadAsStream before the first read), the entry is
+// unzipped as it is read, so it costs the memory of a read, not of the
+// entry, as a file on disk does: bytes are handed out before the rest is
+// checked. Damaged data ends the reads there (IsOk turns false), and so
+// does a size or CRC found wrong at the end. A step forwards unzips the
+// bytes in between; a step back unzips again from the start.
 class CFileZip : public IFile
 {
 public:
@@ -24,6 +33,7 @@ public:
     static constexpr int64_t kMaxSize = kZipMaxEntrySize;
 
     CFileZip(const CSearchEntry& archive, const ZipEntryRecord& record);
+    ~CFileZip() override;
 
     int32_t read(void* buffer, uint32_t sizeToRead) override;
     // Throws "[CFileZip::write] Not implemented".
@@ -37,12 +47,18 @@ public:
     const std::string& getFileName() const override { return m_narrowPath; }
     const wchar_t* GetFileNameW() const override { return m_path.c_str(); }
     const std::wstring& GetPath() const override { return m_path; }
-    bool IsOk() const override { return Extract(); }
+    bool IsOk() const override { return m_streamed ? !m_failed : Extract(); }
+    void ReadAsStream() override;
 
 private:
     bool Extract() const;
+    // The archive as it is now, when it still holds the entry as found.
+    std::shared_ptr<CZipArchive> CurrentArchive() const;
     // Unzips the whole entry into target (room for the declared size).
     bool UnzipInto(uint8_t* target) const;
+    int32_t ReadStreamed(uint8_t* buffer, uint32_t sizeToRead);
+    // Opens the stream at the start of the entry; false when it cannot be.
+    bool OpenStream();
 
     CSearchEntry m_archive;
     ZipEntryRecord m_record;
@@ -52,4 +68,10 @@ private:
     long m_size = 0; // the declared size, when plausible
     mutable bool m_failed = false;
     long m_pos = 0;
+
+    // Read as a stream: the archive kept open, the entry's stream and the
+    // bytes it has produced.
+    struct SStream;
+    bool m_streamed = false;
+    std::unique_ptr<SStream> m_stream;
 };

@@ -144,6 +144,18 @@ uint32_t CZipArchive::Locate(const SEntry& entry, SZipEntryLocation& location) c
     return kZipSuccess;
 }
 
+uint32_t CZipArchive::OpenStream(int index, CZipEntryStream& stream) const
+{
+    if (index < 0 || index >= GetEntryCount())
+        return kZipBadArguments;
+    SZipEntryLocation location;
+    const uint32_t result = Locate(m_entries[static_cast<size_t>(index)], location);
+    if (result != kZipSuccess)
+        return result;
+    return stream.Open(location, m_password.empty() ? nullptr : m_password.c_str(),
+                       CZipByteSource::ReadAtCallback, const_cast<CZipByteSource*>(&m_source));
+}
+
 uint32_t CZipArchive::Unzip(int index, uint8_t* target, size_t length) const
 {
     if (index < 0 || index >= GetEntryCount() || (!target && length > 0))
@@ -151,14 +163,9 @@ uint32_t CZipArchive::Unzip(int index, uint8_t* target, size_t length) const
     const SEntry& entry = m_entries[static_cast<size_t>(index)];
     if (length < entry.info.uncompressed_size)
         return kZipMoreData;
-    SZipEntryLocation location;
-    uint32_t result = Locate(entry, location);
-    if (result != kZipSuccess)
-        return result;
     // One stream per thread, kept: its inflater is reset, not made anew.
     static thread_local CZipEntryStream stream;
-    result = stream.Open(location, m_password.empty() ? nullptr : m_password.c_str(),
-                         CZipByteSource::ReadAtCallback, const_cast<CZipByteSource*>(&m_source));
+    const uint32_t result = OpenStream(index, stream);
     if (result != kZipSuccess)
         return result;
     if (stream.Read(target, static_cast<size_t>(entry.info.uncompressed_size)) < 0)

@@ -59,6 +59,9 @@ public:
     // least the entry's declared size); the size and the CRC are checked.
     // A zip result code.
     uint32_t Unzip(int index, uint8_t* target, size_t length) const;
+    // Opens the entry's data on the stream, to be read piece by piece
+    // while the archive lives. A zip result code.
+    uint32_t OpenStream(int index, CZipEntryStream& stream) const;
 
 private:
     struct SEntry

@@ -115,6 +115,10 @@ uint32_t CZipEntryStream::Open(const SZipEntryLocation& location, const char* pa
             Close();
             return kZipNoMemory;
         }
+        // Input left from an entry read only in part belongs to that entry
+        // (and lies in a buffer that may be made anew below).
+        m_inflater.next_in = nullptr;
+        m_inflater.avail_in = 0;
         // No larger than the entry's raw bytes: small entries are the
         // common case.
         const size_t wanted =

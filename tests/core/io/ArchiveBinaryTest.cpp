@@ -8,8 +8,11 @@
 #include "core/io/Options.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
+#include "support/ReferenceBinaryWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using Misc::Error::CKVOError;
 using Misc::Serialization::CArchiveBin;
@@ -164,6 +167,102 @@ TEST(ArchiveBinary, CompressedStoresEachStringOnceAsReference)
         EXPECT_EQ(value, L"value");
     }
     EXPECT_TRUE(archive.TestToken("KVOTEST"));
+}
+
+TEST(ArchiveBinary, WritesTheBytesTheFirstWriterWrote)
+{
+    // A seeded run of writes: strings met once and strings met again,
+    // narrow and wide, empty, long (past the write buffer), with bytes
+    // from 0x80 up, characters beyond the first plane, lone surrogates and
+    // code points past U+10FFFF (whose stored form equals U+FFFD's), and
+    // numbers of every kind between them. Enough distinct strings that the
+    // lookup grows many times. Both forms write what the first writer did.
+    std::mt19937 random(20261213u);
+    const auto narrowText = [&random](size_t length)
+    {
+        std::string text(length, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random() % 4 == 0 ? random() % 256 : 'a' + random() % 26);
+        return text;
+    };
+    const auto wideText = [&random](size_t length)
+    {
+        std::wstring text(length, L'\0');
+        for (wchar_t& c : text)
+        {
+            switch (random() % 8)
+            {
+            case 0:
+                c = static_cast<wchar_t>(0x10000 + random() % 0x100000);
+                break;
+            case 1:
+                c = static_cast<wchar_t>(0xD800 + random() % 0x800);
+                break;
+            case 2:
+                c = random() % 2 ? static_cast<wchar_t>(0x110000 + random() % 16) : L'\xFFFD';
+                break;
+            default:
+                c = static_cast<wchar_t>(L'a' + random() % 26);
+            }
+        }
+        return text;
+    };
+    std::vector<std::string> narrowAgain;
+    std::vector<std::wstring> wideAgain;
+    for (int i = 0; i < 40; ++i)
+    {
+        narrowAgain.push_back(narrowText(random() % 12));
+        wideAgain.push_back(wideText(random() % 6));
+    }
+    CTestFolder folder;
+    for (const bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "COMPRESSED" : "BINARY");
+        CReferenceBinaryWriter reference(compressed, "KVOTEST", 1030);
+        CArchiveBin archive(folder.Wide("written.bin"), true, "KVOTEST", 1030, nullptr, compressed);
+        Misc::Serialization::IArchive* const both[] = {&reference, &archive};
+        std::mt19937 steps(7u);
+        for (int step = 0; step < 30000; ++step)
+        {
+            const unsigned kind = steps() % 10;
+            const size_t length = steps() % 50 == 0 ? 70000 + steps() % 3 : steps() % 40;
+            const std::string narrow = kind == 0 ? narrowText(length) : narrowAgain[steps() % 40];
+            const std::wstring wide = kind == 1 ? wideText(length) : wideAgain[steps() % 40];
+            const uint32_t number = steps();
+            for (Misc::Serialization::IArchive* out : both)
+            {
+                switch (kind)
+                {
+                case 0:
+                case 2:
+                case 3:
+                    ASSERT_TRUE(out->WriteString(narrow));
+                    break;
+                case 1:
+                case 4:
+                case 5:
+                    ASSERT_TRUE(out->WriteWString(wide));
+                    break;
+                case 6:
+                    ASSERT_TRUE(out->WriteFloat(static_cast<float>(number), 6));
+                    break;
+                case 7:
+                    ASSERT_TRUE(out->WriteULong(number));
+                    break;
+                case 8:
+                    ASSERT_TRUE(out->WriteBool(number % 2 != 0));
+                    break;
+                default:
+                    ASSERT_TRUE(out->WriteString(std::string()));
+                    break;
+                }
+            }
+        }
+        ASSERT_TRUE(archive.Close());
+        const std::string written = folder.Read("written.bin");
+        ASSERT_EQ(written.size(), reference.Bytes().size());
+        EXPECT_TRUE(written == reference.Bytes());
+    }
 }
 
 TEST(ArchiveBinary, TestTokenLeavesThePositionOnMismatchAndPeek)
@@ -451,7 +550,7 @@ TEST(ArchiveBinary, RepeatedTextIsBounded)
     const auto limit = [](size_t fileSize)
     {
         return "Repeated text exceeds " + std::to_string(Misc::Serialization::RepeatedTextLimit(fileSize)) +
-               " characters";
+               " bytes";
     };
     CArchiveBin archive(folder.Wide("refs.bin"), false, "KVOTEST", 1);
     int read = 0;

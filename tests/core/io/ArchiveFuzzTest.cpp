@@ -340,16 +340,21 @@ void ReadAs(const std::string& kind, const std::string& bytes, const CLanguage& 
 class CWatchdog
 {
 public:
+    // Aborts when the count has not moved for `limit`: a read that hangs.
     explicit CWatchdog(std::chrono::seconds limit, const std::atomic<long>& progress)
         : m_thread(
               [this, limit, &progress]
               {
                   std::unique_lock<std::mutex> lock(m_mutex);
-                  if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
+                  for (long seen = -1; !m_done.wait_for(lock, limit, [this] { return m_finished; });
+                       seen = progress.load())
                   {
-                      std::fprintf(stderr, "archive fuzz: no end after %lld s, at iteration %ld\n",
-                                   static_cast<long long>(limit.count()), progress.load());
-                      std::abort();
+                      if (progress.load() == seen)
+                      {
+                          std::fprintf(stderr, "archive fuzz: no progress for %lld s, at iteration %ld\n",
+                                       static_cast<long long>(limit.count()), seen);
+                          std::abort();
+                      }
                   }
               })
     {
@@ -385,27 +390,20 @@ TEST(ArchiveFuzz, MutatedArchivesReadOrFailCleanly)
     for (const SSeed& seed : seeds)
         ReadAs(seed.kind, seed.bytes, translation);
 
-    // A longer run by hand: HALVANE_FUZZ_SECONDS=600 HALVANE_FUZZ_SEED=7.
-    const char* seconds = std::getenv("HALVANE_FUZZ_SECONDS");
+    // A fixed count of mutants from a fixed seed, the same whatever the
+    // machine's load. A longer run by hand: HALVANE_FUZZ_COUNT=10000000
+    // HALVANE_FUZZ_SEED=7.
+    const char* countText = std::getenv("HALVANE_FUZZ_COUNT");
     const char* seedText = std::getenv("HALVANE_FUZZ_SEED");
-    const long budgetSeconds = seconds ? std::atol(seconds) : 4;
-    const long maxIterations = seconds ? 1L << 40 : 20000;
+    const long count = countText ? std::atol(countText) : 20000;
     std::mt19937 random(seedText ? static_cast<unsigned>(std::atol(seedText)) : 20261210u);
     std::atomic<long> iteration{0};
-    const CWatchdog watchdog(std::chrono::seconds(120 + budgetSeconds), iteration);
-    const auto start = std::chrono::steady_clock::now();
-    const auto budget = std::chrono::seconds(budgetSeconds);
-    // At least 201 mutants whatever the machine's load; then as many as the
-    // budget allows.
-    const long minimumIterations = 201;
-    for (; iteration < maxIterations &&
-           (iteration < minimumIterations || std::chrono::steady_clock::now() - start < budget);
-         ++iteration)
+    const CWatchdog watchdog(std::chrono::seconds(120), iteration);
+    for (; iteration < count; ++iteration)
     {
         const SSeed& seed = seeds[random() % seeds.size()];
         ReadAs(seed.kind, Mutate(seed.bytes, random), translation);
     }
-    EXPECT_GT(iteration.load(), 200);
 
     // No read took gigabytes (the sanitizers' own memory included).
     struct rusage usage = {};

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <memory>
 
 namespace
@@ -318,6 +320,83 @@ TEST_F(FileSystem, ZipEntriesWithLyingSizesGiveNothing)
         EXPECT_EQ(longer->read(buffer.data(), piece), 0);
         EXPECT_EQ(longer->getSize(), 0);
         EXPECT_FALSE(longer->IsOk());
+    }
+}
+
+TEST_F(FileSystem, ZipEntriesReadAsStreamsGiveTheSameBytes)
+{
+    // Read as a stream, an entry gives the bytes it gives whole, read in
+    // pieces, forwards past a gap and back again; a size that lies or data
+    // that does not match its CRC end with the file no longer OK.
+    const std::string big = TestBytes(300000, 4);
+    WriteTestZip(folder / "pack.zip", {{"deflated.bin", big}, {"stored.bin", big, false}});
+    CFileSystem files;
+    files.AddSearchZip(Rel("pack.zip"), false, 0, "");
+    for (const wchar_t* name : {L"deflated.bin", L"stored.bin"})
+    {
+        SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+        CFilePtr file(files.OpenFile(name));
+        ASSERT_TRUE(file);
+        file->ReadAsStream();
+        std::string read;
+        char piece[777];
+        for (int32_t got; (got = file->read(piece, sizeof piece)) > 0;)
+            read.append(piece, static_cast<size_t>(got));
+        EXPECT_TRUE(read == big);
+        EXPECT_TRUE(file->IsOk());
+        const struct
+        {
+            long at;
+            uint32_t length;
+        } steps[] = {{1000, 5000}, {250000, 40000}, {4, 3}, {299990, 100}, {0, 300000}, {120000, 1}};
+        for (const auto& step : steps)
+        {
+            std::string bytes(step.length, '\0');
+            ASSERT_TRUE(file->seek(step.at));
+            const int32_t got = file->read(bytes.data(), step.length);
+            ASSERT_EQ(got, std::min<long>(step.length, 300000 - step.at)) << step.at;
+            EXPECT_TRUE(bytes.compare(0, static_cast<size_t>(got), big, static_cast<size_t>(step.at),
+                                      static_cast<size_t>(got)) == 0)
+                << step.at;
+        }
+        EXPECT_TRUE(file->IsOk());
+    }
+
+    // The stored entry's last byte changed: its CRC no longer matches.
+    std::string damaged = folder.Read("pack.zip");
+    const size_t stored = damaged.find("stored.bin") + std::strlen("stored.bin");
+    damaged[stored + big.size() - 1] = static_cast<char>(damaged[stored + big.size() - 1] ^ 1);
+    // A deflated entry that claims 256 bytes more than it holds.
+    WriteTestZip(folder / "small.zip", {{"data.bin", TestBytes(5000)}});
+    std::string longer = folder.Read("small.zip");
+    for (const char* signature : {"PK\x03\x04", "PK\x01\x02"})
+    {
+        const size_t at = longer.find(signature) + (signature[2] == 3 ? 22 : 24);
+        longer[at + 1] = static_cast<char>(longer[at + 1] + 1);
+    }
+    folder.Write("damaged.zip", damaged);
+    folder.Write("longer.zip", longer);
+    const struct
+    {
+        const char* zip;
+        const wchar_t* name;
+        size_t arrives;
+    } cases[] = {{"damaged.zip", L"stored.bin", big.size()}, {"longer.zip", L"data.bin", 5000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.zip);
+        files.RemoveAllSearchPaths();
+        files.AddSearchZip(Rel(c.zip), false, 0, "");
+        CFilePtr file(files.OpenFile(c.name));
+        ASSERT_TRUE(file);
+        file->ReadAsStream();
+        size_t arrived = 0;
+        char piece[4096];
+        for (int32_t got; (got = file->read(piece, sizeof piece)) > 0;)
+            arrived += static_cast<size_t>(got);
+        EXPECT_EQ(arrived, c.arrives);
+        EXPECT_FALSE(file->IsOk());
+        EXPECT_EQ(file->read(piece, sizeof piece), 0);
     }
 }
 

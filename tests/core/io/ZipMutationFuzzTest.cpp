@@ -146,6 +146,32 @@ void ReadEverything(const CTestFolder& folder, const std::wstring& path)
             file->seek(size / 2);
             file->read(bytes.data(), want);
         }
+        // Read as a stream, in pieces, forwards and back: never more than
+        // declared, and while the file stays OK the bytes read whole.
+        CFilePtr whole(files.OpenFile(name));
+        CFilePtr streamed(files.OpenFile(name));
+        if (!whole || !streamed)
+            continue;
+        streamed->ReadAsStream();
+        const long size = streamed->getSize();
+        std::string expected(static_cast<size_t>(std::min<long>(size, kMaxRead)), '\0');
+        const bool wholeRead = whole->read(expected.data(), static_cast<uint32_t>(expected.size())) ==
+                               static_cast<int32_t>(expected.size());
+        std::string piece(1000, '\0');
+        for (const long at : {0L, 10L, size / 2, 3L, size - 5, 0L})
+        {
+            if (!streamed->seek(std::max(at, 0L)))
+                break;
+            const long from = streamed->getPos();
+            const int32_t got = streamed->read(piece.data(), static_cast<uint32_t>(piece.size()));
+            ASSERT_GE(got, 0);
+            ASSERT_LE(from + got, size);
+            if (got > 0 && wholeRead && streamed->IsOk() && from + got <= static_cast<long>(expected.size()))
+            {
+                EXPECT_TRUE(piece.compare(0, static_cast<size_t>(got), expected, static_cast<size_t>(from),
+                                          static_cast<size_t>(got)) == 0);
+            }
+        }
     }
     CFileFinder finder(&files, L"*");
     for (bool more = files.FindFirst(finder); more; more = finder.FindNext())

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 namespace
@@ -198,12 +197,10 @@ TEST(FileSystemBridgeFuzz, RandomNamesNeverBreakTheLookups)
                                   " ",
                                   "%s%n",
                                   std::string(300, 'x')};
+    // A fixed count from a fixed seed, the same whatever the machine's load.
     std::mt19937 random(20240611);
-    const auto started = std::chrono::steady_clock::now();
-    int rounds = 0;
-    while (rounds < 4000 && std::chrono::steady_clock::now() - started < std::chrono::seconds(3))
+    for (int round = 0; round < 4000; ++round)
     {
-        ++rounds;
         std::string name;
         const int parts = static_cast<int>(random() % 6);
         for (int part = 0; part < parts; ++part)

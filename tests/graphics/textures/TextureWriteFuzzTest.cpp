@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,7 +22,16 @@ namespace
 using namespace irr;
 using Graphics::CGraphicsEngine;
 
-constexpr auto kBudget = std::chrono::seconds(2);
+// Fixed counts from fixed seeds, the same whatever the machine's load: what
+// each build reached in two seconds of a quiet machine, and a little more
+// (the sanitizer build runs the first part of the same sequence).
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kWriteRounds = 30000;
+constexpr int kBufferRounds = 1600000;
+#else
+constexpr int kWriteRounds = 170000;
+constexpr int kBufferRounds = 12000000;
+#endif
 
 video::ECOLOR_FORMAT RandomTextureFormat(std::mt19937& random)
 {
@@ -54,13 +62,10 @@ TEST(TextureWriteFuzzTest, RawWritesAndCopiesNeverLeaveTheirBuffers)
 {
     std::mt19937 random(20240518);
     CGraphicsEngine engine(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    int runs = 0;
+    int written = 0;
     int errors = 0;
-    // At least 101 rounds whatever the machine's load.
-    while (runs <= 100 || std::chrono::steady_clock::now() - start < kBudget)
+    for (int round = 0; round < kWriteRounds; ++round)
     {
-        ++runs;
         const video::ECOLOR_FORMAT format = RandomTextureFormat(random);
         const u32 bytes = Graphics::PixelFormats::BytesPerPixel(format);
         CMemoryTexture texture(1 + random() % 24, 1 + random() % 24, format, bytes);
@@ -86,6 +91,7 @@ TEST(TextureWriteFuzzTest, RawWritesAndCopiesNeverLeaveTheirBuffers)
             engine.writeToTextureWithScale(exact.get(), data.size(), width, rowLength, height, sourceFormat,
                                            &texture, pixels, scale, 1.0f / (scale + 2.0f), random() % 2 == 0);
             engine.TextureUnlock(&texture);
+            ++written;
         }
         catch (const Misc::Error::CKVOError&)
         {
@@ -118,7 +124,7 @@ TEST(TextureWriteFuzzTest, RawWritesAndCopiesNeverLeaveTheirBuffers)
         ASSERT_FALSE(other.IsLocked());
     }
     // The run did both: writes that went through and inputs refused.
-    EXPECT_GT(runs, 100);
+    EXPECT_GT(written, 0);
     EXPECT_GT(errors, 0);
 }
 
@@ -126,8 +132,7 @@ TEST(TextureWriteFuzzTest, PixelBuffersOfAnyShapeAreCheckedBeforeUse)
 {
     using namespace Graphics;
     std::mt19937 random(77);
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kBudget)
+    for (int round = 0; round < kBufferRounds; ++round)
     {
         // Buffers whose stated shape may not fit their memory.
         SPixelBuffer buffers[2];
