@@ -332,19 +332,14 @@ public:
     // from 1019); a later link of the same id replaces the earlier one.
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOGRAPHICSENGINE"; }
-    // Writes the links of the entity nodes below the node (below the joint
-    // of the node, when one is given) and of everything below them; false
-    // when a write failed, with the rest left out (as for the two below).
-    bool WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* node,
-                        irr::scene::ISceneNode* joint);
+    // Writes the links of the entity nodes below the node, on it or on its
+    // joints, and of everything below them; false when a write failed, with
+    // the rest left out.
+    bool WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* top);
     // One "Joint{" block; the joint name may be null (a joint of no name
     // is written, with its empty name).
     static bool WriteJointLink(Misc::Serialization::IArchive& archive, const char* id, const char* parentId,
                                const char* joint);
-    // The links of the entities on the joints below the node, for the
-    // animated node that owns the joints.
-    bool WriteJointLinks(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* owner,
-                         irr::scene::ISceneNode* node);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }
     // Hangs the child of every link read under its parent (or the parent's
@@ -352,6 +347,9 @@ public:
     // lacks is dropped and logged, so that one stale link does not stop a
     // load half-way; an attachment that fails throws AttachChild's error.
     void ResolveParents(IParentEntityLookup& world) final;
+    // The work of the last ResolveParents (CSceneLinkForest::GetSteps), for
+    // tests that measure how it grows.
+    uint64_t GetParentResolutionSteps() const { return m_parentResolutionSteps; }
     // An entity's node was hung below another node: what the engine knows
     // of which nodes hang below the root is checked again.
     void NoteSceneTreeChange() { m_sceneTree.Changed(); }
@@ -728,6 +726,7 @@ private:
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
+    uint64_t m_parentResolutionSteps = 0;
     // What "GraphicsTypes{" holds: from 1019 the links (the block of files
     // from 1010 is empty). Write and Read run over it.
     static const Misc::Serialization::SStoredField<CGraphicsEngine> kStoredFields[];
