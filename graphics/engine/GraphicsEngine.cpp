@@ -220,7 +220,11 @@ void CGraphicsEngine::Destroy()
 
 void CGraphicsEngine::CloseDevice()
 {
-    // The entities' nodes and meshes belong to the device.
+    // The entities' nodes and meshes belong to the device. The scene is
+    // taken apart first: an entity letting go of its node would destroy
+    // whatever hangs below it with it, down a chain of any length.
+    if (m_device != nullptr)
+        CSceneTree::TakeApart(m_device->getSceneManager()->getRootSceneNode());
     m_parts.DetachAll();
     ClearCaches();
     SetDesiredFrameRate(0);
@@ -290,6 +294,7 @@ void CGraphicsEngine::ClearCaches()
     m_guiManager->ClearSkins();
 
     scene::ISceneManager* scene = m_device->getSceneManager();
+    CSceneTree::TakeApart(scene->getRootSceneNode());
     scene->clear();
     // The nodes are gone: nothing may keep pointing at them.
     ForgetSceneNodes();
@@ -449,7 +454,10 @@ void CGraphicsEngine::GuiPass(IrrlichtDevice* device)
 void CGraphicsEngine::ClearScene()
 {
     if (m_device != nullptr)
+    {
+        CSceneTree::TakeApart(m_device->getSceneManager()->getRootSceneNode());
         m_device->getSceneManager()->clear();
+    }
     m_sceneTree.Release();
     ForgetSceneNodes();
     ResetWorldBox();

@@ -347,6 +347,20 @@ public:
     // lacks is dropped and logged, so that one stale link does not stop a
     // load half-way; an attachment that fails throws AttachChild's error.
     void ResolveParents(IParentEntityLookup& world) final;
+    // How far below the scene's root an entity's node may hang. Irrlicht
+    // walks the scene by recursion (to animate, draw and destroy it), one
+    // frame of C stack for each level, so attachments, links and additions
+    // that would hang an entity deeper are refused; a model's joints add
+    // their own bounded levels below.
+    static constexpr int32_t kMaxEntityDepth = 10000;
+    // How many nodes the node hangs below: 1 directly below the root.
+    static int32_t DepthOf(const irr::scene::ISceneNode* node);
+    // How many levels below the node the deepest entity on it hangs (0 when
+    // none does), counted through joints and other nodes between.
+    static int32_t EntityHeightOf(const irr::scene::ISceneNode* node);
+    // Entities that the links hung deeper than kMaxEntityDepth go back to
+    // the root, each with a line in the log.
+    void KeepEntitiesWithinDepth();
     // The work of the last ResolveParents (CSceneLinkForest::GetSteps), for
     // tests that measure how it grows.
     uint64_t GetParentResolutionSteps() const { return m_parentResolutionSteps; }

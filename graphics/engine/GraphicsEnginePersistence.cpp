@@ -16,6 +16,7 @@
 
 #include <irrlicht.h>
 
+#include <exception>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -235,6 +236,25 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
     // would make a long chain of links cost the square of its length.
     CSceneLinkForest forest(m_device != nullptr ? m_device->getSceneManager()->getRootSceneNode() : nullptr);
     m_parentResolutionSteps = 0;
+    // The depth of what was hung is seen to once, at the end, also when a
+    // link throws: a check per link would walk up from every new parent.
+    struct SDepthCheck
+    {
+        CGraphicsEngine& engine;
+        const CSceneLinkForest& forest;
+        ~SDepthCheck()
+        {
+            engine.m_parentResolutionSteps = forest.GetSteps();
+            try
+            {
+                engine.KeepEntitiesWithinDepth();
+            }
+            catch (const std::exception&)
+            {
+                // Out of memory for the walk: the scene stays as hung.
+            }
+        }
+    } const depthCheck{*this, forest};
     while (!m_jointMap.empty())
     {
         const std::string id = m_jointMap.begin()->first;
@@ -259,7 +279,6 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
             throw Scene::CGraphicalEntity::InvalidChildError(childPart);
         NoteSceneTreeChange();
     }
-    m_parentResolutionSteps = forest.GetSteps();
 }
 
 } // namespace Graphics

@@ -245,6 +245,27 @@ void CSceneTree::Sweep()
     m_byParent.clear();
 }
 
+void CSceneTree::TakeApart(scene::ISceneNode* top)
+{
+    if (top == nullptr)
+        return;
+    std::vector<scene::ISceneNode*> nodes;
+    for (scene::ISceneNode* child : top->getChildren())
+        nodes.push_back(child);
+    for (size_t index = 0; index < nodes.size(); ++index)
+    {
+        const core::list<scene::ISceneNode*>& children = nodes[index]->getChildren();
+        for (scene::ISceneNode* child : children)
+            nodes.push_back(child);
+    }
+    for (scene::ISceneNode* node : nodes)
+        node->grab();
+    for (size_t index = nodes.size(); index > 0; --index)
+        nodes[index - 1]->removeAll();
+    for (scene::ISceneNode* node : nodes)
+        node->drop();
+}
+
 void CSceneTree::MakeInert(scene::ISceneNode* node)
 {
     // What hangs below it goes now, as it would with the node; nodes left

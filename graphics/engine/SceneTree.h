@@ -61,6 +61,12 @@ public:
     // Lets go of the nodes left in lists without touching the lists, and of
     // the held nodes: the scene is being cleared or its device goes.
     void Release();
+    // Takes the tree below the node apart, the node's own children left in
+    // its list: every node lets go of its children while all are held, so
+    // that none is destroyed with children of its own. Irrlicht destroys a
+    // node's children with it, so a long chain destroyed from its top would
+    // take its length in C stack.
+    static void TakeApart(irr::scene::ISceneNode* top);
     // True when the node hangs below the root, the root included.
     bool Reaches(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root);
     // The tree may have lost nodes: what the walks learnt is forgotten.

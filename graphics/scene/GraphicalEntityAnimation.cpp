@@ -298,6 +298,13 @@ void CGraphicalEntity::AttachChild(CGraphicalEntity* child, const std::string& j
     scene::ISceneNode* childNode = child != nullptr ? child->GetSceneNode() : nullptr;
     if (childNode == nullptr || IsAtOrBelow(parent, childNode))
         throw InvalidChildError(child);
+    using Graphics::CGraphicsEngine;
+    if (CGraphicsEngine::DepthOf(parent) + 1 + CGraphicsEngine::EntityHeightOf(childNode) >
+        CGraphicsEngine::kMaxEntityDepth)
+        throw CKVOError::Format(
+            L"[CGraphicalEntity::AttachChild] Entity nested deeper than %i levels [%s,%s]",
+            CGraphicsEngine::kMaxEntityDepth, child->GetName().c_str(),
+            Misc::Text::Utf8ToWide(child->GetId()).c_str());
     parent->addChild(childNode);
     // The child may now hang below a node that is no longer in the scene.
     if (Graphics::CGraphicsEngine* engine = GetEngine())

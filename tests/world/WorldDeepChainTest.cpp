@@ -161,8 +161,8 @@ TEST(WorldDeepChainTest, AChainsLinksLoadInWorkThatGrowsWithTheirNumber)
         << steps[0] << " -> " << steps[1];
 }
 
-// Saved, loaded and unloaded on a thread of a small stack, which a
-// recursion down the chain would overrun many times over.
+// Saved, loaded and let go of with the device on a thread of a small
+// stack, which a recursion down the chain would overrun many times over.
 TEST(WorldDeepChainTest, AChainDeeperThanTheStackSavesAndLoadsBack)
 {
     const size_t count = 8000;
@@ -189,6 +189,8 @@ TEST(WorldDeepChainTest, AChainDeeperThanTheStackSavesAndLoadsBack)
             ASSERT_TRUE(f.world->Load(folder.Wide("w"), L"world.kvoworld", L"", false, true));
             EXPECT_EQ(f.data.GetUnits().GetCount(), count);
             EXPECT_EQ(Depth(f, count - 1), count - 1);
+            // The device goes with the chain in its scene.
+            f.graphics->Destroy();
             f.world->Unload();
         });
 }
@@ -233,4 +235,78 @@ TEST(WorldDeepChainTest, ALoopInTheLinksIsRefusedAtTheLinkThatClosesIt)
     EXPECT_EQ(Depth(f, 3), 0u);
     ASSERT_EQ(f.graphics->GetJointMap().size(), 1u);
     EXPECT_EQ(f.graphics->GetJointMap().begin()->first, UnitId(3));
+}
+
+// Irrlicht walks the scene by recursion: no entity hangs deeper than the
+// engine's limit, whether added below a parent, attached or linked by a
+// file; a link that would hang one deeper is dropped, the entity left at
+// the root and the load completes.
+TEST(WorldDeepChainTest, NoEntityHangsDeeperThanTheSceneAllows)
+{
+    const size_t deepest = Graphics::CGraphicsEngine::kMaxEntityDepth;
+    const std::string extra[] = {UnitId(deepest + 10), UnitId(deepest + 11)};
+    CTestFolder folder;
+    {
+        CWorldFixture f;
+        BuildChain(f, deepest);
+        EXPECT_EQ(Depth(f, deepest - 1), deepest - 1);
+        for (const std::string& id : extra)
+        {
+            CUnitMap::ManagedEntity unit;
+            unit.SetId(id.c_str());
+            f.data.GetUnits().AddUnit(unit);
+        }
+        Graphics::Scene::CGraphicalEntity* bottom =
+            f.data.GetUnits().GetUnit(UnitId(deepest - 1))->GetGraphicalPart();
+        Graphics::Scene::CGraphicalEntity* first = f.data.GetUnits().GetUnit(extra[0])->GetGraphicalPart();
+        Graphics::Scene::CGraphicalEntity* second = f.data.GetUnits().GetUnit(extra[1])->GetGraphicalPart();
+        try
+        {
+            f.graphics->Add(first, bottom, "");
+            FAIL() << "added below the deepest entity";
+        }
+        catch (const Misc::Error::CKVOError& error)
+        {
+            EXPECT_EQ(
+                error.GetMessage().rfind(L"[CGraphicsEngine::Add] Entity nested deeper than 10000 levels", 0),
+                0u);
+        }
+        EXPECT_EQ(first->GetSceneNode(), nullptr);
+        // A unit carrying another fits one level higher only.
+        f.graphics->Add(first, nullptr, "");
+        f.graphics->Add(second, first, "");
+        Graphics::Scene::CGraphicalEntity* above =
+            f.data.GetUnits().GetUnit(UnitId(deepest - 2))->GetGraphicalPart();
+        try
+        {
+            above->AttachChild(first, "");
+            FAIL() << "attached below the deepest level";
+        }
+        catch (const Misc::Error::CKVOError& error)
+        {
+            EXPECT_EQ(error.GetMessage().rfind(
+                          L"[CGraphicalEntity::AttachChild] Entity nested deeper than 10000 levels", 0),
+                      0u);
+        }
+        f.data.GetUnits().GetUnit(UnitId(deepest - 3))->GetGraphicalPart()->AttachChild(first, "");
+        EXPECT_EQ(Depth(f, deepest - 1), deepest - 1);
+        f.graphics->RemoveChild(first->GetSceneNode());
+        ASSERT_TRUE(f.world->Save(folder.Wide("w"), L"world.kvoworld", "UTF8", false));
+    }
+    // A file that hangs the pair below the deepest unit.
+    std::string text = CWorldFixture::Bytes(folder / "w/world.kvoworld");
+    const size_t links = text.find("GraphicsTypes{\r\n");
+    ASSERT_NE(links, std::string::npos);
+    text.insert(links + 16, "\tJoint{\r\n\t\t-Id " + extra[0] + "\r\n\t\t-ParentId " + UnitId(deepest - 1) +
+                                "\r\n\t}\r\n");
+    folder.Write("deeper/world.kvoworld", text);
+    CWorldFixture f;
+    f.StartGraphics();
+    ASSERT_TRUE(f.world->Load(folder.Wide("deeper"), L"world.kvoworld", L"", false, true));
+    EXPECT_EQ(Depth(f, deepest - 1), deepest - 1);
+    const irr::scene::ISceneNode* pair[] = {
+        f.data.GetUnits().GetUnit(extra[0])->GetGraphicalPart()->GetSceneNode(),
+        f.data.GetUnits().GetUnit(extra[1])->GetGraphicalPart()->GetSceneNode()};
+    EXPECT_EQ(Graphics::CGraphicsEngine::DepthOf(pair[0]), 1);
+    EXPECT_EQ(Graphics::CGraphicsEngine::DepthOf(pair[1]), 2);
 }
