@@ -227,6 +227,7 @@ void CGraphicsEngine::CloseDevice()
         CSceneTree::TakeApart(m_device->getSceneManager()->getRootSceneNode());
     m_parts.DetachAll();
     ClearCaches();
+    m_terrainBudget.Forget();
     SetDesiredFrameRate(0);
     ResetWorldBox();
     ForgetSceneNodes();
@@ -287,6 +288,7 @@ void CGraphicsEngine::ClearCache()
 
 void CGraphicsEngine::ClearCaches()
 {
+    m_terrainBudget.Forget();
     if (m_device == nullptr)
         return;
     m_guiManager->ClearSpriteBank();
@@ -389,6 +391,9 @@ bool CGraphicsEngine::RenderFrame(bool skipBackBufferClear, bool skipZBufferClea
 
     IrrlichtDevice* device = m_device;
     CDeviceHold hold(device);
+    // A height map kept for the terrains of a load goes once a frame shows
+    // them.
+    m_terrainBudget.Forget();
     // Nodes that removals left in their parents' lists go before the scene
     // is walked.
     m_sceneTree.Sweep();

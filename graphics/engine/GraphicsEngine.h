@@ -16,6 +16,7 @@
 #include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
+#include "graphics/engine/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
 #include <cstdint>
@@ -251,6 +252,8 @@ public:
     // The gate every image the device decodes passes; null without a
     // device. The driver owns it.
     CImageGate* GetImageGate() const { return m_imageGate; }
+    // What the scene's terrains hold, and the height map last decoded.
+    CTerrainBudget& GetTerrainBudget() { return m_terrainBudget; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -705,6 +708,7 @@ private:
     // Owned by the scene manager.
     CMeshGate* m_meshGate = nullptr;
     CPlaceholderCubes m_placeholderCubes;
+    CTerrainBudget m_terrainBudget;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a
