@@ -242,9 +242,12 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
     {
         CGraphicsEngine& engine;
         const CSceneLinkForest& forest;
+        bool hung = false;
         ~SDepthCheck()
         {
             engine.m_parentResolutionSteps = forest.GetSteps();
+            if (!hung)
+                return;
             try
             {
                 engine.KeepEntitiesWithinDepth();
@@ -254,7 +257,7 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
                 // Out of memory for the walk: the scene stays as hung.
             }
         }
-    } const depthCheck{*this, forest};
+    } depthCheck{*this, forest};
     while (!m_jointMap.empty())
     {
         const std::string id = m_jointMap.begin()->first;
@@ -277,6 +280,7 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
             continue;
         if (!forest.Move(childNode, target))
             throw Scene::CGraphicalEntity::InvalidChildError(childPart);
+        depthCheck.hung = true;
         NoteSceneTreeChange();
     }
 }
