@@ -106,7 +106,11 @@ void CGraphicsEngine::Add(CGraphicalEntity* entity, CGraphicalEntity* parent, co
                 throw CKVOError::Format(L"Joint not found:%s", Misc::Text::Utf8ToWide(jointName).c_str());
             parentNode = joint;
         }
-        if (parentNode != nullptr && DepthOf(parentNode) >= kMaxEntityDepth)
+        // The depth is learnt with the scene tree's walks: a chain built one
+        // entity below the last costs no walk down the chain each time.
+        if (parentNode != nullptr &&
+            m_sceneTree.DepthBelow(parentNode, m_device->getSceneManager()->getRootSceneNode()) >=
+                kMaxEntityDepth)
             throw CKVOError::Format(L"[CGraphicsEngine::Add] Entity nested deeper than %i levels [%s,%s]",
                                     kMaxEntityDepth, entity->GetName().c_str(),
                                     Misc::Text::Utf8ToWide(entity->GetId()).c_str());
