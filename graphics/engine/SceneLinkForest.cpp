@@ -23,7 +23,7 @@ struct CNodeInternals : irr::scene::ISceneNode
 
 bool CSceneLinkForest::Move(irr::scene::ISceneNode* node, irr::scene::ISceneNode* parent)
 {
-    if (node == parent)
+    if (node == nullptr || parent == nullptr || node == parent)
         return false;
     // Both are met before anything moves, so that what the forest learns
     // of the scene on the way is what the scene still holds.
@@ -71,10 +71,16 @@ void CSceneLinkForest::Hang(irr::scene::ISceneNode* node, irr::scene::ISceneNode
             CNodeInternals::Unparent(*node);
             parent->addChild(node);
             node->drop();
-            return;
+        }
+        else
+        {
+            parent->addChild(node);
         }
     }
-    parent->addChild(node);
+    else
+    {
+        parent->addChild(node);
+    }
     if (parent == m_root && m_rootListed)
         m_rootLinks[node] = rootList->getLast();
 }

@@ -38,8 +38,8 @@ public:
     explicit CSceneLinkForest(irr::scene::ISceneNode* root) : m_root(root) {}
 
     // Hangs node at the end of parent's children, as parent->addChild does,
-    // unless node is parent or parent hangs below node: false then, and
-    // nothing changes.
+    // unless node is parent or parent hangs below node (or either is null):
+    // false then, and nothing changes.
     bool Move(irr::scene::ISceneNode* node, irr::scene::ISceneNode* parent);
 
     // Rotations, nodes met and steps along paths so far: the work done,
