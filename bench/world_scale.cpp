@@ -12,7 +12,8 @@
 //   from its file, and the script-built one deleted entity by entity in id
 //   order, and a world of N boxes with bodies (their contacts watched)
 //   deleted the same way;
-// - a chain: N units each hung under the one before, built and unloaded,
+// - a chain: N units each hung under the one before (a new chain begins
+//   every 10,000 units, the deepest an entity hangs), built and unloaded,
 //   beside a flat world of N units built and unloaded;
 // - loading: a world file of N units with the graphics device running,
 //   beside the same file with no engine running;
@@ -84,7 +85,7 @@ function buildUnits(n, chain, model)
             IWorld:setEntityModelName(id, model)
             IWorld:setEntityPosition(id, V((i % 100) * 2, math.floor(i / 100) * 2, 0))
         end
-        IWorld:addUnit(id, chain and previous or "", "")
+        IWorld:addUnit(id, (chain and (i - 1) % 10000 ~= 0) and previous or "", "")
         if model then
             IPhysics:setEntityMass(id, 1)
             IPhysics:refreshEntity(id)

@@ -1,5 +1,6 @@
 #include "irrlicht/ImageGate.h"
 
+#include "irrlicht/DecodedImageFile.h"
 #include "irrlicht/ExtensionMappers.h"
 #include "irrlicht/WithdrawableFile.h"
 
@@ -67,6 +68,11 @@ video::IImage* CImageGate::loadImage(io::IReadFile* file) const
 video::IImage* CImageGate::Decode(io::IReadFile* file, std::string& error) const
 {
     error.clear();
+    if (auto* decoded = dynamic_cast<CDecodedImageFile*>(file))
+    {
+        decoded->GetImage()->grab();
+        return decoded->GetImage();
+    }
     auto* withdrawable = dynamic_cast<CWithdrawableFile*>(file);
     if (withdrawable != nullptr && withdrawable->IsWithdrawn())
     {

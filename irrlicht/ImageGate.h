@@ -34,7 +34,8 @@ public:
     bool isALoadableFileFormat(irr::io::IReadFile* file) const override;
     irr::video::IImage* loadImage(irr::io::IReadFile* file) const override;
 
-    // The image in the file, or null with the reason.
+    // The image in the file, or null with the reason; a CDecodedImageFile
+    // answers its image.
     irr::video::IImage* Decode(irr::io::IReadFile* file, std::string& error) const;
     // Whether the file holds an image the gate reads with sides of at most
     // maxSide; the file is left at its start.

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -32,6 +33,9 @@ constexpr size_t kVertexBytes = 36;
 constexpr size_t kMaterialBytes = 4 * 9 + 7 + 4 + video::MATERIAL_MAX_TEXTURES * (4 + 7);
 constexpr size_t kBufferBytes = 2 + kMaterialBytes + 8;
 constexpr size_t kJointBytes = 4 + 4 + 2 * 64 + 5 * 4;
+// Irrlicht walks a skinned mesh's joints, and the scene nodes made for
+// them, by recursion: a chain of joints nests at most this deep.
+constexpr u32 kMaxJointDepth = 1024;
 
 // Mesh types a mesh of frames may carry: those of Irrlicht's own meshes of
 // frames that the engine reads through the reader. The others (MD2, MD3,
@@ -442,6 +446,8 @@ public:
             kRooted
         };
         std::vector<u8> state(parents.size(), kUnseen);
+        // How many joints each rooted joint hangs below, itself included.
+        std::vector<u32> depth(parents.size(), 0);
         std::vector<u32> chain;
         for (u32 start = 0; start < parents.size(); ++start)
         {
@@ -455,8 +461,14 @@ public:
             }
             if (at != ~0u && state[at] == kWalking)
                 return Fail("a joint is its own ancestor");
-            for (u32 walked : chain)
-                state[walked] = kRooted;
+            u32 above = at != ~0u ? depth[at] : 0;
+            for (auto walked = chain.rbegin(); walked != chain.rend(); ++walked)
+            {
+                state[*walked] = kRooted;
+                depth[*walked] = ++above;
+            }
+            if (above > kMaxJointDepth)
+                return Fail("joints nest deeper than " + std::to_string(kMaxJointDepth) + " levels");
         }
         return true;
     }

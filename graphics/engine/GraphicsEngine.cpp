@@ -227,9 +227,14 @@ void CGraphicsEngine::Destroy()
 
 void CGraphicsEngine::CloseDevice()
 {
-    // The entities' nodes and meshes belong to the device.
+    // The entities' nodes and meshes belong to the device. The scene is
+    // taken apart first: an entity letting go of its node would destroy
+    // whatever hangs below it with it, down a chain of any length.
+    if (m_device != nullptr)
+        CSceneTree::TakeApart(m_device->getSceneManager()->getRootSceneNode());
     m_parts.DetachAll();
     ClearCaches();
+    m_terrainBudget.Forget();
     SetDesiredFrameRate(0);
     ResetWorldBox();
     ForgetSceneNodes();
@@ -290,6 +295,7 @@ void CGraphicsEngine::ClearCache()
 
 void CGraphicsEngine::ClearCaches()
 {
+    m_terrainBudget.Forget();
     if (m_device == nullptr)
         return;
     m_guiManager->ClearSpriteBank();
@@ -297,6 +303,7 @@ void CGraphicsEngine::ClearCaches()
     m_guiManager->ClearSkins();
 
     scene::ISceneManager* scene = m_device->getSceneManager();
+    CSceneTree::TakeApart(scene->getRootSceneNode());
     scene->clear();
     // The nodes are gone: nothing may keep pointing at them.
     ForgetSceneNodes();
@@ -391,6 +398,9 @@ bool CGraphicsEngine::RenderFrame(bool skipBackBufferClear, bool skipZBufferClea
 
     IrrlichtDevice* device = m_device;
     CDeviceHold hold(device);
+    // A height map kept for the terrains of a load goes once a frame shows
+    // them.
+    m_terrainBudget.Forget();
     // Nodes that removals left in their parents' lists go before the scene
     // is walked.
     m_sceneTree.Sweep();
@@ -456,7 +466,10 @@ void CGraphicsEngine::GuiPass(IrrlichtDevice* device)
 void CGraphicsEngine::ClearScene()
 {
     if (m_device != nullptr)
+    {
+        CSceneTree::TakeApart(m_device->getSceneManager()->getRootSceneNode());
         m_device->getSceneManager()->clear();
+    }
     m_sceneTree.Release();
     ForgetSceneNodes();
     ResetWorldBox();

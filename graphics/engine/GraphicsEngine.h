@@ -16,6 +16,7 @@
 #include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
+#include "graphics/engine/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
 #include <cstdint>
@@ -251,6 +252,8 @@ public:
     // The gate every image the device decodes passes; null without a
     // device. The driver owns it.
     CImageGate* GetImageGate() const { return m_imageGate; }
+    // What the scene's terrains hold, and the height map last decoded.
+    CTerrainBudget& GetTerrainBudget() { return m_terrainBudget; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -332,19 +335,14 @@ public:
     // from 1019); a later link of the same id replaces the earlier one.
     bool Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOGRAPHICSENGINE"; }
-    // Writes the links of the entity nodes below the node (below the joint
-    // of the node, when one is given) and of everything below them; false
-    // when a write failed, with the rest left out (as for the two below).
-    bool WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* node,
-                        irr::scene::ISceneNode* joint);
+    // Writes the links of the entity nodes below the node, on it or on its
+    // joints, and of everything below them; false when a write failed, with
+    // the rest left out.
+    bool WriteJointTree(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* top);
     // One "Joint{" block; the joint name may be null (a joint of no name
     // is written, with its empty name).
     static bool WriteJointLink(Misc::Serialization::IArchive& archive, const char* id, const char* parentId,
                                const char* joint);
-    // The links of the entities on the joints below the node, for the
-    // animated node that owns the joints.
-    bool WriteJointLinks(Misc::Serialization::IArchive& archive, irr::scene::ISceneNode* owner,
-                         irr::scene::ISceneNode* node);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }
     // Hangs the child of every link read under its parent (or the parent's
@@ -352,6 +350,23 @@ public:
     // lacks is dropped and logged, so that one stale link does not stop a
     // load half-way; an attachment that fails throws AttachChild's error.
     void ResolveParents(IParentEntityLookup& world) final;
+    // How far below the scene's root an entity's node may hang. Irrlicht
+    // walks the scene by recursion (to animate, draw and destroy it), one
+    // frame of C stack for each level, so attachments, links and additions
+    // that would hang an entity deeper are refused; a model's joints add
+    // their own bounded levels below.
+    static constexpr int32_t kMaxEntityDepth = 10000;
+    // How many nodes the node hangs below: 1 directly below the root.
+    static int32_t DepthOf(const irr::scene::ISceneNode* node);
+    // How many levels below the node the deepest entity on it hangs (0 when
+    // none does), counted through joints and other nodes between.
+    static int32_t EntityHeightOf(const irr::scene::ISceneNode* node);
+    // Entities that the links hung deeper than kMaxEntityDepth go back to
+    // the root, each with a line in the log.
+    void KeepEntitiesWithinDepth();
+    // The work of the last ResolveParents (CSceneLinkForest::GetSteps), for
+    // tests that measure how it grows.
+    uint64_t GetParentResolutionSteps() const { return m_parentResolutionSteps; }
     // An entity's node was hung below another node: what the engine knows
     // of which nodes hang below the root is checked again.
     void NoteSceneTreeChange() { m_sceneTree.Changed(); }
@@ -693,6 +708,7 @@ private:
     // Owned by the scene manager.
     CMeshGate* m_meshGate = nullptr;
     CPlaceholderCubes m_placeholderCubes;
+    CTerrainBudget m_terrainBudget;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a
@@ -728,6 +744,7 @@ private:
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
+    uint64_t m_parentResolutionSteps = 0;
     // What "GraphicsTypes{" holds: from 1019 the links (the block of files
     // from 1010 is empty). Write and Read run over it.
     static const Misc::Serialization::SStoredField<CGraphicsEngine> kStoredFields[];

@@ -3,6 +3,9 @@
 
 #include "graphics/engine/GraphicsEngine.h"
 
+#include "graphics/engine/SceneLinkForest.h"
+
+#include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
@@ -12,6 +15,12 @@
 #include "graphics/scene/GraphicalEntity.h"
 
 #include <irrlicht.h>
+
+#include <exception>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace FileVersion = Misc::Serialization::FileVersion;
 namespace Field = Misc::Serialization::StoredField;
@@ -54,6 +63,38 @@ const SStoredField<SStoredLink> kLinkFields[] = {
      }},
 };
 
+// The first node of each name in the order Irrlicht's search by name
+// visits them (a node, then each of its children's trees in turn), found
+// in one pass with a stack of its own: a search per name would cost the
+// whole scene each time, and Irrlicht's recursion the depth of the tree
+// in C stack.
+std::unordered_map<std::string_view, scene::ISceneNode*> NodesByName(scene::ISceneNode* root)
+{
+    std::unordered_map<std::string_view, scene::ISceneNode*> named;
+    using Iterator = core::list<scene::ISceneNode*>::ConstIterator;
+    std::vector<std::pair<Iterator, Iterator>> below;
+    const auto visit = [&](scene::ISceneNode* node)
+    {
+        named.try_emplace(node->getName(), node);
+        const core::list<scene::ISceneNode*>& children = node->getChildren();
+        below.emplace_back(children.begin(), children.end());
+    };
+    visit(root);
+    while (!below.empty())
+    {
+        auto& [next, end] = below.back();
+        if (next == end)
+        {
+            below.pop_back();
+            continue;
+        }
+        scene::ISceneNode* child = *next;
+        ++next;
+        visit(child);
+    }
+    return named;
+}
+
 } // namespace
 
 const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
@@ -67,14 +108,17 @@ const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
          if (engine.m_device != nullptr)
          {
              root = engine.m_device->getSceneManager()->getRootSceneNode();
-             if (!engine.WriteJointTree(archive, root, nullptr))
+             if (!engine.WriteJointTree(archive, root))
                  return false;
          }
+         const std::unordered_map<std::string_view, scene::ISceneNode*> named =
+             root != nullptr && !engine.m_jointMap.empty()
+                 ? NodesByName(root)
+                 : std::unordered_map<std::string_view, scene::ISceneNode*>();
          for (const auto& [id, link] : engine.m_jointMap)
          {
-             scene::ISceneNode* node =
-                 root != nullptr ? engine.m_device->getSceneManager()->getSceneNodeFromName(id.c_str())
-                                 : nullptr;
+             const auto found = named.find(id);
+             scene::ISceneNode* node = found != named.end() ? found->second : nullptr;
              if (node != nullptr && node->getParent() != root)
                  continue;
              if (!WriteJointLink(archive, id.c_str(), link.parentId.c_str(),
@@ -104,25 +148,64 @@ bool CGraphicsEngine::Write(IArchive& archive)
                [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-bool CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* node, scene::ISceneNode* joint)
+bool CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* top)
 {
-    if (node == nullptr)
-        return true;
-    const core::stringc name = node->getName();
-    // Writing leaves the scene as it is, so the node's own list is walked.
-    const core::list<scene::ISceneNode*>& children = (joint != nullptr ? joint : node)->getChildren();
-    for (scene::ISceneNode* child : children)
+    // Depth first with a stack of its own: a chain of entities, or a
+    // model's joints, may be deeper than the C stack reaches. A step walks
+    // one node's list of children: for the entities hanging on the owner
+    // (on its joint, when there is one), or for the joint nodes below an
+    // animated node, which are found by walking, not by asking the node
+    // for its joints: that would switch it over to joints read from the
+    // animation. Writing leaves the scene as it is, so the lists are
+    // walked as they stand.
+    struct SStep
     {
-        if (!IsAttachedEntity(child, node))
+        scene::ISceneNode* owner;
+        scene::ISceneNode* joint;
+        bool joints;
+        core::list<scene::ISceneNode*>::ConstIterator next;
+        core::list<scene::ISceneNode*>::ConstIterator end;
+    };
+    std::vector<SStep> steps;
+    const auto push = [&steps](scene::ISceneNode* owner, scene::ISceneNode* joint, bool joints)
+    {
+        const core::list<scene::ISceneNode*>& children = (joint != nullptr ? joint : owner)->getChildren();
+        steps.push_back(SStep{owner, joint, joints, children.begin(), children.end()});
+    };
+    if (top != nullptr)
+        push(top, nullptr, false);
+    while (!steps.empty())
+    {
+        SStep& step = steps.back();
+        if (step.next == step.end)
+        {
+            steps.pop_back();
             continue;
-        if (!name.empty() && !WriteJointLink(archive, child->getName(), name.c_str(),
-                                             joint != nullptr ? joint->getName() : nullptr))
+        }
+        scene::ISceneNode* child = *step.next;
+        ++step.next;
+        // Copied: a push moves the steps.
+        scene::ISceneNode* const owner = step.owner;
+        scene::ISceneNode* const joint = step.joint;
+        if (step.joints)
+        {
+            // The entities on the joint, then the joints below it.
+            if (dynamic_cast<scene::IBoneSceneNode*>(child) == nullptr)
+                continue;
+            push(owner, child, true);
+            push(owner, child, false);
+            continue;
+        }
+        if (!IsAttachedEntity(child, owner))
+            continue;
+        const char* name = owner->getName();
+        if (name[0] != '\0' &&
+            !WriteJointLink(archive, child->getName(), name, joint != nullptr ? joint->getName() : nullptr))
             return false;
-        if (!WriteJointTree(archive, child, nullptr))
-            return false;
-        // Entities on the child's joints are links of the child too.
-        if (child->getType() == scene::ESNT_ANIMATED_MESH && !WriteJointLinks(archive, child, child))
-            return false;
+        // The child's own entities, then those on its joints.
+        if (child->getType() == scene::ESNT_ANIMATED_MESH)
+            push(child, child, true);
+        push(child, nullptr, false);
     }
     return true;
 }
@@ -133,22 +216,6 @@ bool CGraphicsEngine::WriteJointLink(IArchive& archive, const char* id, const ch
     SStoredLink link{id, parentId, joint != nullptr, joint != nullptr ? joint : ""};
     return Misc::Serialization::WriteBlock(
         archive, kLinkBlock, [&] { return Misc::Serialization::WriteFields(archive, link, kLinkFields); });
-}
-
-bool CGraphicsEngine::WriteJointLinks(IArchive& archive, scene::ISceneNode* owner, scene::ISceneNode* node)
-{
-    // The joint nodes hang below the animated node, each below its parent
-    // joint. They are found by walking, not by asking the node for its
-    // joints: that would switch it over to joints read from the animation.
-    const core::list<scene::ISceneNode*>& children = node->getChildren();
-    for (scene::ISceneNode* child : children)
-    {
-        if (dynamic_cast<scene::IBoneSceneNode*>(child) == nullptr)
-            continue;
-        if (!WriteJointTree(archive, owner, child) || !WriteJointLinks(archive, owner, child))
-            return false;
-    }
-    return true;
 }
 
 bool CGraphicsEngine::Read(IArchive& archive)
@@ -164,7 +231,33 @@ bool CGraphicsEngine::Read(IArchive& archive)
 void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
 {
     // Each link goes before it is tried: one whose attachment throws is not
-    // tried again, the ones after it stay for a later load or a save.
+    // tried again, the ones after it stay for a later load or a save. A
+    // walk up from each new parent to see that the child is not above it
+    // would make a long chain of links cost the square of its length.
+    CSceneLinkForest forest(m_device != nullptr ? m_device->getSceneManager()->getRootSceneNode() : nullptr);
+    m_parentResolutionSteps = 0;
+    // The depth of what was hung is seen to once, at the end, also when a
+    // link throws: a check per link would walk up from every new parent.
+    struct SDepthCheck
+    {
+        CGraphicsEngine& engine;
+        const CSceneLinkForest& forest;
+        bool hung = false;
+        ~SDepthCheck()
+        {
+            engine.m_parentResolutionSteps = forest.GetSteps();
+            if (!hung)
+                return;
+            try
+            {
+                engine.KeepEntitiesWithinDepth();
+            }
+            catch (const std::exception&)
+            {
+                // Out of memory for the walk: the scene stays as hung.
+            }
+        }
+    } depthCheck{*this, forest};
     while (!m_jointMap.empty())
     {
         const std::string id = m_jointMap.begin()->first;
@@ -179,7 +272,16 @@ void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)
                                        (child == nullptr ? id : link.parentId).c_str());
             continue;
         }
-        parent->GetGraphicalPart()->AttachChild(child->GetGraphicalPart(), link.joint);
+        // What AttachChild does, with the loop check made by the forest.
+        Scene::CGraphicalEntity* childPart = child->GetGraphicalPart();
+        scene::ISceneNode* target = parent->GetGraphicalPart()->GetAttachmentNode(link.joint);
+        scene::ISceneNode* childNode = childPart->GetSceneNode();
+        if (childNode == nullptr)
+            continue;
+        if (!forest.Move(childNode, target))
+            throw Scene::CGraphicalEntity::InvalidChildError(childPart);
+        depthCheck.hung = true;
+        NoteSceneTreeChange();
     }
 }
 

@@ -21,9 +21,11 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace Graphics
 {
@@ -104,6 +106,14 @@ void CGraphicsEngine::Add(CGraphicalEntity* entity, CGraphicalEntity* parent, co
                 throw CKVOError::Format(L"Joint not found:%s", Misc::Text::Utf8ToWide(jointName).c_str());
             parentNode = joint;
         }
+        // The depth is learnt with the scene tree's walks: a chain built one
+        // entity below the last costs no walk down the chain each time.
+        if (parentNode != nullptr &&
+            m_sceneTree.DepthBelow(parentNode, m_device->getSceneManager()->getRootSceneNode()) >=
+                kMaxEntityDepth)
+            throw CKVOError::Format(L"[CGraphicsEngine::Add] Entity nested deeper than %i levels [%s,%s]",
+                                    kMaxEntityDepth, entity->GetName().c_str(),
+                                    Misc::Text::Utf8ToWide(entity->GetId()).c_str());
     }
     AddByType(entity, parentNode);
 }
@@ -350,6 +360,70 @@ void CGraphicsEngine::DetachChildren(scene::ISceneNode* node)
         if (IsAttachedEntity(child, node))
             RemoveChild(child);
     }
+}
+
+int32_t CGraphicsEngine::DepthOf(const scene::ISceneNode* node)
+{
+    int32_t depth = 0;
+    for (; node != nullptr && node->getParent() != nullptr; node = node->getParent())
+        ++depth;
+    return depth;
+}
+
+int32_t CGraphicsEngine::EntityHeightOf(const scene::ISceneNode* node)
+{
+    // A stack of its own: the tree below may be as deep as it gets.
+    int32_t height = 0;
+    std::vector<std::pair<const scene::ISceneNode*, int32_t>> below;
+    if (node != nullptr)
+        below.emplace_back(node, 0);
+    while (!below.empty())
+    {
+        const auto [at, level] = below.back();
+        below.pop_back();
+        for (const scene::ISceneNode* child : at->getChildren())
+        {
+            if (IsAttachedEntity(child, at))
+                height = std::max(height, level + 1);
+            below.emplace_back(child, level + 1);
+        }
+    }
+    return height;
+}
+
+void CGraphicsEngine::KeepEntitiesWithinDepth()
+{
+    if (m_device == nullptr)
+        return;
+    // Depth first with a stack of its own; an entity found too deep counts
+    // as hung at the root already, and moves there once the walk is done.
+    scene::ISceneNode* root = m_device->getSceneManager()->getRootSceneNode();
+    std::vector<std::pair<scene::ISceneNode*, int32_t>> below{{root, 0}};
+    std::vector<scene::ISceneNode*> tooDeep;
+    while (!below.empty())
+    {
+        const auto [at, depth] = below.back();
+        below.pop_back();
+        for (scene::ISceneNode* child : at->getChildren())
+        {
+            int32_t childDepth = depth + 1;
+            if (childDepth > kMaxEntityDepth && IsAttachedEntity(child, at))
+            {
+                tooDeep.push_back(child);
+                childDepth = 1;
+            }
+            below.emplace_back(child, childDepth);
+        }
+    }
+    for (scene::ISceneNode* node : tooDeep)
+    {
+        Misc::CLogger::WriteSystem(
+            L"[CGraphicsEngine::ResolveParents] Entity nested deeper than %i levels [%S]", kMaxEntityDepth,
+            node->getName());
+        RemoveChild(node);
+    }
+    if (!tooDeep.empty())
+        NoteSceneTreeChange();
 }
 
 bool CGraphicsEngine::IsAttachedEntity(const scene::ISceneNode* child, const scene::ISceneNode* owner)

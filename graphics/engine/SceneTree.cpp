@@ -245,6 +245,27 @@ void CSceneTree::Sweep()
     m_byParent.clear();
 }
 
+void CSceneTree::TakeApart(scene::ISceneNode* top)
+{
+    if (top == nullptr)
+        return;
+    std::vector<scene::ISceneNode*> nodes;
+    for (scene::ISceneNode* child : top->getChildren())
+        nodes.push_back(child);
+    for (size_t index = 0; index < nodes.size(); ++index)
+    {
+        const core::list<scene::ISceneNode*>& children = nodes[index]->getChildren();
+        for (scene::ISceneNode* child : children)
+            nodes.push_back(child);
+    }
+    for (scene::ISceneNode* node : nodes)
+        node->grab();
+    for (size_t index = nodes.size(); index > 0; --index)
+        nodes[index - 1]->removeAll();
+    for (scene::ISceneNode* node : nodes)
+        node->drop();
+}
+
 void CSceneTree::MakeInert(scene::ISceneNode* node)
 {
     // What hangs below it goes now, as it would with the node; nodes left
@@ -290,25 +311,31 @@ void CSceneTree::Release()
     m_left.clear();
 }
 
-bool CSceneTree::Reaches(const scene::ISceneNode* node, const scene::ISceneNode* root)
+int32_t CSceneTree::DepthBelow(const scene::ISceneNode* node, const scene::ISceneNode* root)
 {
     std::vector<const scene::ISceneNode*> path;
     bool learnt = true;
     for (const scene::ISceneNode* step = node; step != nullptr; step = step->getParent())
     {
-        if (step == root || m_reached.count(step) != 0)
+        const auto known = step != root ? m_reached.find(step) : m_reached.end();
+        if (step == root || known != m_reached.end())
         {
+            int32_t depth = step == root ? 0 : known->second;
+            const int32_t found = depth + static_cast<int32_t>(path.size());
             // A node on a joint is not kept: Irrlicht may take joints away
             // by itself when the mesh changes.
             if (learnt && path.size() > 1)
-                m_reached.insert(path.begin(), path.end());
-            return true;
+            {
+                for (auto below = path.rbegin(); below != path.rend(); ++below)
+                    m_reached.emplace(*below, ++depth);
+            }
+            return found;
         }
         if (dynamic_cast<const scene::IBoneSceneNode*>(step) != nullptr)
             learnt = false;
         path.push_back(step);
     }
-    return false;
+    return -1;
 }
 
 } // namespace Graphics

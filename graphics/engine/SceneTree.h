@@ -61,8 +61,20 @@ public:
     // Lets go of the nodes left in lists without touching the lists, and of
     // the held nodes: the scene is being cleared or its device goes.
     void Release();
+    // Takes the tree below the node apart, the node's own children left in
+    // its list: every node lets go of its children while all are held, so
+    // that none is destroyed with children of its own. Irrlicht destroys a
+    // node's children with it, so a long chain destroyed from its top would
+    // take its length in C stack.
+    static void TakeApart(irr::scene::ISceneNode* top);
     // True when the node hangs below the root, the root included.
-    bool Reaches(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root);
+    bool Reaches(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root)
+    {
+        return DepthBelow(node, root) >= 0;
+    }
+    // How many nodes the node hangs below the root (0 for the root itself),
+    // or -1 when it does not hang below it; learnt as Reaches learns.
+    int32_t DepthBelow(const irr::scene::ISceneNode* node, const irr::scene::ISceneNode* root);
     // The tree may have lost nodes: what the walks learnt is forgotten.
     void Changed()
     {
@@ -92,8 +104,9 @@ private:
     // The nodes left in lists, each held. A sweep asks it about every node
     // of a list: a large scene's lists and this set are out of the cache.
     Misc::CPointerSet<irr::scene::ISceneNode> m_left;
-    // Nodes known to hang below the root since the last change.
-    std::unordered_set<const irr::scene::ISceneNode*> m_reached;
+    // Nodes known to hang below the root since the last change, with their
+    // depths.
+    std::unordered_map<const irr::scene::ISceneNode*, int32_t> m_reached;
 };
 
 } // namespace Graphics

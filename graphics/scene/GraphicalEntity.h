@@ -31,6 +31,11 @@ class IAnimatedMeshSceneNode;
 } // namespace scene
 } // namespace irr
 
+namespace Misc::Error
+{
+class CKVOError;
+}
+
 namespace Graphics
 {
 class CGraphicsEngine;
@@ -260,6 +265,11 @@ public:
     // [%s,%s]" (the child's name and id). A child without a node changes
     // nothing.
     void AttachChild(CGraphicalEntity* child, const std::string& joint);
+    // The node AttachChild hangs a child on, with its errors for a missing
+    // node or joint.
+    irr::scene::ISceneNode* GetAttachmentNode(const std::string& joint);
+    // AttachChild's error for a child it refuses.
+    static Misc::Error::CKVOError InvalidChildError(CGraphicalEntity* child);
     // The name of the node's parent (an entity id or a joint's name);
     // false at the scene root. Without a node throws "[CGraphicalEntity::
     // GetAttachmentParent] Graphical entity not intialised [%s,%s]".

@@ -294,20 +294,32 @@ void CGraphicalEntity::SetJointMode(const std::string& mode)
     node->animateJoints(true);
 }
 
-void CGraphicalEntity::AttachChild(CGraphicalEntity* child, const std::string& joint)
+scene::ISceneNode* CGraphicalEntity::GetAttachmentNode(const std::string& joint)
 {
     const bool animated = m_sceneNode != nullptr && m_sceneNode->getType() == scene::ESNT_ANIMATED_MESH;
     if (m_sceneNode == nullptr || (!joint.empty() && !animated))
         throw CKVOError::Format(L"[CGraphicalEntity::AttachChild] Graphical entity not intialised [%s,%s]",
                                 GetName().c_str(), Misc::Text::Utf8ToWide(GetId()).c_str());
-    scene::ISceneNode* parent = m_sceneNode;
-    if (!joint.empty())
-    {
-        parent = static_cast<scene::IAnimatedMeshSceneNode*>(m_sceneNode)->getJointNode(joint.c_str());
-        if (parent == nullptr)
-            throw CKVOError::Format(L"[CGraphicalEntity::AttachChild] Joint not found:%s",
-                                    Misc::Text::Utf8ToWide(joint).c_str());
-    }
+    if (joint.empty())
+        return m_sceneNode;
+    scene::ISceneNode* jointNode =
+        static_cast<scene::IAnimatedMeshSceneNode*>(m_sceneNode)->getJointNode(joint.c_str());
+    if (jointNode == nullptr)
+        throw CKVOError::Format(L"[CGraphicalEntity::AttachChild] Joint not found:%s",
+                                Misc::Text::Utf8ToWide(joint).c_str());
+    return jointNode;
+}
+
+CKVOError CGraphicalEntity::InvalidChildError(CGraphicalEntity* child)
+{
+    return CKVOError::Format(L"[CGraphicalEntity::AttachChild] Invalid child entity [%s,%s]",
+                             child != nullptr ? child->GetName().c_str() : L"",
+                             child != nullptr ? Misc::Text::Utf8ToWide(child->GetId()).c_str() : L"");
+}
+
+void CGraphicalEntity::AttachChild(CGraphicalEntity* child, const std::string& joint)
+{
+    scene::ISceneNode* parent = GetAttachmentNode(joint);
     // A child without a scene node (not in the scene yet) has nothing to
     // hang: nothing changes.
     if (child != nullptr && child->GetSceneNode() == nullptr)
@@ -316,9 +328,14 @@ void CGraphicalEntity::AttachChild(CGraphicalEntity* child, const std::string& j
     // of the tree follows for ever.
     scene::ISceneNode* childNode = child != nullptr ? child->GetSceneNode() : nullptr;
     if (childNode == nullptr || IsAtOrBelow(parent, childNode))
-        throw CKVOError::Format(L"[CGraphicalEntity::AttachChild] Invalid child entity [%s,%s]",
-                                child != nullptr ? child->GetName().c_str() : L"",
-                                child != nullptr ? Misc::Text::Utf8ToWide(child->GetId()).c_str() : L"");
+        throw InvalidChildError(child);
+    using Graphics::CGraphicsEngine;
+    if (CGraphicsEngine::DepthOf(parent) + 1 + CGraphicsEngine::EntityHeightOf(childNode) >
+        CGraphicsEngine::kMaxEntityDepth)
+        throw CKVOError::Format(
+            L"[CGraphicalEntity::AttachChild] Entity nested deeper than %i levels [%s,%s]",
+            CGraphicsEngine::kMaxEntityDepth, child->GetName().c_str(),
+            Misc::Text::Utf8ToWide(child->GetId()).c_str());
     parent->addChild(childNode);
     // The child may now hang below a node that is no longer in the scene.
     if (Graphics::CGraphicsEngine* engine = GetEngine())

@@ -46,6 +46,17 @@ template <class T> T Truncated(float value)
     return static_cast<T>(std::clamp(truncated, low, high));
 }
 
+// Irrlicht's emitter makes up to twice its highest rate of particles in one
+// step, all in one array, however many the node keeps (16,250 at most): a
+// rate from a file of a billion a second made gigabytes a frame. Rates are
+// kept to what steps of a frame or more can use.
+constexpr uint32_t kMaxParticlesPerSecond = 65536;
+
+uint32_t ParticleRate(float perSecond)
+{
+    return std::min(Truncated<uint32_t>(perSecond), kMaxParticlesPerSecond);
+}
+
 video::SColorf ToLightColor(const CColor& color)
 {
     // Through 8 bits per channel, as every colour handed to Irrlicht.
@@ -325,7 +336,7 @@ void UpdateParticleSystemNode(CGraphicsEngine&, CGraphicalEntity* entity)
                                scale.z > 0.0f ? scale.z * 0.5f : 0.0f);
     scene::IParticleEmitter* box = particles->createBoxEmitter(
         core::aabbox3df(-half, half), ToIrrlicht(emitter.direction),
-        Truncated<u32>(emitter.particlesPerSecondMin), Truncated<u32>(emitter.particlesPerSecondMax),
+        ParticleRate(emitter.particlesPerSecondMin), ParticleRate(emitter.particlesPerSecondMax),
         ToIrrlichtColor(emitter.colorMin), ToIrrlichtColor(emitter.colorMax), emitter.lifetimeMin,
         emitter.lifetimeMax, Truncated<s32>(emitter.angleVariance),
         core::dimension2df(emitter.particleSizeMin, emitter.particleSizeMin),

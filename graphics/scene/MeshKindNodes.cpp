@@ -6,6 +6,7 @@
 
 #include "graphics/engine/GraphicsEngine.h"
 
+#include "irrlicht/DecodedImageFile.h"
 #include "irrlicht/ImageGate.h"
 #include "irrlicht/IrrlichtFile.h"
 #include "irrlicht/WithdrawableFile.h"
@@ -13,6 +14,8 @@
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/StringConversion.h"
 #include "core/io/File.h"
 #include "core/io/SaveFile.h"
 #include "graphics/scene/GraphicalEntity.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace Graphics::Scene
@@ -45,15 +49,34 @@ constexpr int16_t kFirstTangentMaterial = 17;
 // Smoothing passes handed to Irrlicht: more passes change little, and a
 // count from a damaged file must not keep the load busy for ever.
 constexpr uint32_t kMaxSmoothPasses = 64;
-// A terrain of this many vertices a side already takes hundreds of
-// megabytes; larger height maps come from damaged files.
-constexpr uint32_t kMaxHeightMapSide = 4097;
 
 struct CDropReadFile
 {
     void operator()(io::IReadFile* file) const { file->drop(); }
 };
 using CReadFilePtr = std::unique_ptr<io::IReadFile, CDropReadFile>;
+
+struct CDropImage
+{
+    void operator()(video::IImage* image) const { image->drop(); }
+};
+using CImagePtr = std::unique_ptr<video::IImage, CDropImage>;
+
+// The height map the file of that name holds, decoded once for all the
+// terrains that name it while it is kept; null without an application or
+// a gate, for a missing file and for one the gate refuses.
+video::IImage* HeightMapOf(CGraphicsEngine& engine, const std::wstring& name)
+{
+    CApplication* application = engine.GetApplication();
+    const CImageGate* gate = engine.GetImageGate();
+    IFile* opened = application != nullptr && gate != nullptr ? application->OpenFile(name) : nullptr;
+    if (opened == nullptr)
+        return nullptr;
+    const std::wstring key = opened->GetPath() + L"|" + std::to_wstring(opened->getSize());
+    const CReadFilePtr file(CIrrlichtFile::Adopt(opened));
+    std::string reason;
+    return engine.GetTerrainBudget().Decode(*gate, file.get(), key, reason);
+}
 
 // Releases a mesh copy when the scope ends, also by an exception.
 class CMeshRelease
@@ -227,16 +250,23 @@ void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IS
     if (node == nullptr)
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
-        CApplication* application = engine.GetApplication();
-        CReadFilePtr opened(CIrrlichtFile::Adopt(
-            application != nullptr ? application->OpenFile(terrain->GetHeightmap()) : nullptr));
-        // Wrapped, so that no image loader behind the engine's gate sees it.
-        CReadFilePtr file(opened != nullptr ? CWithdrawableFile::Wrap(opened.get()) : nullptr);
-        // A height map the gate cannot read, or too large for a terrain,
-        // leaves the placeholder.
-        if (file != nullptr &&
-            (engine.GetImageGate() == nullptr || !engine.GetImageGate()->Fits(file.get(), kMaxHeightMapSide)))
-            file.reset();
+        CTerrainBudget& budget = engine.GetTerrainBudget();
+        const CImagePtr heightMap(HeightMapOf(engine, terrain->GetHeightmap()));
+        // Irrlicht makes a square terrain of the image's width.
+        const uint64_t width = heightMap != nullptr ? heightMap->getDimension().Width : 0;
+        const uint64_t samples = width * width;
+        // A height map too large for a terrain, or for the terrains there
+        // are, leaves the placeholder, as one the gate cannot read does.
+        const bool fits = width != 0 && width <= CTerrainBudget::kMaxSide && budget.Fits(samples);
+        if (width != 0 && width <= CTerrainBudget::kMaxSide && !fits)
+            Misc::CLogger::WriteSystem(
+                L"[CGraphicsEngine::Add] The scene's terrains would hold more than %u height-map samples: %s",
+                static_cast<uint32_t>(CTerrainBudget::kMaxSamples), terrain->GetHeightmap().c_str());
+        // The height map as decoded: the gate hands it to Irrlicht as it is.
+        CReadFilePtr file(
+            fits ? new CDecodedImageFile(heightMap.get(),
+                                         io::path(Misc::Text::WideToUtf8(terrain->GetHeightmap()).c_str()))
+                 : nullptr);
         if (file != nullptr)
         {
             // The patch size is snapped when set and when read; the levels
@@ -252,6 +282,7 @@ void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IS
                 static_cast<scene::E_TERRAIN_PATCH_SIZE>(patchSize), smooth, false);
             if (terrainNode != nullptr)
             {
+                budget.Count(terrainNode, samples);
                 terrainNode->setCameraRotationDelta(30.0f);
                 const core::vector3df extent = terrainNode->getBoundingBox().getExtent();
                 terrainNode->setCameraMovementDelta(0.1f * std::max({extent.X, extent.Y, extent.Z}));

@@ -4,6 +4,7 @@
 #include "gui/elements/GuiElementKinds.h"
 #include "gui/base/GuiElementHold.h"
 #include "gui/base/GuiEventQueue.h"
+#include "gui/base/GuiNesting.h"
 #include "gui/elements/IGuiElementHost.h"
 #include "gui/base/ScreenCoordinates.h"
 
@@ -59,6 +60,13 @@ gui::IGUIContextMenu* ParentMenu(const IGuiElementHost& manager, gui::IGUIElemen
     return As<gui::IGUIContextMenu>(manager, menu, method);
 }
 
+// A sub-menu one level below the menu must be within what a layout reads.
+void RequireSubMenuRoom(gui::IGUIElement* menu, const std::wstring& name)
+{
+    if (GuiLevelOf(menu) >= kMaxSubMenuLevel)
+        ThrowNestedTooDeep(L"addSubMenu", name);
+}
+
 } // namespace
 
 gui::IGUIContextMenu* CGuiMenuOperations::Add(int32_t id)
@@ -106,6 +114,7 @@ gui::IGUIContextMenu* CGuiMenuOperations::AddSubMenu(gui::IGUIElement* menu, con
 {
     const CGuiEventQueue::CHold events(m_manager.GetEventQueue());
     gui::IGUIContextMenu* parent = ParentMenu(m_manager, menu, L"addSubMenu");
+    RequireSubMenuRoom(parent, m_manager.GetElementName(id, false));
     const u32 index = PlaceItem(parent, text.c_str(), id, enabled, true, false, position);
     gui::IGUIContextMenu* subMenu = parent->getSubMenu(index);
     if (subMenu != nullptr)
@@ -126,7 +135,7 @@ gui::IGUIContextMenu* CGuiMenuOperations::AddSubMenuNamed(gui::IGUIElement* menu
 {
     const CGuiEventQueue::CHold events(m_manager.GetEventQueue());
     // The menu is checked before the name is taken.
-    ParentMenu(m_manager, menu, L"addSubMenu");
+    RequireSubMenuRoom(ParentMenu(m_manager, menu, L"addSubMenu"), name);
     return AddSubMenu(menu, text, m_manager.RegisterElementName(name, 0), enabled, position);
 }
 

@@ -21,6 +21,7 @@
 #include "gui/base/GuiColorConversion.h"
 #include "gui/base/GuiElementHold.h"
 #include "gui/base/GuiEventQueue.h"
+#include "gui/base/GuiNesting.h"
 
 #include <irrlicht.h>
 
@@ -194,7 +195,11 @@ bool CGuiLayoutReader::LoadUnder(const std::wstring& fileName, gui::IGUIElement*
 CGuiLayoutReader::CReadLevel::CReadLevel(CGuiLayoutReader& reader, const wchar_t* method)
     : m_depth(reader.m_readDepth)
 {
-    if (m_depth >= kMaxLayoutDepth)
+    // Levels count from the root, not from where the load began: what is
+    // loaded below a control must fit below it.
+    if (m_depth == 0)
+        reader.m_baseLevel = GuiLevelOf(reader.m_host.GetGuiParent());
+    if (reader.m_baseLevel + m_depth >= kMaxLayoutDepth)
         throw CKVOError::Format(L"[CGuiManager::%s] Layout nested deeper than %i levels", method,
                                 kMaxLayoutDepth);
     ++m_depth;
@@ -232,6 +237,10 @@ void CGuiLayoutReader::ReadElements(IArchive& archive)
         const SGuiLayoutKind* kind = CGuiLayoutKinds::FindByName(block);
         if (kind != nullptr && kind->reader != nullptr)
         {
+            // An element takes a level more for its children, read below.
+            if (m_baseLevel + m_readDepth > kMaxElementLevel)
+                throw CKVOError::Format(L"[CGuiManager::Read] Layout nested deeper than %i levels",
+                                        kMaxLayoutDepth);
             element = (this->*(kind->reader))(archive);
             if (element == nullptr)
             {

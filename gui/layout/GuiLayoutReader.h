@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/Rect.h"
+#include "gui/base/GuiNesting.h"
 
 #include <cstdint>
 #include <string>
@@ -129,7 +130,7 @@ private:
     // dropped.
     void ReadDetachedBlocks(Misc::Serialization::IArchive& archive);
 
-    static constexpr int32_t kMaxLayoutDepth = 128;
+    static constexpr int32_t kMaxLayoutDepth = kMaxGuiLevels;
     // Includes read since the outermost load began.
     static constexpr int32_t kMaxIncludesPerLoad = 1024;
 
@@ -138,6 +139,8 @@ private:
     std::vector<std::wstring> m_loadingFiles;
     int32_t m_includeCount = 0;
     int32_t m_readDepth = 0;
+    // The level of the GUI parent the outermost read began under.
+    int32_t m_baseLevel = 0;
 };
 
 } // namespace Graphics::GUI

@@ -5,6 +5,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/manager/GuiManagerParts.h"
+#include "gui/base/GuiNesting.h"
 #include "gui/base/IGuiHost.h"
 #include "gui/base/IrrlichtGuiAdapter.h"
 #include "gui/base/ScreenCoordinates.h"
@@ -220,6 +221,8 @@ gui::IGUIWindow* CGuiManager::AddWindowNamed(const std::wstring& name, gui::IGUI
     const CGuiEventQueue::CHold events(m_parts->events);
     if (m_environment == nullptr)
         return nullptr;
+    if (parent != nullptr && GuiLevelOf(parent) >= kMaxElementLevel)
+        ThrowNestedTooDeep(L"AddWindowNamed", name);
     const int32_t id = RegisterElementName(name, 0);
     const int32_t closeId = closeName.empty() ? 0 : RegisterElementName(closeName, IdAfter(id, 1));
     const int32_t minimizeId = minimizeName.empty() ? 0 : RegisterElementName(minimizeName, IdAfter(id, 2));

@@ -2,6 +2,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "gui/base/GuiElementHold.h"
+#include "gui/base/GuiNesting.h"
 #include "gui/manager/GuiManager.h"
 #include "gui/manager/GuiScrollers.h"
 
@@ -89,6 +90,10 @@ void CScroller::Add(gui::IGUIElement* element)
     // An element that holds the parent would become its own ancestor.
     if (element == nullptr || element == m_parent || element->isMyChild(m_parent))
         throw Misc::Error::CKVOError(L"[CGuiManager::AddToScroller] Invalid element");
+    // Moved below the parent with all it holds, it must stay within what a
+    // layout reads.
+    if (GuiLevelOf(m_parent) + 1 + GuiHeightOf(element, m_manager->GetGuiParent()) > kMaxElementLevel)
+        ThrowNestedTooDeep(L"AddToScroller", m_manager->GetElementName(element->getID(), false));
 
     CPoint size;
     CPoint position;

@@ -4,6 +4,7 @@
 
 #include "core/script/lua/LuaStackFunction.h"
 #include "core/script/lua/ScriptMetaTable.h"
+#include "gui/base/GuiNesting.h"
 #include "gui/manager/GuiElementVisitor.h"
 #include "gui/elements/GuiElementProperties.h"
 #include "gui/manager/GuiManager.h"
@@ -101,7 +102,11 @@ LuaObject getGuiParent(LuaState* state)
 
 void setGuiParent(LuaState*, const std::wstring& name)
 {
-    GetGui().SetGuiParent(name.empty() ? nullptr : GetControl(name));
+    irr::gui::IGUIElement* parent = name.empty() ? nullptr : GetControl(name);
+    // Controls made below it would nest deeper than a layout reads.
+    if (Graphics::GUI::GuiLevelOf(parent) >= Graphics::GUI::kMaxElementLevel)
+        Graphics::GUI::ThrowNestedTooDeep(L"SetGuiParent", name);
+    GetGui().SetGuiParent(parent);
 }
 
 bool removeControl(LuaState*, const std::wstring& name)
