@@ -2,6 +2,7 @@
 
 #include "core/foundation/StringConversion.h"
 #include "core/script/lua/CallGuarded.h"
+#include "core/script/lua/CheckedFileWrites.h"
 #include "core/script/lua/ErrorTrace.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/SafeLoad.h"
@@ -121,6 +122,7 @@ LuaState* LuaState::Create(bool initStandardLibrary)
     {
         luaL_openlibs(L);
         InstallSafeLoaders(L);
+        InstallCheckedFileWrites(L);
         lua_getglobal(L, "package");
         lua_getfield(L, -1, "preload");
         lua_pushcfunction(L, &OpenEngineModule);
