@@ -30,8 +30,9 @@ namespace Graphics
 // irrlicht/ModelFormats.h:
 // - MD2, MD3 and Quake 3 maps (whose mesh types scripts use) are checked
 //   structurally (CModelChecks) and then read by Irrlicht's own loader; the
-//   shader scripts a map opens are checked the same way and stood in for
-//   their files while it loads;
+//   shader scripts a map opens are checked as they are opened (an empty
+//   script stands in for one that fails), and the map's buffers after it
+//   is built;
 // - every other format goes to the model reader process
 //   (CMeshReaderClient), and the mesh is rebuilt from its checked
 //   description (CMeshDescription);
@@ -111,6 +112,13 @@ private:
     // but was not opened) is logged once for the run.
     irr::io::IReadFile* OpenNamed(const std::string& name);
 
+    // Whether one of Irrlicht's image loaders claims the name.
+    bool IsImageName(const std::string& name) const;
+    // A file a map opens that is not an image is a script that Irrlicht
+    // parses as it opens it: the file when its parse is within bounds,
+    // else an empty one in its place (logged once).
+    irr::io::IReadFile* CheckedScript(const std::string& name, irr::io::IReadFile* file);
+
     // Answers a file the reader's loader opens.
     uint8_t Serve(const std::string& name, std::string& bytes);
 
@@ -121,6 +129,8 @@ private:
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
     CNamedFileGuard::Opener m_opener;
+    // While a map is read.
+    bool m_readingMap = false;
     // The named files refused (and logged).
     std::unordered_set<std::string> m_refusedNames;
 
