@@ -224,6 +224,20 @@ int main(int argc, char** argv)
         char* shared = described ? descriptionMemory.Map(description.size()) : nullptr;
         if (described && shared == nullptr)
         {
+            // The engine grows the memory on asking.
+            Graphics::CWireWriter room;
+            room.U32(static_cast<uint32_t>(description.size()));
+            uint32_t answerTag = 0;
+            std::string_view answer;
+            if (!channel.Send(Protocol::kRoom, room.Bytes()) ||
+                !channel.Receive(answerTag, storage, answer, 1) || answerTag != Protocol::kAnswer ||
+                answer.size() != 1)
+                break;
+            if (answer[0] == 1)
+                shared = descriptionMemory.Map(description.size());
+        }
+        if (described && shared == nullptr)
+        {
             described = false;
             reason = "the mesh's description does not fit the memory shared with the engine";
         }

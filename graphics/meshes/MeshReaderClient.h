@@ -54,9 +54,10 @@ public:
     explicit CMeshReaderClient(SSettings settings) : m_settings(std::move(settings)) {}
 
     // Room for a model file of size bytes where the reader reads it (the
-    // memory it shares with the reader), so that the file is read there
-    // and sent without a copy; null when there is no such memory or the
-    // size is over kMaxFileBytes. The reader cannot write it.
+    // memory it shares with the reader, grown to the size), so that the
+    // file is read there and sent without a copy; null when there is no
+    // such memory or the size is over kMaxFileBytes. The reader cannot
+    // write it.
     char* FileBuffer(size_t size);
 
     // The model's description, or false with the reason. Bytes that lie in
@@ -83,9 +84,12 @@ public:
     static std::string FindProgram();
 
 private:
-    // The memory shared with the reader, made when first needed.
-    bool MakeSharedMemory();
-    bool Start(std::string& reason);
+    // The memory shared with the reader, made when first needed and sized
+    // to the model file (a larger file makes a larger block, and stops the
+    // reader that knew the smaller).
+    bool MakeSharedMemory(size_t fileBytes);
+    // A reader to read a file of the size, whose block holds it.
+    bool Start(size_t fileBytes, std::string& reason);
     // The limits a reader is started with (lowered by the child process to
     // this process's hard limits).
     Platform::CChildProcess::SLimits Limits() const;
@@ -112,7 +116,8 @@ private:
 
     // The model file, written here and read by the reader; the
     // description, written by the reader and copied out here before it is
-    // checked (the reader could change it while it is read).
+    // checked (the reader could change it while it is read). Both are as
+    // large as the models need, not as the largest model.
     Platform::CSharedMemory m_fileMemory;
     Platform::CSharedMemory m_descriptionMemory;
 };
