@@ -22,6 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <new>
 #include <string>
 
@@ -123,10 +126,42 @@ void GiveUpForMemory()
                        "damaged, or too large)");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+
+// The sanitizers' report of a loader asking for more than the reader allows
+// gives the model up with the same reason as std::bad_alloc does (the
+// sanitizer's allocator does not throw it); every other report ends the
+// reader, which the engine tells as a refusal.
+void GiveUpForMemoryReport()
+{
+    const char* report = __asan_get_report_description();
+    if (report != nullptr && g_channel != nullptr &&
+        (std::strcmp(report, "allocation-size-too-big") == 0 || std::strcmp(report, "out-of-memory") == 0 ||
+         std::strcmp(report, "calloc-overflow") == 0))
+        GiveUpForMemory();
+}
+
+#endif
+
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+
+// In place of the address-space limit: no allocation over 2 GiB. No leak
+// check (the reader ends with _Exit; the check could not stop its threads
+// under its confinement anyway).
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=2048:detect_leaks=0";
+}
+
+#endif
 
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_set_death_callback(GiveUpForMemoryReport);
+#endif
     // The engine's process id: the reader ends with it.
     if (argc != 2 || !Platform::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
         return 4;
@@ -258,5 +293,7 @@ int main(int argc, char** argv)
             break;
     }
     device->drop();
-    return exitCode;
+    // Without the handlers run at exit: Irrlicht's loaders leave some of
+    // what they allocate behind.
+    std::_Exit(exitCode);
 }

@@ -28,7 +28,14 @@ public:
         // Wall-clock time for one model, from sending it to the last byte
         // of its description.
         uint32_t timeoutMs = 20000;
+        // The reader's address space. A reader built with the address
+        // sanitizer reserves terabytes for its shadow memory: it bounds each
+        // allocation to this instead (halvane-meshreader's options).
+#if defined(__SANITIZE_ADDRESS__)
+        uint64_t addressSpaceBytes = 0;
+#else
         uint64_t addressSpaceBytes = 2ull * 1024 * 1024 * 1024;
+#endif
         // Processor time of one reader; it is replaced before a model when
         // less than a model's time is left. The reader's limits are lowered
         // to this process's hard limits where those are lower.
@@ -68,16 +75,31 @@ public:
     // Whether the last model was refused for a cause outside its file (the
     // reader could not be started or talked to, or was killed from
     // outside): the same file may read the next time.
-    bool LastRefusalWasPassing() const { return m_passing; }
+    bool LastRefusalWasPassing() const
+    {
+        return m_passing;
+    }
 
     // The wall-clock time for one model from now on.
-    void SetTimeoutMs(uint32_t timeoutMs) { m_settings.timeoutMs = timeoutMs; }
+    void SetTimeoutMs(uint32_t timeoutMs)
+    {
+        m_settings.timeoutMs = timeoutMs;
+    }
 
     // The reader's process id while one runs (-1 otherwise).
-    int GetProcessId() const { return m_process.GetProcessId(); }
+    int GetProcessId() const
+    {
+        return m_process.GetProcessId();
+    }
     // The process id of the last reader started (-1 before the first).
-    int GetLastProcessId() const { return m_lastProcessId; }
-    void Stop() { m_process.Stop(); }
+    int GetLastProcessId() const
+    {
+        return m_lastProcessId;
+    }
+    void Stop()
+    {
+        m_process.Stop();
+    }
 
     // HALVANE_MESH_READER when it is set, else halvane-meshreader beside the
     // running program.
