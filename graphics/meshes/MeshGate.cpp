@@ -341,7 +341,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             if (!ReadAll(file, kMaxFileBytes, bytes))
                 refusal = UnreadableReason();
             else
-                mesh = ReadInProcess(*format, readAs, std::move(bytes), refusal);
+                mesh = ReadInProcess(*format, file->getFileName(), readAs, std::move(bytes), refusal);
         }
     }
     catch (const std::exception& error)
@@ -364,8 +364,8 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     return mesh;
 }
 
-scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& readAs,
-                                               std::string bytes, std::string& reason)
+scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& fileName,
+                                               const io::path& readAs, std::string bytes, std::string& reason)
 {
     if (!CheckedInFull(format.check, bytes, reason))
         return nullptr;
@@ -378,8 +378,17 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const
     io::IFileSystem* files = m_scene->getFileSystem();
     // The scripts a map opens are parsed by Irrlicht as they are opened.
     m_readingMap = format.check == EModelCheck::Bsp;
+    // A map under the name it was asked for (with the extension it is read
+    // by, when that is a mapped one).
+    io::path loaderName = readAs;
+    if (format.check == EModelCheck::Bsp && !m_requestedName.empty())
+    {
+        const u32 named = fileName.size();
+        loaderName = io::path(m_requestedName.c_str()) +
+                     readAs.subString(named, static_cast<s32>(readAs.size() - named));
+    }
     io::IReadFile* checkedFile =
-        files->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), readAs, false);
+        files->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), loaderName, false);
     scene::IAnimatedMesh* mesh = loader->createMesh(checkedFile);
     m_readingMap = false;
     checkedFile->drop();

@@ -82,6 +82,12 @@ public:
 
     CMeshReaderClient& GetReader() { return m_reader; }
 
+    // The name the next model is asked for by (the file opened for it has
+    // the name it was found under). A map is handed to Irrlicht's loader
+    // under it, as a game using Irrlicht alone hands it (Irrlicht names the
+    // map's lightmap textures after it); empty: the file's name.
+    void SetRequestedName(std::string name) { m_requestedName = std::move(name); }
+
     // The largest model file read.
     static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
     // The largest file a model names that is read (a material library).
@@ -99,8 +105,9 @@ private:
     const SModelFormat* FormatOf(const irr::io::path& name, irr::io::path& readAs) const;
     // One of Irrlicht's own loaders that claims the name (not the gate).
     irr::scene::IMeshLoader* IrrlichtLoaderFor(const irr::io::path& name) const;
-    irr::scene::IAnimatedMesh* ReadInProcess(const SModelFormat& format, const irr::io::path& readAs,
-                                             std::string bytes, std::string& reason);
+    irr::scene::IAnimatedMesh* ReadInProcess(const SModelFormat& format, const irr::io::path& fileName,
+                                             const irr::io::path& readAs, std::string bytes,
+                                             std::string& reason);
     irr::scene::IAnimatedMesh* ReadInReader(const SModelFormat& format, const irr::io::path& readAs,
                                             std::string_view bytes, std::string& reason);
     // The refusal remembered for the file as it is now (null when none),
@@ -131,6 +138,7 @@ private:
     CNamedFileGuard::Opener m_opener;
     // While a map is read.
     bool m_readingMap = false;
+    std::string m_requestedName;
     // The named files refused (and logged).
     std::unordered_set<std::string> m_refusedNames;
 
