@@ -562,8 +562,11 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
     { return first >= 0 && n >= 0 && n <= total - first; };
 
     uint64_t memory = 0;
-    const std::string_view entities = std::string_view(bytes).substr(static_cast<size_t>(offset[kEntities]),
-                                                                     static_cast<size_t>(count[kEntities]));
+    // (An empty lump is never looked for: its offset may be anything.)
+    const std::string_view entities =
+        count[kEntities] == 0 ? std::string_view()
+                              : std::string_view(bytes).substr(static_cast<size_t>(offset[kEntities]),
+                                                               static_cast<size_t>(count[kEntities]));
     if (!CheckQuake3Text(entities, reason))
         return Refuse(reason, "map entities: " + reason);
     AddCost(memory, Quake3ParseCost(entities, uint64_t{1} << 62).memory);
@@ -621,10 +624,8 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
         // it names Irrlicht looks up within their counts.
         const uint64_t builds = (fog >= 0 ? 1 : 0) + (type >= 1 && type <= 3 ? 1 : 0);
         uint64_t cost = 0;
-        if (builders <= 0)
-        {
-        }
-        else if (builds > 0 && (type == 1 || type == 3))
+        const bool built = builders > 0 && builds > 0;
+        if (built && (type == 1 || type == 3))
         {
             if ((!range(first, vertices, count[kVertices]) ||
                  !range(meshFirst, meshCount, count[kMeshVertices])))
@@ -632,7 +633,7 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
             cost = static_cast<uint64_t>(std::max(vertices, 0)) * kMapVertex +
                    static_cast<uint64_t>(std::max(meshCount, 0)) * kMapIndex;
         }
-        else if (builds > 0 && type == 2 && width > 0 && height > 0)
+        else if (built && type == 2 && width > 0 && height > 0)
         {
             const uint64_t controls = static_cast<uint64_t>(width) * height;
             if ((first < 0 || controls > static_cast<uint64_t>(count[kVertices] -
@@ -646,7 +647,9 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
                                          6 * kPatchLevel * kPatchLevel * kMapIndex));
         }
         costs[static_cast<size_t>(at) + 1] = costs[static_cast<size_t>(at)];
-        AddCost(costs[static_cast<size_t>(at) + 1], std::min<uint64_t>(cost * builds, uint64_t{1} << 40));
+        // (A face past the budget alone counts as just past it: the sums
+        // stay exact.)
+        AddCost(costs[static_cast<size_t>(at) + 1], std::min<uint64_t>(cost * builds, kMaxMeshBytes + 1));
     }
     for (int64_t at = 0; at < count[kModels]; ++at)
     {

@@ -374,6 +374,10 @@ TEST_F(EngineLoadTest, QuakeFilesOfEveryShapeIrrlichtReadsLoadTheSame)
         {"raven.bsp", raven},
         {"missing_texture.bsp", word(map, facesAt + 104, 7)},
         {"unknown_type.bsp", word(map, facesAt + 104 + 8, 9)},
+        // An empty entity lump whose offset lies past the file (never
+        // sought), and planes, nodes and leafs that lie past it (never read).
+        {"lumps_elsewhere.bsp",
+         word(word(word(word(map, 12, 0), 8, 0x7ffffff0), 8 + 8 * 2, -5), 8 + 8 * 4, 0x7ffffff0)},
     };
     CTestFolder folder;
     for (const auto& [name, bytes] : ModelFixtures::AllFiles())
