@@ -28,7 +28,7 @@ public:
     // process: as much as a description from the model reader may hold.
     static constexpr uint64_t kMaxMeshBytes = 256u * 1024 * 1024;
     // The work Irrlicht's parser of Quake 3 scripts may do on a text beyond
-    // 16 for each of its bytes (allocations, and bytes copied 256 to one):
+    // 16 for each of its bytes (allocations, and bytes copied 64 to one):
     // about a third of a second.
     static constexpr uint64_t kMaxParseWork = uint64_t{1} << 24;
 

@@ -357,7 +357,7 @@ namespace
 // variables and each list of groups one entry at a time (copying every
 // entry before): a text of many short lines in one group, or one long
 // token, costs it the square of its length. Work counts allocations and
-// bytes copied (256 to one allocation); memory what the lists hold.
+// bytes copied (64 to one allocation); memory what the lists hold.
 struct SParseCost
 {
     uint64_t work = 0;
@@ -368,7 +368,7 @@ SParseCost Quake3ParseCost(std::string_view text, uint64_t limit)
 {
     SParseCost cost;
     // A string that grows from length by one step.
-    auto grow = [&cost](uint64_t length) { AddCost(cost.work, 1 + length / 256); };
+    auto grow = [&cost](uint64_t length) { AddCost(cost.work, 1 + length / 64); };
     struct SGroup
     {
         uint64_t variables = 0;
@@ -428,10 +428,10 @@ SParseCost Quake3ParseCost(std::string_view text, uint64_t limit)
             if (name > 0)
             {
                 SGroup& group = groups[active];
-                AddCost(cost.work, 4 * group.variables + group.bytes / 256 + 4);
+                AddCost(cost.work, 4 * group.variables + group.bytes / 64 + 4);
                 ++group.variables;
                 group.bytes += name + content;
-                AddCost(listCopy, 4 + (name + content) / 256);
+                AddCost(listCopy, 4 + (name + content) / 64);
                 AddCost(cost.memory, 96 + name + content);
             }
             name = content = 0;
@@ -489,12 +489,12 @@ SParseCost Quake3ParseCost(std::string_view text, uint64_t limit)
         if (name == 0)
         {
             name = token;
-            AddCost(cost.work, 1 + token / 256);
+            AddCost(cost.work, 1 + token / 64);
         }
         else
         {
             // A space and the token appended, each one exact step.
-            AddCost(cost.work, 2 + (2 * content + token) / 256);
+            AddCost(cost.work, 2 + (2 * content + token) / 64);
             content += (content > 0 ? 1 : 0) + token;
         }
     }
