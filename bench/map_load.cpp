@@ -5,9 +5,10 @@
 // and Irrlicht's loader builds it, and the built buffers are checked. The
 // direct load is Irrlicht alone: its own zip reader and the same loader.
 // The map is generated: 22,500 quads (90,000 vertices) of 48 textures in
-// 16 brush models, 400 lightmaps and 2,000 entities, about 24 MB, as large
-// as the largest shipped map tried, and its textures (small PNGs) beside it
-// in the pk3. Each load is let go of (mesh, textures) before the next.
+// 16 brush models, 400 lightmaps (of noise: they compress as little as
+// shipped ones) and 2,000 entities, about 24 MB (15 MB packed), as large as
+// the largest shipped map tried, and its textures (small PNGs) beside it in
+// the pk3. Each load is let go of (mesh, textures) before the next.
 //
 // The machine is shared: each figure is the median of several repetitions
 // (9 unless the command line says otherwise), reported with its spread.
@@ -79,9 +80,16 @@ std::string LargeMap()
             .I32(perModel)
             .I32(0)
             .I32(0);
+    // Lightmaps as shipped ones are: they do not compress much.
     std::string lightmaps(static_cast<size_t>(kLightmaps) * 128 * 128 * 3, '\0');
-    for (size_t at = 0; at < lightmaps.size(); ++at)
-        lightmaps[at] = static_cast<char>((at * 31) >> 8);
+    uint32_t noise = 2463534242u;
+    for (char& texel : lightmaps)
+    {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        texel = static_cast<char>(96 + (noise & 63));
+    }
     std::string entities = "{\n\"classname\" \"worldspawn\"\n\"message\" \"large\"\n}\n";
     for (int entity = 0; entity < kEntities; ++entity)
         entities += "{\n\"classname\" \"info_null\"\n\"origin\" \"" + std::to_string(entity) +
