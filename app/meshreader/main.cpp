@@ -42,6 +42,8 @@ constexpr size_t kMaxRequest = 16u * 1024 * 1024;
 // (read only) and the description.
 constexpr int kFileMemory = 5;
 constexpr int kDescriptionMemory = 6;
+// The most textures (one pixel each) a reader keeps.
+constexpr u32 kMaxTextures = 4096;
 
 // Meshes keep only the names of their textures: every image "loads" as one
 // pixel, without a byte of the file being read.
@@ -288,8 +290,11 @@ int main(int argc, char** argv)
         }
         const bool sent = channel.Send(described ? Protocol::kResult : Protocol::kFailure, message.Bytes());
         scene->getMeshCache()->clear();
-        driver->removeAllTextures();
-        if (!sent)
+        // Textures are kept while the reader runs: Irrlicht's loaders may
+        // leave one of a model read before in a damaged model's materials
+        // (its B3D loader does), which must not name a texture that is
+        // gone. A reader that holds many ends; the next model starts another.
+        if (!sent || driver->getTextureCount() > kMaxTextures)
             break;
     }
     device->drop();

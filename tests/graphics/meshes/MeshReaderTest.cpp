@@ -12,6 +12,7 @@
 #include "irrlicht/MeshDescription.h"
 #include "graphics/meshes/MeshGate.h"
 #include "graphics/meshes/MeshReaderClient.h"
+#include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelFormats.h"
 #include "platform/ChildProcess.h"
 

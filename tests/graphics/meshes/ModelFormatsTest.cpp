@@ -490,6 +490,40 @@ TEST_F(ModelFormatsTest, SeededDamageOfEveryFormatNeverReachesTheEngineUnchecked
     EXPECT_NE(Load("after.md2", ModelFixtures::Md2()), nullptr);
 }
 
+// The seeded damage above, replayed for its first 75 B3D files: the 75th
+// (its root's height made huge) follows damaged files that Irrlicht's B3D
+// loader left textures of in its state. The reader keeps the textures of
+// the models it has read for as long as it runs; it used to let them go
+// after each model, and then described a texture that was gone (the
+// sanitizers' reader died on it).
+TEST_F(ModelFormatsTest, ADamagedB3dAfterOthersNamesNoTextureThatIsGone)
+{
+    Gate()->GetReader().SetTimeoutMs(1000);
+    std::mt19937 random(20270521);
+    const SByteMutation limits{6, 16, 16};
+    for (int run = 0; run < 75; ++run)
+    {
+        std::string bytes = ModelFixtures::SkinnedB3d();
+        MutateBytes(bytes, random, limits);
+        if (random() % 3 == 0 && bytes.size() >= 4)
+        {
+            const size_t at = random() % (bytes.size() - 3);
+            for (size_t k = 0; k < 4; ++k)
+                bytes[at + k] = "\xff\x7f\x80\x00"[random() % 4];
+        }
+        const scene::IAnimatedMesh* mesh = Load(std::to_string(run) + "replay.b3d", bytes);
+        if (run == 74)
+        {
+            EXPECT_TRUE(mesh != nullptr ||
+                        Graphics::CMeshGate::LastRefusal().find("ended while reading") == std::string::npos)
+                << Graphics::CMeshGate::LastRefusal();
+        }
+        for (scene::IAnimatedMesh* kept_mesh : kept)
+            kept_mesh->drop();
+        kept.clear();
+    }
+}
+
 // Damaged files of every format the reader reads are read or refused
 // without running into the reader's time limit: a file cut anywhere in its
 // first bytes or at random, and seeded damage. (Several of Irrlicht's
