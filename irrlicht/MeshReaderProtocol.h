@@ -21,6 +21,9 @@
 //                              any other name kAbsent, or kBytes and the
 //                              file's bytes (none when the engine cannot
 //                              read it)
+//   reader -> engine  kRoom    the length of a description larger than the
+//                              second block
+//   engine -> reader  kAnswer  1 when the block has grown to hold it, else 0
 //   reader -> engine  kResult  the length of the mesh's description
 //                              (MeshDescription.h), in the second block
 //   reader -> engine  kFailure the reason Irrlicht made no mesh
@@ -41,6 +44,7 @@ constexpr uint32_t kAnswer = 0x57534e41;  // "ANSW"
 constexpr uint32_t kResult = 0x454e4f44;  // "DONE"
 constexpr uint32_t kFailure = 0x4c494146; // "FAIL"
 constexpr uint32_t kGivenUp = 0x54495551; // "QUIT"
+constexpr uint32_t kRoom = 0x4d4f4f52;    // "ROOM"
 
 constexpr uint8_t kAbsent = 0;
 constexpr uint8_t kImage = 1;

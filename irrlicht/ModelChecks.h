@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,19 +10,28 @@ namespace Graphics
 
 // Structural checks of model files, made before Irrlicht's loader sees the
 // bytes. MD2, MD3 and Quake 3 maps are read in the engine's own process
-// (scripts use their special mesh types), by loaders that trust every
-// count, offset and index of the file: each check passes only a file whose
-// every header field is sound, whose every record lies inside the file and
-// whose every cross-reference that a loader follows names a record that
-// exists. A check refuses only what would make a loader read outside its
-// memory, loop or divide by zero; a value that is merely odd (a number that
-// is not finite, a normal past its table, an effect or lightmap that does
-// not exist) is replaced in the bytes, and the file loads. An OBJ file is
-// checked before it goes to the model reader process, so that a broken one
-// is refused with a reason instead of being read past its arrays there.
+// (scripts use their special mesh types) by Irrlicht 1.8.5's loaders, which
+// trust every count, offset and index of the file: each check guards
+// exactly what that loader reads and the limits of its own structures
+// (fields it never reads are not looked at), and bounds what it builds by
+// the file's size and kMaxMeshBytes. A check refuses only what would make
+// the loader read or write outside its memory, loop or spend without
+// bound; a value that is merely odd (a number that is not finite, a
+// normal past its table) is replaced in the bytes, and the file loads. An
+// OBJ file is checked before it goes to the model reader process, so that
+// a broken one is refused with a reason instead of being read past its
+// arrays there.
 class CModelChecks
 {
 public:
+    // The most memory Irrlicht may take to build a model in the engine's
+    // process: as much as a description from the model reader may hold.
+    static constexpr uint64_t kMaxMeshBytes = 256u * 1024 * 1024;
+    // The work Irrlicht's parser of Quake 3 scripts may do on a text beyond
+    // 16 for each of its bytes (allocations, and bytes copied 64 to one):
+    // about a third of a second.
+    static constexpr uint64_t kMaxParseWork = uint64_t{1} << 24;
+
     // Whether Irrlicht's OBJ reader reads the text within its arrays: every
     // face corner names a position, and a texture coordinate and a normal
     // when it gives one, that the file defines before it (counted as the
@@ -38,16 +49,24 @@ public:
     // (a count of millions with nothing behind it would cost seconds of
     // reading).
     static bool CheckPlyHeader(std::string_view bytes, std::string& reason);
-    // An MD2 model (version 8); odd values are replaced in the bytes.
+    // An MD2 model (version 8) as Irrlicht's loader reads it: the counts,
+    // the texture coordinates, triangles and frames (never the skins nor
+    // the drawing commands); odd values are replaced in the bytes.
     static bool CheckMd2(std::string& bytes, std::string& reason);
-    // An MD3 model (version 15); odd values are replaced in the bytes.
+    // An MD3 model as Irrlicht's loader reads it: the counts, the tags and
+    // the surfaces (never the names of the model, its frames or surfaces);
+    // odd values are replaced in the bytes.
     static bool CheckMd3(std::string& bytes, std::string& reason);
-    // A Quake 3 map (IBSP, versions 46 and 47), its entity text included;
+    // A Quake 3 map (IBSP, versions 46 and 47, and RBSP, version 1, read as
+    // Irrlicht reads them) as Irrlicht's loader reads it: the entity text,
+    // the textures, fogs, models, vertices, mesh vertices, faces and
+    // lightmaps (never the planes, nodes, leafs, brushes or visibility);
     // odd values are replaced in the bytes.
     static bool CheckBsp(std::string& bytes, std::string& reason);
     // Text of the Quake 3 script grammar that Irrlicht parses (a map's
-    // entities, shader scripts): no zero byte before its end, quotes closed
-    // on their line, braces balanced and nested at most a few deep.
+    // entities, shader scripts): its parser, which reads any text within
+    // it, spends at most kMaxParseWork beyond 16 for each byte, and holds at
+    // most kMaxMeshBytes.
     static bool CheckQuake3Text(std::string_view text, std::string& reason);
 };
 

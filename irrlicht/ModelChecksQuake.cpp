@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 namespace Graphics
 {
@@ -163,42 +165,90 @@ bool CModelChecks::Check3dsChunks(std::string_view bytes, std::string& reason)
     return ChunksOf3ds(bytes, 0, static_cast<int64_t>(bytes.size()), 0, reason);
 }
 
+namespace
+{
+
+// Adds to a total that saturates far above every budget.
+void AddCost(uint64_t& total, uint64_t cost)
+{
+    constexpr uint64_t kCeiling = uint64_t{1} << 62;
+    total = cost >= kCeiling - total ? kCeiling : total + cost;
+}
+
+// count records of size bytes at the position lie inside a file of the
+// size (positions as Irrlicht seeks to them, never below 0).
+bool InsideFile(uint64_t at, int64_t count, int64_t size, int64_t fileSize)
+{
+    return count >= 0 && at <= static_cast<uint64_t>(fileSize) &&
+           static_cast<uint64_t>(count) <=
+               (static_cast<uint64_t>(fileSize) - at) / static_cast<uint64_t>(size);
+}
+
+// Irrlicht 1.8.5's MD2 loader reads each frame into a buffer on its stack
+// of room for 2,048 vertices and 128 bytes.
+constexpr int32_t kMd2FrameBuffer = 2048 * 4 + 128;
+// The size of Irrlicht's per-frame vertex (position and normal, 4 bytes)
+// and of its interpolated vertex and index.
+constexpr uint64_t kMd2FrameVertex = 4;
+constexpr uint64_t kMd2Vertex = 36 + 2;
+
+// Irrlicht's map loader tessellates every patch at this level.
+constexpr uint64_t kPatchLevel = 8;
+// The size of the vertex Irrlicht builds maps of (and of its index), and
+// of the double-precision control point it tessellates patches from.
+constexpr uint64_t kMapVertex = 44;
+constexpr uint64_t kMapIndex = 2;
+constexpr uint64_t kControlPoint = 96;
+
+} // namespace
+
 bool CModelChecks::CheckMd2(std::string& bytes, std::string& reason)
 {
+    // What Irrlicht 1.8.5's loader reads: the header's counts and the
+    // offsets of the texture coordinates, the triangles and the frames.
+    // Skins, drawing commands and the end offset are never read.
     constexpr size_t kHeader = 68;
     const int64_t size = static_cast<int64_t>(bytes.size());
     if (bytes.size() < kHeader || bytes.substr(0, 4) != "IDP2" || I32(bytes, 4) != 8)
         return Refuse(reason, "not an MD2 file of version 8");
-    const int32_t skinWidth = I32(bytes, 8), skinHeight = I32(bytes, 12), frameSize = I32(bytes, 16);
-    const int32_t skins = I32(bytes, 20), vertices = I32(bytes, 24), coordinates = I32(bytes, 28);
-    const int32_t triangles = I32(bytes, 32), commands = I32(bytes, 36), frames = I32(bytes, 40);
-    const int32_t skinsAt = I32(bytes, 44), coordinatesAt = I32(bytes, 48), trianglesAt = I32(bytes, 52);
-    const int32_t framesAt = I32(bytes, 56), commandsAt = I32(bytes, 60), end = I32(bytes, 64);
-    if (skinWidth <= 0 || skinHeight <= 0 || skinWidth > 65536 || skinHeight > 65536)
-        return Refuse(reason, "MD2 skin size out of range");
-    if (skins < 0 || skins > 32 || vertices < 1 || vertices > 2048 || coordinates < 0 || coordinates > 2048 ||
-        triangles < 1 || triangles > 4096 || commands < 0 || commands > 65536 || frames < 1 || frames > 512)
-        return Refuse(reason, "MD2 count out of range");
-    if (frameSize != 40 + 4 * vertices)
-        return Refuse(reason, "MD2 frame size does not match its vertex count");
-    if (end < static_cast<int32_t>(kHeader) || end > size || !Inside(skinsAt, skins, 64, end) ||
-        !Inside(coordinatesAt, coordinates, 4, end) || !Inside(trianglesAt, triangles, 12, end) ||
-        !Inside(framesAt, frames, frameSize, end) || !Inside(commandsAt, commands, 4, end) ||
-        skinsAt < static_cast<int32_t>(kHeader) || coordinatesAt < static_cast<int32_t>(kHeader) ||
-        trianglesAt < static_cast<int32_t>(kHeader) || framesAt < static_cast<int32_t>(kHeader) ||
-        commandsAt < static_cast<int32_t>(kHeader))
-        return Refuse(reason, "MD2 record outside the file");
-    for (int32_t skin = 0; skin < skins; ++skin)
+    const int32_t frameSize = I32(bytes, 16);
+    const int32_t vertices = I32(bytes, 24), coordinates = I32(bytes, 28);
+    const int32_t triangles = I32(bytes, 32), frames = I32(bytes, 40);
+    const int32_t coordinatesAt = I32(bytes, 48), trianglesAt = I32(bytes, 52), framesAt = I32(bytes, 56);
+    // Texture coordinates are divided by the skin's size: a size of 0
+    // would make them infinite.
+    for (size_t at : {size_t{8}, size_t{12}})
     {
-        if (!Terminated(bytes, static_cast<size_t>(skinsAt) + 64u * static_cast<size_t>(skin), 64))
-            return Refuse(reason, "MD2 skin name not terminated");
+        if (I32(bytes, at) == 0)
+            PutI32(bytes, at, 1);
     }
+    // Irrlicht shows frame 0 at once, and bounds every frame by its first
+    // vertex; it reads no model without texture coordinates or triangles.
+    if (vertices < 1 || coordinates < 1 || triangles < 1 || frames < 1)
+        return Refuse(reason, "MD2 count out of range");
+    if (frameSize > kMd2FrameBuffer || frameSize < 40 || vertices > (frameSize - 40) / 4)
+        return Refuse(reason, "MD2 frame size does not hold its vertices or exceeds Irrlicht's frame buffer");
+    if (!Inside(coordinatesAt, coordinates, 4, size) || !Inside(trianglesAt, triangles, 12, size) ||
+        !Inside(framesAt, frames, frameSize, size))
+        return Refuse(reason, "MD2 record outside the file");
+    // Irrlicht keeps every frame's vertices for every triangle corner.
+    uint64_t memory = 0;
+    AddCost(memory, static_cast<uint64_t>(frames) *
+                        (3 * static_cast<uint64_t>(triangles) + static_cast<uint64_t>(vertices)) *
+                        kMd2FrameVertex);
+    AddCost(memory, 3 * static_cast<uint64_t>(triangles) * kMd2Vertex);
+    if (memory > kMaxMeshBytes)
+        return Refuse(reason, "MD2 frames and triangles take more than " +
+                                  std::to_string(kMaxMeshBytes >> 20) + " MiB to build");
+    // Corners name a vertex of the frame as read and a texture coordinate.
+    const int32_t frameVertices = (frameSize - 40) / 4;
     for (int32_t triangle = 0; triangle < triangles; ++triangle)
     {
         const size_t at = static_cast<size_t>(trianglesAt) + 12u * static_cast<size_t>(triangle);
         for (size_t corner = 0; corner < 3; ++corner)
         {
-            if (U16(bytes, at + 2 * corner) >= vertices || U16(bytes, at + 6 + 2 * corner) >= coordinates)
+            if (U16(bytes, at + 2 * corner) >= frameVertices ||
+                U16(bytes, at + 6 + 2 * corner) >= coordinates)
                 return Refuse(reason, "MD2 triangle " + std::to_string(triangle) + " names a missing corner");
         }
     }
@@ -206,40 +256,13 @@ bool CModelChecks::CheckMd2(std::string& bytes, std::string& reason)
     {
         const size_t at =
             static_cast<size_t>(framesAt) + static_cast<size_t>(frameSize) * static_cast<size_t>(frame);
-        if (!Terminated(bytes, at + 24, 16))
-            return Refuse(reason, "MD2 frame " + std::to_string(frame) + " has a bad name");
         MakeFinite(bytes, at, 6);
         // A normal past the table becomes the table's first.
-        for (int32_t vertex = 0; vertex < vertices; ++vertex)
+        for (int32_t vertex = 0; vertex < frameVertices; ++vertex)
         {
             char& normal = bytes[at + 40 + 4 * static_cast<size_t>(vertex) + 3];
             if (static_cast<uint8_t>(normal) >= kMd2Normals)
                 normal = 0;
-        }
-    }
-    // The drawing commands: runs of a count (its sign the kind) and as many
-    // (s, t, vertex) triples, ended by a count of 0.
-    if (commands > 0)
-    {
-        int64_t word = 0;
-        for (;;)
-        {
-            if (word >= commands)
-                return Refuse(reason, "MD2 drawing commands not ended");
-            const int32_t count =
-                I32(bytes, static_cast<size_t>(commandsAt) + 4u * static_cast<size_t>(word++));
-            if (count == 0)
-                break;
-            const int64_t corners = count < 0 ? -static_cast<int64_t>(count) : count;
-            if (corners > (commands - word) / 3)
-                return Refuse(reason, "MD2 drawing command past its end");
-            for (int64_t corner = 0; corner < corners; ++corner, word += 3)
-            {
-                const size_t at = static_cast<size_t>(commandsAt) + 4u * static_cast<size_t>(word);
-                if (I32(bytes, at + 8) < 0 || I32(bytes, at + 8) >= vertices)
-                    return Refuse(reason, "MD2 drawing command names a missing vertex");
-                MakeFinite(bytes, at, 2);
-            }
         }
     }
     return true;
@@ -247,308 +270,396 @@ bool CModelChecks::CheckMd2(std::string& bytes, std::string& reason)
 
 bool CModelChecks::CheckMd3(std::string& bytes, std::string& reason)
 {
-    constexpr int32_t kHeader = 108;
-    constexpr int32_t kSurfaceHeader = 108;
+    // What Irrlicht 1.8.5's loader reads: the header's counts, the tags,
+    // and each surface's header, shaders, texture coordinates, vertices
+    // (for every frame of the model) and triangles. The model's name and
+    // version, the frames' records and the surfaces' names, idents and
+    // frame counts are never read; the surfaces follow one another by
+    // their end offsets, counted from the header's last offset.
+    constexpr int64_t kHeader = 108;
+    constexpr int64_t kSurfaceHeader = 108;
     const int64_t size = static_cast<int64_t>(bytes.size());
-    if (size < kHeader || bytes.substr(0, 4) != "IDP3" || I32(bytes, 4) != 15)
-        return Refuse(reason, "not an MD3 file of version 15");
-    if (!Terminated(bytes, 8, 64))
-        return Refuse(reason, "MD3 name not terminated");
-    const int32_t frames = I32(bytes, 76), tags = I32(bytes, 80), surfaces = I32(bytes, 84),
-                  skins = I32(bytes, 88);
-    const int32_t framesAt = I32(bytes, 92), tagsAt = I32(bytes, 96), surfacesAt = I32(bytes, 100);
-    const int32_t end = I32(bytes, 104);
-    if (frames < 1 || frames > 1024 || tags < 0 || tags > 16 || surfaces < 0 || surfaces > 32 || skins < 0 ||
-        skins > 256)
+    if (size < kHeader || bytes.substr(0, 4) != "IDP3")
+        return Refuse(reason, "not an MD3 file");
+    const int32_t frames = I32(bytes, 76), tags = I32(bytes, 80), surfaces = I32(bytes, 84);
+    const int32_t tagsAt = I32(bytes, 96);
+    if (frames < 0 || tags < 0 || surfaces < 0)
         return Refuse(reason, "MD3 count out of range");
-    if (end < kHeader || end > size || framesAt < kHeader || tagsAt < kHeader || surfacesAt < kHeader ||
-        !Inside(framesAt, frames, 56, end) ||
-        !Inside(tagsAt, static_cast<int64_t>(tags) * frames, 112, end) || surfacesAt > end)
+    const int64_t allTags = static_cast<int64_t>(tags) * frames;
+    if (allTags > 0 && !Inside(tagsAt, allTags, 112, size))
         return Refuse(reason, "MD3 record outside the file");
-    for (int32_t frame = 0; frame < frames; ++frame)
-    {
-        const size_t at = static_cast<size_t>(framesAt) + 56u * static_cast<size_t>(frame);
-        if (!Terminated(bytes, at + 40, 16))
-            return Refuse(reason, "MD3 frame " + std::to_string(frame) + " has a bad name");
-        MakeFinite(bytes, at, 10);
-    }
-    for (int64_t tag = 0; tag < static_cast<int64_t>(tags) * frames; ++tag)
+    uint64_t memory = 0;
+    AddCost(memory, 128 * static_cast<uint64_t>(allTags + tags));
+    for (int64_t tag = 0; tag < allTags; ++tag)
     {
         const size_t at = static_cast<size_t>(tagsAt) + 112u * static_cast<size_t>(tag);
         if (!Terminated(bytes, at, 64))
             return Refuse(reason, "MD3 tag has a bad name");
         MakeFinite(bytes, at + 64, 12);
     }
-    int64_t surfaceAt = surfacesAt;
+    bool anyVertex = false;
+    uint32_t surfaceAt = static_cast<uint32_t>(I32(bytes, 100));
     for (int32_t surface = 0; surface < surfaces; ++surface)
     {
         const std::string which = "MD3 surface " + std::to_string(surface);
-        if (!Inside(surfaceAt, 1, kSurfaceHeader, end))
+        if (!InsideFile(surfaceAt, 1, kSurfaceHeader, size))
             return Refuse(reason, which + " outside the file");
-        const size_t at = static_cast<size_t>(surfaceAt);
-        if (bytes.substr(at, 4) != "IDP3" || !Terminated(bytes, at + 4, 64))
-            return Refuse(reason, which + " has a bad header");
-        const int32_t surfaceFrames = I32(bytes, at + 72), shaders = I32(bytes, at + 76);
-        const int32_t vertices = I32(bytes, at + 80), triangles = I32(bytes, at + 84);
-        const int32_t trianglesAt = I32(bytes, at + 88), shadersAt = I32(bytes, at + 92);
-        const int32_t coordinatesAt = I32(bytes, at + 96), verticesAt = I32(bytes, at + 100);
-        const int32_t surfaceEnd = I32(bytes, at + 104);
-        if (surfaceFrames != frames)
-            return Refuse(reason, which + " has another frame count than the model");
-        if (shaders < 0 || shaders > 256 || vertices < 0 || vertices > 4096 || triangles < 0 ||
-            triangles > 8192)
+        const size_t at = surfaceAt;
+        const int32_t shaders = I32(bytes, at + 76), vertices = I32(bytes, at + 80);
+        const int32_t triangles = I32(bytes, at + 84);
+        // Records lie where Irrlicht seeks: the surface's offset and the
+        // record's, added in 32 bits.
+        auto record = [&](size_t field)
+        { return static_cast<uint32_t>(surfaceAt + static_cast<uint32_t>(I32(bytes, at + field))); };
+        const uint32_t trianglesAt = record(88), shadersAt = record(92), coordinatesAt = record(96),
+                       verticesAt = record(100);
+        if (shaders < 0 || vertices < 0 || triangles < 0)
             return Refuse(reason, which + " count out of range");
-        if (surfaceEnd < kSurfaceHeader || surfaceEnd > end - surfaceAt)
-            return Refuse(reason, which + " ends outside the file");
-        const int64_t limit = surfaceEnd;
-        if (trianglesAt < kSurfaceHeader || shadersAt < kSurfaceHeader || coordinatesAt < kSurfaceHeader ||
-            verticesAt < kSurfaceHeader || !Inside(trianglesAt, triangles, 12, limit) ||
-            !Inside(shadersAt, shaders, 68, limit) || !Inside(coordinatesAt, vertices, 8, limit) ||
-            !Inside(verticesAt, static_cast<int64_t>(vertices) * frames, 8, limit))
-            return Refuse(reason, which + " has a record outside it");
-        for (int32_t triangle = 0; triangle < triangles; ++triangle)
+        const int64_t allVertices = static_cast<int64_t>(vertices) * frames;
+        if ((shaders > 0 && !InsideFile(shadersAt, shaders, 68, size)) ||
+            (vertices > 0 && !InsideFile(coordinatesAt, vertices, 8, size)) ||
+            (allVertices > 0 && !InsideFile(verticesAt, allVertices, 8, size)) ||
+            (triangles > 0 && !InsideFile(trianglesAt, triangles, 12, size)))
+            return Refuse(reason, which + " has a record outside the file");
+        AddCost(memory, 8 * static_cast<uint64_t>(allVertices) + 52 * static_cast<uint64_t>(vertices) +
+                            18 * static_cast<uint64_t>(triangles) + 256);
+        if (memory > kMaxMeshBytes)
+            return Refuse(reason, "MD3 surfaces take more than " + std::to_string(kMaxMeshBytes >> 20) +
+                                      " MiB to build");
+        anyVertex = anyVertex || vertices > 0;
+        // Irrlicht keeps corners as 16-bit indices.
+        for (int64_t corner = 0; corner < 3 * static_cast<int64_t>(triangles); ++corner)
         {
-            for (size_t corner = 0; corner < 3; ++corner)
-            {
-                const int32_t index = I32(bytes, at + static_cast<size_t>(trianglesAt) +
-                                                     12u * static_cast<size_t>(triangle) + 4 * corner);
-                if (index < 0 || index >= vertices)
-                    return Refuse(reason, which + " has a triangle past its vertices");
-            }
+            if (static_cast<uint16_t>(I32(bytes, trianglesAt + 4 * static_cast<size_t>(corner))) >= vertices)
+                return Refuse(reason, which + " has a triangle past its vertices");
         }
         for (int32_t shader = 0; shader < shaders; ++shader)
         {
-            if (!Terminated(bytes, at + static_cast<size_t>(shadersAt) + 68u * static_cast<size_t>(shader),
-                            64))
+            if (!Terminated(bytes, shadersAt + 68u * static_cast<size_t>(shader), 64))
                 return Refuse(reason, which + " has a shader name not terminated");
         }
-        MakeFinite(bytes, at + static_cast<size_t>(coordinatesAt), 2u * static_cast<size_t>(vertices));
-        surfaceAt += surfaceEnd;
+        MakeFinite(bytes, coordinatesAt, 2u * static_cast<size_t>(vertices));
+        surfaceAt += static_cast<uint32_t>(I32(bytes, at + 104));
     }
+    // Irrlicht shows the last frame's vertices and tags when there is no
+    // frame.
+    if (frames == 0 && (anyVertex || tags > 0))
+        return Refuse(reason, "MD3 without frames");
     return true;
 }
 
-bool CModelChecks::CheckQuake3Text(std::string_view text, std::string& reason)
+namespace
 {
-    // A trailing zero (or several) ends the text; none may come before.
-    size_t length = text.size();
-    while (length > 0 && text[length - 1] == '\0')
-        --length;
-    int depth = 0;
-    bool quoted = false;
-    for (size_t at = 0; at < length; ++at)
+
+// What Irrlicht's parser of the Quake 3 script grammar (a map's entities,
+// shader scripts) spends on a text, followed token by token as it reads
+// it. Its strings grow one exact step at a time, and each group of
+// variables and each list of groups one entry at a time (copying every
+// entry before): a text of many short lines in one group, or one long
+// token, costs it the square of its length. Work counts allocations and
+// bytes copied (64 to one allocation); memory what the lists hold.
+struct SParseCost
+{
+    uint64_t work = 0;
+    uint64_t memory = 0;
+};
+
+SParseCost Quake3ParseCost(std::string_view text, uint64_t limit)
+{
+    SParseCost cost;
+    // A string that grows from length by one step.
+    auto grow = [&cost](uint64_t length) { AddCost(cost.work, 1 + length / 64); };
+    struct SGroup
     {
-        const char c = text[at];
-        if (c == '\0')
-            return Refuse(reason, "a zero byte inside the text");
-        if (quoted)
+        uint64_t variables = 0;
+        uint64_t bytes = 0;
+    };
+    std::vector<SGroup> groups(1);
+    // What copying every group of the list costs.
+    uint64_t listCopy = 2;
+    size_t active = 0;
+    size_t last = 0;
+    // The variable being read: its name's and content's lengths (a name of
+    // length 0 is none).
+    uint64_t name = 0;
+    uint64_t content = 0;
+    size_t at = 0;
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    auto nameCharacter = [](char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+               c == '_' || c == '.';
+    };
+    for (;;)
+    {
+        if (cost.work > limit)
+            return cost;
+        char c = 0;
+        do
         {
-            if (c == '"')
-                quoted = false;
-            else if (c == '\n' || c == '\r')
-                return Refuse(reason, "a quote not closed on its line");
+            if (at >= text.size())
+                return cost;
+            c = text[at++];
+        } while (white(c));
+        uint64_t token = 0;
+        bool isToken = false;
+        switch (c)
+        {
+        case '\0':
+            return cost;
+        case '/':
+            if (at >= text.size())
+                return cost;
+            c = text[at++];
+            if (white(c))
+                continue;
+            if (c == '/')
+            {
+                do
+                {
+                    if (at >= text.size())
+                        return cost;
+                } while (text[at++] != '\n');
+                continue;
+            }
+            break;
+        case '\n':
+            // A variable read is added to the active group.
+            if (name > 0)
+            {
+                SGroup& group = groups[active];
+                AddCost(cost.work, 4 * group.variables + group.bytes / 64 + 4);
+                ++group.variables;
+                group.bytes += name + content;
+                AddCost(listCopy, 4 + (name + content) / 64);
+                AddCost(cost.memory, 96 + name + content);
+            }
+            name = content = 0;
+            continue;
+        case '{':
+        {
+            AddCost(cost.work, listCopy);
+            AddCost(listCopy, 2);
+            AddCost(cost.memory, 64);
+            groups.emplace_back();
+            last = active;
+            active = groups.size() - 1;
+            name = content = 0;
             continue;
         }
-        if (c == '"')
-            quoted = true;
-        else if (c == '{' && ++depth > 8)
-            return Refuse(reason, "braces nested too deep");
-        else if (c == '}' && --depth < 0)
-            return Refuse(reason, "a closing brace without its opening one");
+        case '}':
+            if (active == 1)
+            {
+                groups.assign(1, SGroup());
+                listCopy = 2;
+                last = 0;
+            }
+            active = last;
+            name = content = 0;
+            continue;
+        case '"':
+            for (;;)
+            {
+                if (at >= text.size())
+                    return cost;
+                c = text[at++];
+                if (c == '"')
+                    break;
+                grow(token++);
+            }
+            isToken = true;
+            break;
+        default:
+            break;
+        }
+        if (!isToken)
+        {
+            // A name: its first character and every one that may follow.
+            grow(token++);
+            for (;;)
+            {
+                if (at >= text.size())
+                    return cost;
+                if (!nameCharacter(text[at]))
+                    break;
+                grow(token++);
+                ++at;
+            }
+        }
+        if (name == 0)
+        {
+            name = token;
+            AddCost(cost.work, 1 + token / 64);
+        }
+        else
+        {
+            // A space and the token appended, each one exact step.
+            AddCost(cost.work, 2 + (2 * content + token) / 64);
+            content += (content > 0 ? 1 : 0) + token;
+        }
     }
-    if (quoted)
-        return Refuse(reason, "a quote not closed");
-    if (depth != 0)
-        return Refuse(reason, "a brace not closed");
+}
+
+} // namespace
+
+bool CModelChecks::CheckQuake3Text(std::string_view text, std::string& reason)
+{
+    const uint64_t budget = kMaxParseWork + 16 * static_cast<uint64_t>(text.size());
+    const SParseCost cost = Quake3ParseCost(text, budget);
+    if (cost.work > budget || cost.memory > kMaxMeshBytes)
+        return Refuse(reason,
+                      "Irrlicht's parser would take too long or too much memory for it (too many lines in "
+                      "one group, or too long a line or word)");
     return true;
 }
 
 bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
 {
+    // The lumps Irrlicht 1.8.5's map loader reads; planes, nodes, leafs,
+    // brushes, light volumes and visibility are never read.
     enum
     {
-        kEntities,
-        kTextures,
-        kPlanes,
-        kNodes,
-        kLeafs,
-        kLeafFaces,
-        kLeafBrushes,
-        kModels,
-        kBrushes,
-        kBrushSides,
-        kVertices,
-        kMeshVertices,
-        kEffects,
-        kFaces,
-        kLightmaps,
-        kLightVolumes,
-        kVisibility,
-        kLumps
+        kEntities = 0,
+        kTextures = 1,
+        kModels = 7,
+        kVertices = 10,
+        kMeshVertices = 11,
+        kFogs = 12,
+        kFaces = 13,
+        kLightmaps = 14,
+        kLumps = 17
     };
-    // The size of one record of each lump (0: not made of records).
-    constexpr int64_t kRecord[kLumps] = {0, 72, 16, 36, 48, 4, 4, 40, 12, 8, 44, 4, 72, 104, 128 * 128 * 3,
-                                         8, 0};
+    // The size of one record of each lump Irrlicht reads into an array of
+    // whole records (0: not such a lump).
+    constexpr int64_t kRecord[kLumps] = {0, 72, 0, 0, 0, 0, 0, 40, 0, 0, 44, 4, 0, 104, 128 * 128 * 3, 0, 0};
+    constexpr bool kRead[kLumps] = {true,  true, false, false, false, false, false, true, false,
+                                    false, true, true,  true,  true,  true,  false, false};
     const int64_t size = static_cast<int64_t>(bytes.size());
     constexpr int64_t kHeader = 8 + 8 * kLumps;
-    if (size < kHeader || bytes.substr(0, 4) != "IBSP" || (I32(bytes, 4) != 0x2e && I32(bytes, 4) != 0x2f))
-        return Refuse(reason, "not a Quake 3 map (IBSP, version 46 or 47)");
-    int64_t offset[kLumps];
-    int64_t count[kLumps];
+    const std::string_view magic = std::string_view(bytes).substr(0, 4);
+    if (size < kHeader || !((magic == "IBSP" && (I32(bytes, 4) == 0x2e || I32(bytes, 4) == 0x2f)) ||
+                            (magic == "RBSP" && I32(bytes, 4) == 1)))
+        return Refuse(reason, "not a Quake 3 map (IBSP, version 46 or 47, or RBSP, version 1)");
+    int64_t offset[kLumps] = {};
+    int64_t count[kLumps] = {};
     for (int lump = 0; lump < kLumps; ++lump)
     {
+        if (!kRead[lump])
+            continue;
         offset[lump] = I32(bytes, 8 + 8 * static_cast<size_t>(lump));
         const int64_t length = I32(bytes, 12 + 8 * static_cast<size_t>(lump));
-        if (offset[lump] < 0 || length < 0 || length > size - offset[lump] ||
-            (length > 0 && offset[lump] < kHeader))
+        if (length < 0 || (length > 0 && (offset[lump] < 0 || length > size - offset[lump])))
             return Refuse(reason, "map lump " + std::to_string(lump) + " outside the file");
         if (kRecord[lump] != 0 && length % kRecord[lump] != 0)
             return Refuse(reason, "map lump " + std::to_string(lump) + " is not a whole number of records");
         count[lump] = kRecord[lump] != 0 ? length / kRecord[lump] : length;
     }
-    auto record = [&](int lump, int64_t index)
-    { return static_cast<size_t>(offset[lump] + index * kRecord[lump]); };
+    count[kFogs] /= 72;
+    auto record = [&](int lump, int64_t index, int64_t recordSize)
+    { return static_cast<size_t>(offset[lump] + index * recordSize); };
     // [first, first + n) inside a lump of the given count.
     auto range = [](int64_t first, int64_t n, int64_t total)
     { return first >= 0 && n >= 0 && n <= total - first; };
-    auto index = [](int64_t value, int64_t total) { return value >= 0 && value < total; };
 
-    // Entities: text of the script grammar, brush models by "*number".
-    const std::string_view entities = std::string_view(bytes).substr(static_cast<size_t>(offset[kEntities]),
-                                                                     static_cast<size_t>(count[kEntities]));
+    uint64_t memory = 0;
+    // (An empty lump is never looked for: its offset may be anything.)
+    const std::string_view entities =
+        count[kEntities] == 0 ? std::string_view()
+                              : std::string_view(bytes).substr(static_cast<size_t>(offset[kEntities]),
+                                                               static_cast<size_t>(count[kEntities]));
     if (!CheckQuake3Text(entities, reason))
         return Refuse(reason, "map entities: " + reason);
-    for (size_t at = entities.find("\"*"); at != std::string_view::npos; at = entities.find("\"*", at + 1))
-    {
-        int64_t model = 0;
-        size_t digit = at + 2;
-        while (digit < entities.size() && entities[digit] >= '0' && entities[digit] <= '9' &&
-               model <= count[kModels])
-            model = model * 10 + (entities[digit++] - '0');
-        if (digit < entities.size() && entities[digit] == '"' && digit > at + 2 && model >= count[kModels])
-            return Refuse(reason, "map entity names a missing brush model");
-    }
+    AddCost(memory, Quake3ParseCost(entities, uint64_t{1} << 62).memory);
+    // Names Irrlicht reads as texts.
     for (int64_t at = 0; at < count[kTextures]; ++at)
     {
-        if (!Terminated(bytes, record(kTextures, at), 64))
+        if (!Terminated(bytes, record(kTextures, at, 72), 64))
             return Refuse(reason, "map texture name not terminated");
     }
-    for (int64_t at = 0; at < count[kEffects]; ++at)
+    for (int64_t at = 0; at < count[kFogs]; ++at)
     {
-        const size_t where = record(kEffects, at);
-        if (!Terminated(bytes, where, 64) ||
-            !(I32(bytes, where + 64) == -1 || index(I32(bytes, where + 64), count[kBrushes])))
-            return Refuse(reason, "map effect has a bad name or brush");
+        if (!Terminated(bytes, record(kFogs, at, 72), 64))
+            return Refuse(reason, "map fog has a bad name");
     }
-    for (int64_t at = 0; at < count[kPlanes]; ++at)
-        MakeFinite(bytes, record(kPlanes, at), 4);
-    for (int64_t at = 0; at < count[kNodes]; ++at)
+    // Irrlicht builds model 0, the world, whatever the models lump holds.
+    if (count[kModels] < 1)
+        return Refuse(reason, "map without models");
+    for (int64_t at = 0; at < count[kVertices]; ++at)
+        MakeFinite(bytes, record(kVertices, at, 44), 10);
+    AddCost(memory,
+            static_cast<uint64_t>(count[kTextures]) * 96 + static_cast<uint64_t>(count[kVertices]) * 44 +
+                static_cast<uint64_t>(count[kFaces]) * 104 + static_cast<uint64_t>(count[kMeshVertices]) * 4 +
+                static_cast<uint64_t>(count[kModels]) * 64 +
+                static_cast<uint64_t>(count[kLightmaps]) * 2 * 128 * 128 * 4);
+
+    // Each model builds the faces of its range again: the faces that some
+    // model builds are checked once, and what each costs is added for
+    // every model that builds it.
+    std::vector<int64_t> starts(static_cast<size_t>(count[kFaces]) + 1, 0);
+    for (int64_t at = 0; at < count[kModels]; ++at)
     {
-        const size_t where = record(kNodes, at);
-        if (!index(I32(bytes, where), count[kPlanes]))
-            return Refuse(reason, "map node names a missing plane");
-        for (size_t child = 0; child < 2; ++child)
+        const size_t where = record(kModels, at, 40);
+        const int32_t first = I32(bytes, where + 24), faces = I32(bytes, where + 28);
+        if (!range(first, faces, count[kFaces]))
+            return Refuse(reason, "map model names missing faces");
+        if (faces > 0)
         {
-            const int64_t value = I32(bytes, where + 4 + 4 * child);
-            if (value >= 0 ? value >= count[kNodes] : -(value + 1) >= count[kLeafs])
-                return Refuse(reason, "map node names a missing child");
+            ++starts[static_cast<size_t>(first)];
+            --starts[static_cast<size_t>(first + faces)];
         }
     }
-    int64_t clusters = 0;
-    if (count[kVisibility] > 0)
+    std::vector<uint64_t> costs(static_cast<size_t>(count[kFaces]) + 1, 0);
+    int64_t builders = 0;
+    for (int64_t at = 0; at < count[kFaces]; ++at)
     {
-        const size_t where = static_cast<size_t>(offset[kVisibility]);
-        if (count[kVisibility] < 8)
-            return Refuse(reason, "map visibility data too short");
-        clusters = I32(bytes, where);
-        const int64_t rowBytes = I32(bytes, where + 4);
-        if (clusters < 0 || rowBytes < 0 ||
-            (rowBytes != 0 && clusters > (count[kVisibility] - 8) / rowBytes) ||
-            (clusters > 0 && rowBytes < (clusters + 7) / 8))
-            return Refuse(reason, "map visibility data does not fit");
-    }
-    for (int64_t at = 0; at < count[kLeafs]; ++at)
-    {
-        const size_t where = record(kLeafs, at);
-        const int64_t cluster = I32(bytes, where);
-        if (cluster < -1 || (cluster >= 0 && count[kVisibility] > 0 && cluster >= clusters) ||
-            !range(I32(bytes, where + 32), I32(bytes, where + 36), count[kLeafFaces]) ||
-            !range(I32(bytes, where + 40), I32(bytes, where + 44), count[kLeafBrushes]))
-            return Refuse(reason, "map leaf names missing faces, brushes or cluster");
-    }
-    for (int64_t at = 0; at < count[kLeafFaces]; ++at)
-    {
-        if (!index(I32(bytes, record(kLeafFaces, at)), count[kFaces]))
-            return Refuse(reason, "map leaf face names a missing face");
-    }
-    for (int64_t at = 0; at < count[kLeafBrushes]; ++at)
-    {
-        if (!index(I32(bytes, record(kLeafBrushes, at)), count[kBrushes]))
-            return Refuse(reason, "map leaf brush names a missing brush");
+        builders += starts[static_cast<size_t>(at)];
+        const size_t where = record(kFaces, at, 104);
+        const int32_t fog = I32(bytes, where + 4), type = I32(bytes, where + 8);
+        const int32_t first = I32(bytes, where + 12), vertices = I32(bytes, where + 16);
+        const int32_t meshFirst = I32(bytes, where + 20), meshCount = I32(bytes, where + 24);
+        const uint32_t width = static_cast<uint32_t>(I32(bytes, where + 96));
+        const uint32_t height = static_cast<uint32_t>(I32(bytes, where + 100));
+        // Built into the fog mesh when it names a fog, and into another when
+        // it is a polygon, a patch or a mesh; the texture, fog and lightmap
+        // it names Irrlicht looks up within their counts.
+        const uint64_t builds = (fog >= 0 ? 1 : 0) + (type >= 1 && type <= 3 ? 1 : 0);
+        uint64_t cost = 0;
+        const bool built = builders > 0 && builds > 0;
+        if (built && (type == 1 || type == 3))
+        {
+            if ((!range(first, vertices, count[kVertices]) ||
+                 !range(meshFirst, meshCount, count[kMeshVertices])))
+                return Refuse(reason, "map face " + std::to_string(at) + " names missing vertices");
+            cost = static_cast<uint64_t>(std::max(vertices, 0)) * kMapVertex +
+                   static_cast<uint64_t>(std::max(meshCount, 0)) * kMapIndex;
+        }
+        else if (built && type == 2 && width > 0 && height > 0)
+        {
+            const uint64_t controls = static_cast<uint64_t>(width) * height;
+            if ((first < 0 || controls > static_cast<uint64_t>(count[kVertices] -
+                                                               std::min<int64_t>(first, count[kVertices]))))
+                return Refuse(reason, "map face " + std::to_string(at) + " is a patch past its vertices");
+            const uint64_t patches = static_cast<uint64_t>((width - 1) / 2) * ((height - 1) / 2);
+            // Each piece tessellated in a patch of its own, then copied.
+            AddCost(cost, controls * kControlPoint);
+            for (int copy = 0; copy < 2; ++copy)
+                AddCost(cost, patches * ((kPatchLevel + 1) * (kPatchLevel + 1) * kMapVertex +
+                                         6 * kPatchLevel * kPatchLevel * kMapIndex));
+        }
+        costs[static_cast<size_t>(at) + 1] = costs[static_cast<size_t>(at)];
+        // (A face past the budget alone counts as just past it: the sums
+        // stay exact.)
+        AddCost(costs[static_cast<size_t>(at) + 1], std::min<uint64_t>(cost * builds, kMaxMeshBytes + 1));
     }
     for (int64_t at = 0; at < count[kModels]; ++at)
     {
-        const size_t where = record(kModels, at);
-        MakeFinite(bytes, where, 6);
-        if (!range(I32(bytes, where + 24), I32(bytes, where + 28), count[kFaces]) ||
-            !range(I32(bytes, where + 32), I32(bytes, where + 36), count[kBrushes]))
-            return Refuse(reason, "map model names missing faces or brushes");
+        const size_t where = record(kModels, at, 40);
+        const int64_t first = I32(bytes, where + 24), faces = I32(bytes, where + 28);
+        // Buffers grow by doubling: up to twice what they hold.
+        AddCost(memory, 2 * (costs[static_cast<size_t>(first + faces)] - costs[static_cast<size_t>(first)]));
     }
-    for (int64_t at = 0; at < count[kBrushes]; ++at)
-    {
-        const size_t where = record(kBrushes, at);
-        if (!range(I32(bytes, where), I32(bytes, where + 4), count[kBrushSides]) ||
-            !index(I32(bytes, where + 8), count[kTextures]))
-            return Refuse(reason, "map brush names missing sides or texture");
-    }
-    for (int64_t at = 0; at < count[kBrushSides]; ++at)
-    {
-        const size_t where = record(kBrushSides, at);
-        if (!index(I32(bytes, where), count[kPlanes]) || !index(I32(bytes, where + 4), count[kTextures]))
-            return Refuse(reason, "map brush side names a missing plane or texture");
-    }
-    for (int64_t at = 0; at < count[kVertices]; ++at)
-        MakeFinite(bytes, record(kVertices, at), 10);
-    for (int64_t at = 0; at < count[kFaces]; ++at)
-    {
-        const size_t where = record(kFaces, at);
-        const std::string which = "map face " + std::to_string(at);
-        const int32_t texture = I32(bytes, where), effect = I32(bytes, where + 4),
-                      type = I32(bytes, where + 8);
-        const int32_t first = I32(bytes, where + 12), vertices = I32(bytes, where + 16);
-        const int32_t meshFirst = I32(bytes, where + 20), meshCount = I32(bytes, where + 24);
-        const int32_t lightmap = I32(bytes, where + 28);
-        const int32_t width = I32(bytes, where + 96), height = I32(bytes, where + 100);
-        if (!index(texture, count[kTextures]))
-            return Refuse(reason, which + " names a missing texture");
-        // A missing effect or lightmap (flare faces name effect 0 in maps
-        // without effects) is none.
-        if (effect >= count[kEffects])
-            PutI32(bytes, where + 4, -1);
-        if (lightmap >= count[kLightmaps])
-            PutI32(bytes, where + 28, -1);
-        if (type < 1 || type > 4)
-            return Refuse(reason, which + " is of an unknown type");
-        if (!range(first, vertices, count[kVertices]) || !range(meshFirst, meshCount, count[kMeshVertices]))
-            return Refuse(reason, which + " names missing vertices");
-        MakeFinite(bytes, where + 48, 12);
-        if (type == 1 || type == 3)
-        {
-            if (meshCount % 3 != 0)
-                return Refuse(reason, which + " is not made of triangles");
-            for (int32_t k = 0; k < meshCount; ++k)
-            {
-                if (!index(I32(bytes, record(kMeshVertices, meshFirst + k)), vertices))
-                    return Refuse(reason, which + " has a corner past its vertices");
-            }
-        }
-        else if (type == 2)
-        {
-            if (width < 3 || height < 3 || width % 2 == 0 || height % 2 == 0 || width > 257 || height > 257 ||
-                static_cast<int64_t>(width) * height != vertices)
-                return Refuse(reason, which + " is a patch of a bad size");
-        }
-    }
+    if (memory > kMaxMeshBytes)
+        return Refuse(reason, "map takes more than " + std::to_string(kMaxMeshBytes >> 20) + " MiB to build");
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -68,6 +69,12 @@ bool Confine()
                             SYS_nanosleep,    SYS_gettimeofday,   SYS_getpid,        SYS_gettid,
                             SYS_rt_sigreturn, SYS_rt_sigprocmask, SYS_rt_sigaction,  SYS_sigaltstack,
                             SYS_exit,         SYS_exit_group,     SYS_getrandom,     SYS_restart_syscall};
+    std::vector<long> permitted(std::begin(allowed), std::end(allowed));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers tell whether memory is readable (to check an object's
+    // type, to print it) by writing it into a pipe of their own.
+    permitted.insert(permitted.end(), {SYS_pipe, SYS_pipe2});
+#endif
     std::vector<sock_filter> filter;
     // Only x86-64 system calls, none of the x32 ones.
     filter.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, kArchitecture));
@@ -76,7 +83,7 @@ bool Confine()
     filter.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, kNumber));
     filter.push_back(Jump(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
     filter.push_back(Statement(BPF_RET | BPF_K, kRefuse));
-    for (const long number : allowed)
+    for (const long number : permitted)
     {
         filter.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1));
         filter.push_back(Statement(BPF_RET | BPF_K, kAllow));

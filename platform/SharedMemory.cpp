@@ -24,7 +24,7 @@ void CSharedMemory::Release()
     m_descriptor = -1;
 }
 
-bool CSharedMemory::Create(const char* name, size_t size, EChildAccess child)
+bool CSharedMemory::Create(const char* name, size_t size, EChildAccess child, bool growable)
 {
     Release();
     if (size == 0)
@@ -47,15 +47,36 @@ bool CSharedMemory::Create(const char* name, size_t size, EChildAccess child)
     // Sealed after this side's mapping is made: a future-write seal leaves
     // writable mappings made before it as they are and refuses every later
     // write, mapping or hole punched through any descriptor of the block.
-    int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+    int seals = F_SEAL_SHRINK | F_SEAL_SEAL;
     if (child == EChildAccess::ReadOnly)
         seals |= F_SEAL_FUTURE_WRITE;
+    if (child == EChildAccess::ReadOnly || !growable)
+        seals |= F_SEAL_GROW;
     if (::fcntl(m_descriptor, F_ADD_SEALS, seals) != 0)
     {
         Release();
         return false;
     }
     return true;
+}
+
+size_t CSharedMemory::GetSize() const
+{
+    struct stat status
+    {
+    };
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0 || status.st_size < 0)
+        return 0;
+    return static_cast<size_t>(status.st_size);
+}
+
+bool CSharedMemory::Grow(size_t size)
+{
+    if (m_descriptor < 0 || m_writable)
+        return false;
+    if (size > GetSize() && ::ftruncate(m_descriptor, static_cast<off_t>(size)) != 0)
+        return false;
+    return Map(size) != nullptr;
 }
 
 void CSharedMemory::Attach(int descriptor, bool writable)

@@ -22,6 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <new>
 #include <string>
 
@@ -39,6 +42,8 @@ constexpr size_t kMaxRequest = 16u * 1024 * 1024;
 // (read only) and the description.
 constexpr int kFileMemory = 5;
 constexpr int kDescriptionMemory = 6;
+// The most textures (one pixel each) a reader keeps.
+constexpr u32 kMaxTextures = 4096;
 
 // Meshes keep only the names of their textures: every image "loads" as one
 // pixel, without a byte of the file being read.
@@ -123,10 +128,42 @@ void GiveUpForMemory()
                        "damaged, or too large)");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+
+// The sanitizers' report of a loader asking for more than the reader allows
+// gives the model up with the same reason as std::bad_alloc does (the
+// sanitizer's allocator does not throw it); every other report ends the
+// reader, which the engine tells as a refusal.
+void GiveUpForMemoryReport()
+{
+    const char* report = __asan_get_report_description();
+    if (report != nullptr && g_channel != nullptr &&
+        (std::strcmp(report, "allocation-size-too-big") == 0 || std::strcmp(report, "out-of-memory") == 0 ||
+         std::strcmp(report, "calloc-overflow") == 0))
+        GiveUpForMemory();
+}
+
+#endif
+
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+
+// In place of the address-space limit: no allocation over 2 GiB. No leak
+// check (the reader ends with _Exit; the check could not stop its threads
+// under its confinement anyway).
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=2048:detect_leaks=0";
+}
+
+#endif
 
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_set_death_callback(GiveUpForMemoryReport);
+#endif
     // The engine's process id: the reader ends with it.
     if (argc != 2 || !Platform::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
         return 4;
@@ -224,6 +261,20 @@ int main(int argc, char** argv)
         char* shared = described ? descriptionMemory.Map(description.size()) : nullptr;
         if (described && shared == nullptr)
         {
+            // The engine grows the memory on asking.
+            Graphics::CWireWriter room;
+            room.U32(static_cast<uint32_t>(description.size()));
+            uint32_t answerTag = 0;
+            std::string_view answer;
+            if (!channel.Send(Protocol::kRoom, room.Bytes()) ||
+                !channel.Receive(answerTag, storage, answer, 1) || answerTag != Protocol::kAnswer ||
+                answer.size() != 1)
+                break;
+            if (answer[0] == 1)
+                shared = descriptionMemory.Map(description.size());
+        }
+        if (described && shared == nullptr)
+        {
             described = false;
             reason = "the mesh's description does not fit the memory shared with the engine";
         }
@@ -239,10 +290,15 @@ int main(int argc, char** argv)
         }
         const bool sent = channel.Send(described ? Protocol::kResult : Protocol::kFailure, message.Bytes());
         scene->getMeshCache()->clear();
-        driver->removeAllTextures();
-        if (!sent)
+        // Textures are kept while the reader runs: Irrlicht's loaders may
+        // leave one of a model read before in a damaged model's materials
+        // (its B3D loader does), which must not name a texture that is
+        // gone. A reader that holds many ends; the next model starts another.
+        if (!sent || driver->getTextureCount() > kMaxTextures)
             break;
     }
     device->drop();
-    return exitCode;
+    // Without the handlers run at exit: Irrlicht's loaders leave some of
+    // what they allocate behind.
+    std::_Exit(exitCode);
 }

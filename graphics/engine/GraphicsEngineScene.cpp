@@ -183,7 +183,11 @@ scene::IAnimatedMesh* CGraphicsEngine::LoadMesh(const std::wstring& fileName)
     {
         // A refusal is reported below, with its reason.
         const CSilentLog silent(m_device->getLogger());
+        if (m_meshGate != nullptr)
+            m_meshGate->SetRequestedName(name.c_str());
         mesh = scene->getMesh(file);
+        if (m_meshGate != nullptr)
+            m_meshGate->SetRequestedName(std::string());
     }
     file->drop();
     if (mesh != nullptr && m_meshGate != nullptr && m_meshGate->IsRefusal(mesh))

@@ -2,7 +2,6 @@
 
 #include "core/foundation/Logger.h"
 #include "irrlicht/ExtensionMappers.h"
-#include "irrlicht/FileStandIn.h"
 #include "irrlicht/ImageGate.h"
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
@@ -26,13 +25,6 @@ namespace Protocol = MeshReaderProtocol;
 
 namespace
 {
-
-// The shader scripts Irrlicht's map loader opens for every map, and the
-// largest one read.
-const char* const kShaderScripts[] = {"scripts/common.shader", "scripts/sfx.shader",
-                                      "scripts/gfx.shader",    "scripts/liquid.shader",
-                                      "scripts/models.shader", "scripts/walls.shader"};
-constexpr long kMaxShaderScriptBytes = 4L * 1024 * 1024;
 
 std::string& Refusal()
 {
@@ -129,6 +121,50 @@ bool PassesQuickCheck(EModelCheck check, std::string_view bytes, std::string& re
     }
 }
 
+// Every buffer of the mesh holds whole triangles whose corners are its own
+// vertices. Irrlicht's map loader sometimes shrinks a buffer's vertices
+// below what indices it added before name (when a face of many vertices and
+// no indices follows others, in a map of over a thousand faces), and takes
+// corners from the file as they are.
+bool WholeTriangles(const scene::IMesh* mesh)
+{
+    for (u32 b = 0; mesh != nullptr && b < mesh->getMeshBufferCount(); ++b)
+    {
+        const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+        const u32 vertices = buffer->getVertexCount();
+        const u32 count = buffer->getIndexCount();
+        if (count % 3 != 0)
+            return false;
+        for (u32 at = 0; at < count; ++at)
+        {
+            const u32 index = buffer->getIndexType() == video::EIT_32BIT
+                                  ? reinterpret_cast<const u32*>(buffer->getIndices())[at]
+                                  : buffer->getIndices()[at];
+            if (index >= vertices)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The same for every mesh of a map: its geometry, the parts drawn by shader
+// scripts, fog and the rest, and its brush models.
+bool MapOfWholeTriangles(scene::IAnimatedMesh* map)
+{
+    auto* level = static_cast<scene::IQ3LevelMesh*>(map);
+    for (s32 part = 0; part < scene::quake3::E_Q3_MESH_SIZE; ++part)
+    {
+        if (!WholeTriangles(level->getMesh(part)))
+            return false;
+    }
+    for (s32 model = 1; const scene::IMesh* brushes = level->getBrushEntityMesh(model); ++model)
+    {
+        if (!WholeTriangles(brushes))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CMeshGate::CMeshGate(scene::ISceneManager* scene, CMeshReaderClient::SSettings settings,
@@ -168,6 +204,8 @@ io::IReadFile* CMeshGate::OpenNamed(const std::string& name)
     if (name.empty() || name.back() == '/')
         return nullptr;
     io::IReadFile* file = m_opener(name);
+    if (file != nullptr && m_readingMap && !IsImageName(name))
+        return CheckedScript(name, file);
     if (file != nullptr || !Platform::GetFileStatus(name).Exists() || !m_refusedNames.insert(name).second)
         return file;
     // Something is there that the engine does not open (a FIFO, a device,
@@ -303,7 +341,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
             if (!ReadAll(file, kMaxFileBytes, bytes))
                 refusal = UnreadableReason();
             else
-                mesh = ReadInProcess(*format, readAs, std::move(bytes), refusal);
+                mesh = ReadInProcess(*format, file->getFileName(), readAs, std::move(bytes), refusal);
         }
     }
     catch (const std::exception& error)
@@ -312,6 +350,7 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
         mesh = nullptr;
         passing = true;
     }
+    m_readingMap = false;
     if (mesh == nullptr)
     {
         if (refusal.empty())
@@ -325,8 +364,8 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     return mesh;
 }
 
-scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& readAs,
-                                               std::string bytes, std::string& reason)
+scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& fileName,
+                                               const io::path& readAs, std::string bytes, std::string& reason)
 {
     if (!CheckedInFull(format.check, bytes, reason))
         return nullptr;
@@ -337,39 +376,63 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const
         return nullptr;
     }
     io::IFileSystem* files = m_scene->getFileSystem();
-    // The shader scripts a map opens are read here, checked, and stand in
-    // for their files while the map loads (an unsound one as an empty file).
-    std::vector<std::unique_ptr<CFileStandIn>> scripts;
-    if (format.check == EModelCheck::Bsp)
+    // The scripts a map opens are parsed by Irrlicht as they are opened.
+    m_readingMap = format.check == EModelCheck::Bsp;
+    // A map under the name it was asked for (with the extension it is read
+    // by, when that is a mapped one).
+    io::path loaderName = readAs;
+    if (format.check == EModelCheck::Bsp && !m_requestedName.empty())
     {
-        for (const char* name : kShaderScripts)
-        {
-            io::IReadFile* script = OpenNamed(name);
-            if (script == nullptr)
-                continue;
-            std::string text;
-            std::string why = "larger than " + std::to_string(kMaxShaderScriptBytes) + " bytes or unreadable";
-            const bool sound =
-                ReadAll(script, kMaxShaderScriptBytes, text) && CModelChecks::CheckQuake3Text(text, why);
-            script->drop();
-            if (!sound)
-            {
-                text.clear();
-                Misc::CLogger::WriteSystem(L"[CMeshGate::createMesh] Shader script refused [%S]: %S", name,
-                                           why);
-                std::fprintf(stderr, "[CMeshGate::createMesh] Shader script refused [%s]: %s\n", name,
-                             why.c_str());
-            }
-            scripts.push_back(std::make_unique<CFileStandIn>(files, name, std::move(text)));
-        }
+        const u32 named = fileName.size();
+        loaderName = io::path(m_requestedName.c_str()) +
+                     readAs.subString(named, static_cast<s32>(readAs.size() - named));
     }
     io::IReadFile* checkedFile =
-        files->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), readAs, false);
+        files->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), loaderName, false);
     scene::IAnimatedMesh* mesh = loader->createMesh(checkedFile);
+    m_readingMap = false;
     checkedFile->drop();
     if (mesh == nullptr)
         reason = "Irrlicht's loader made no mesh of the file";
+    else if (format.check == EModelCheck::Bsp && !MapOfWholeTriangles(mesh))
+    {
+        reason = "Irrlicht's loader made a map buffer of broken triangles";
+        mesh->drop();
+        mesh = nullptr;
+    }
     return mesh;
+}
+
+bool CMeshGate::IsImageName(const std::string& name) const
+{
+    const io::path path = name.c_str();
+    video::IVideoDriver* driver = m_scene->getVideoDriver();
+    for (u32 index = 0; driver != nullptr && index < driver->getImageLoaderCount(); ++index)
+    {
+        video::IImageLoader* loader = driver->getImageLoader(index);
+        if (loader != nullptr && dynamic_cast<CImageGate*>(loader) == nullptr &&
+            loader->isALoadableFileExtension(path))
+            return true;
+    }
+    return false;
+}
+
+io::IReadFile* CMeshGate::CheckedScript(const std::string& name, io::IReadFile* file)
+{
+    std::string text;
+    std::string why = "unreadable";
+    const bool sound = ReadAll(file, kMaxNamedFileBytes, text) && CModelChecks::CheckQuake3Text(text, why);
+    if (sound)
+        return file;
+    file->drop();
+    // Logged once for the run; an empty script stands in.
+    if (m_refusedNames.insert(name).second)
+    {
+        Misc::CLogger::WriteSystem(L"[CMeshGate::createMesh] Shader script refused [%S]: %S", name, why);
+        std::fprintf(stderr, "[CMeshGate::createMesh] Shader script refused [%s]: %s\n", name.c_str(),
+                     why.c_str());
+    }
+    return new CBytesFile(name.c_str(), std::string());
 }
 
 uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes)
@@ -380,17 +443,10 @@ uint8_t CMeshGate::Serve(const std::string& name, std::string& bytes)
         return Protocol::kAbsent;
     // An image is only named by a mesh: the reader needs to know that it
     // exists, as the engine's texture lookup would find it.
-    const io::path path = name.c_str();
-    video::IVideoDriver* driver = m_scene->getVideoDriver();
-    for (u32 index = 0; driver != nullptr && index < driver->getImageLoaderCount(); ++index)
+    if (IsImageName(name))
     {
-        video::IImageLoader* loader = driver->getImageLoader(index);
-        if (loader != nullptr && dynamic_cast<CImageGate*>(loader) == nullptr &&
-            loader->isALoadableFileExtension(path))
-        {
-            file->drop();
-            return Protocol::kImage;
-        }
+        file->drop();
+        return Protocol::kImage;
     }
     // A file the engine cannot read whole is an empty one to the reader.
     if (!ReadAll(file, kMaxNamedFileBytes, bytes))

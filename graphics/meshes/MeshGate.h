@@ -30,8 +30,9 @@ namespace Graphics
 // irrlicht/ModelFormats.h:
 // - MD2, MD3 and Quake 3 maps (whose mesh types scripts use) are checked
 //   structurally (CModelChecks) and then read by Irrlicht's own loader; the
-//   shader scripts a map opens are checked the same way and stood in for
-//   their files while it loads;
+//   shader scripts a map opens are checked as they are opened (an empty
+//   script stands in for one that fails), and the map's buffers after it
+//   is built;
 // - every other format goes to the model reader process
 //   (CMeshReaderClient), and the mesh is rebuilt from its checked
 //   description (CMeshDescription);
@@ -81,6 +82,12 @@ public:
 
     CMeshReaderClient& GetReader() { return m_reader; }
 
+    // The name the next model is asked for by (the file opened for it has
+    // the name it was found under). A map is handed to Irrlicht's loader
+    // under it, as a game using Irrlicht alone hands it (Irrlicht names the
+    // map's lightmap textures after it); empty: the file's name.
+    void SetRequestedName(std::string name) { m_requestedName = std::move(name); }
+
     // The largest model file read.
     static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
     // The largest file a model names that is read (a material library).
@@ -98,8 +105,9 @@ private:
     const SModelFormat* FormatOf(const irr::io::path& name, irr::io::path& readAs) const;
     // One of Irrlicht's own loaders that claims the name (not the gate).
     irr::scene::IMeshLoader* IrrlichtLoaderFor(const irr::io::path& name) const;
-    irr::scene::IAnimatedMesh* ReadInProcess(const SModelFormat& format, const irr::io::path& readAs,
-                                             std::string bytes, std::string& reason);
+    irr::scene::IAnimatedMesh* ReadInProcess(const SModelFormat& format, const irr::io::path& fileName,
+                                             const irr::io::path& readAs, std::string bytes,
+                                             std::string& reason);
     irr::scene::IAnimatedMesh* ReadInReader(const SModelFormat& format, const irr::io::path& readAs,
                                             std::string_view bytes, std::string& reason);
     // The refusal remembered for the file as it is now (null when none),
@@ -111,6 +119,13 @@ private:
     // but was not opened) is logged once for the run.
     irr::io::IReadFile* OpenNamed(const std::string& name);
 
+    // Whether one of Irrlicht's image loaders claims the name.
+    bool IsImageName(const std::string& name) const;
+    // A file a map opens that is not an image is a script that Irrlicht
+    // parses as it opens it: the file when its parse is within bounds,
+    // else an empty one in its place (logged once).
+    irr::io::IReadFile* CheckedScript(const std::string& name, irr::io::IReadFile* file);
+
     // Answers a file the reader's loader opens.
     uint8_t Serve(const std::string& name, std::string& bytes);
 
@@ -121,6 +136,9 @@ private:
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
     CNamedFileGuard::Opener m_opener;
+    // While a map is read.
+    bool m_readingMap = false;
+    std::string m_requestedName;
     // The named files refused (and logged).
     std::unordered_set<std::string> m_refusedNames;
 

@@ -5,6 +5,7 @@
 #include "irrlicht/MeshWire.h"
 #include "platform/ExecutablePath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,18 @@ constexpr size_t kMaxToldAnswers = 8;
 // The largest model file and description whose pages the shared memory
 // keeps for the next model.
 constexpr size_t kMaxKeptBytes = 16u * 1024 * 1024;
+// The shared memory is made this large at first, and grows by doubling to
+// what a model needs (the file's block made anew, the description's grown
+// while the reader waits).
+constexpr size_t kFirstSharedBytes = 1024u * 1024;
+
+size_t SharedBytesFor(size_t size, size_t most)
+{
+    size_t bytes = kFirstSharedBytes;
+    while (bytes < size && bytes < most)
+        bytes *= 2;
+    return std::min(bytes, most);
+}
 
 using CClock = std::chrono::steady_clock;
 
@@ -52,20 +65,28 @@ std::string CMeshReaderClient::FindProgram()
     return self.substr(0, slash + 1) + Protocol::kProgramName;
 }
 
-bool CMeshReaderClient::MakeSharedMemory()
+bool CMeshReaderClient::MakeSharedMemory(size_t fileBytes)
 {
     using EChildAccess = Platform::CSharedMemory::EChildAccess;
+    if (m_fileMemory.Data() != nullptr && m_fileMemory.GetMappedSize() < fileBytes)
+    {
+        // The reader knows the block it was started with: a larger one
+        // comes with a new reader.
+        m_process.Stop();
+        m_fileMemory.Release();
+    }
     if (m_fileMemory.Data() == nullptr &&
-        !m_fileMemory.Create("halvane-model-file", kMaxFileBytes, EChildAccess::ReadOnly))
+        !m_fileMemory.Create("halvane-model-file", SharedBytesFor(fileBytes, kMaxFileBytes),
+                             EChildAccess::ReadOnly))
         return false;
     return m_descriptionMemory.Data() != nullptr ||
-           m_descriptionMemory.Create("halvane-model-description", CMeshDescription::kMaxBytes,
-                                      EChildAccess::ReadWrite);
+           m_descriptionMemory.Create("halvane-model-description", kFirstSharedBytes, EChildAccess::ReadWrite,
+                                      true);
 }
 
 char* CMeshReaderClient::FileBuffer(size_t size)
 {
-    if (size > kMaxFileBytes || !MakeSharedMemory())
+    if (size > kMaxFileBytes || !MakeSharedMemory(size))
         return nullptr;
     return m_fileMemory.Data();
 }
@@ -88,8 +109,13 @@ Platform::CChildProcess::SLimits CMeshReaderClient::Limits() const
     return limits;
 }
 
-bool CMeshReaderClient::Start(std::string& reason)
+bool CMeshReaderClient::Start(size_t fileBytes, std::string& reason)
 {
+    if (!MakeSharedMemory(fileBytes))
+    {
+        reason = "the memory shared with the model reader could not be made";
+        return false;
+    }
     // A reader that has used most of its processor time gives way to a new
     // one before it is handed a model.
     if (m_process.IsStarted() &&
@@ -101,11 +127,6 @@ bool CMeshReaderClient::Start(std::string& reason)
     m_process.HasEnded();
     if (m_process.IsStarted())
         return true;
-    if (!MakeSharedMemory())
-    {
-        reason = "the memory shared with the model reader could not be made";
-        return false;
-    }
     const std::string program = m_settings.program.empty() ? FindProgram() : m_settings.program;
     // The reader ends with the thread that starts it, and checks that this
     // process is its parent still (it may have ended while the reader
@@ -168,12 +189,14 @@ bool CMeshReaderClient::Read(const std::string& name, const std::vector<SParamet
         reason = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return false;
     }
-    if (!Start(reason))
+    // Bytes that lie in the shared memory already fit it.
+    const bool shared = !bytes.empty() && bytes.data() == m_fileMemory.Data();
+    if (!Start(shared ? 0 : bytes.size(), reason))
     {
         m_passing = true;
         return false;
     }
-    if (!bytes.empty() && bytes.data() != m_fileMemory.Data())
+    if (!bytes.empty() && !shared)
         std::memmove(m_fileMemory.Data(), bytes.data(), bytes.size());
     // The engine and the reader take turns: they run on one processor while
     // they do.
@@ -254,7 +277,7 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         CWireReader head(std::string_view(header, sizeof header));
         const uint32_t tag = head.U32();
         const uint32_t size = head.U32();
-        const size_t limit = tag == Protocol::kResult                                 ? 4
+        const size_t limit = tag == Protocol::kResult || tag == Protocol::kRoom       ? 4
                              : tag == Protocol::kQuery                                ? kMaxQueryBytes
                              : tag == Protocol::kFailure || tag == Protocol::kGivenUp ? kMaxFailureBytes
                                                                                       : 0;
@@ -268,6 +291,27 @@ bool CMeshReaderClient::Exchange(const std::string& name, const std::vector<SPar
         if (result != EResult::Done)
             return Lost(result, reason);
         CWireReader in(payload);
+        if (tag == Protocol::kRoom)
+        {
+            // A description larger than the memory it goes into: the memory
+            // grows, up to the largest description read.
+            const uint32_t needed = in.U32();
+            if (in.Failed() || size != 4)
+            {
+                reason = "the model reader sent a message the engine does not read";
+                return Lost(EResult::Failed, reason);
+            }
+            const bool grown = needed <= CMeshDescription::kMaxBytes &&
+                               m_descriptionMemory.Grow(SharedBytesFor(needed, CMeshDescription::kMaxBytes));
+            CWireWriter answer;
+            answer.U32(Protocol::kAnswer);
+            answer.U32(1);
+            answer.U8(grown ? 1 : 0);
+            result = m_process.Write(answer.Bytes().data(), answer.Bytes().size(), MsLeft(deadline));
+            if (result != EResult::Done)
+                return Lost(result, reason);
+            continue;
+        }
         if (tag == Protocol::kResult)
         {
             // The description's length; the description lies in the shared

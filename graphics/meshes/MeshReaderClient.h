@@ -28,7 +28,14 @@ public:
         // Wall-clock time for one model, from sending it to the last byte
         // of its description.
         uint32_t timeoutMs = 20000;
+        // The reader's address space. A reader built with the address
+        // sanitizer reserves terabytes for its shadow memory: it bounds each
+        // allocation to this instead (halvane-meshreader's options).
+#if defined(__SANITIZE_ADDRESS__)
+        uint64_t addressSpaceBytes = 0;
+#else
         uint64_t addressSpaceBytes = 2ull * 1024 * 1024 * 1024;
+#endif
         // Processor time of one reader; it is replaced before a model when
         // less than a model's time is left. The reader's limits are lowered
         // to this process's hard limits where those are lower.
@@ -54,9 +61,10 @@ public:
     explicit CMeshReaderClient(SSettings settings) : m_settings(std::move(settings)) {}
 
     // Room for a model file of size bytes where the reader reads it (the
-    // memory it shares with the reader), so that the file is read there
-    // and sent without a copy; null when there is no such memory or the
-    // size is over kMaxFileBytes. The reader cannot write it.
+    // memory it shares with the reader, grown to the size), so that the
+    // file is read there and sent without a copy; null when there is no
+    // such memory or the size is over kMaxFileBytes. The reader cannot
+    // write it.
     char* FileBuffer(size_t size);
 
     // The model's description, or false with the reason. Bytes that lie in
@@ -67,25 +75,43 @@ public:
     // Whether the last model was refused for a cause outside its file (the
     // reader could not be started or talked to, or was killed from
     // outside): the same file may read the next time.
-    bool LastRefusalWasPassing() const { return m_passing; }
+    bool LastRefusalWasPassing() const
+    {
+        return m_passing;
+    }
 
     // The wall-clock time for one model from now on.
-    void SetTimeoutMs(uint32_t timeoutMs) { m_settings.timeoutMs = timeoutMs; }
+    void SetTimeoutMs(uint32_t timeoutMs)
+    {
+        m_settings.timeoutMs = timeoutMs;
+    }
 
     // The reader's process id while one runs (-1 otherwise).
-    int GetProcessId() const { return m_process.GetProcessId(); }
+    int GetProcessId() const
+    {
+        return m_process.GetProcessId();
+    }
     // The process id of the last reader started (-1 before the first).
-    int GetLastProcessId() const { return m_lastProcessId; }
-    void Stop() { m_process.Stop(); }
+    int GetLastProcessId() const
+    {
+        return m_lastProcessId;
+    }
+    void Stop()
+    {
+        m_process.Stop();
+    }
 
     // HALVANE_MESH_READER when it is set, else halvane-meshreader beside the
     // running program.
     static std::string FindProgram();
 
 private:
-    // The memory shared with the reader, made when first needed.
-    bool MakeSharedMemory();
-    bool Start(std::string& reason);
+    // The memory shared with the reader, made when first needed and sized
+    // to the model file (a larger file makes a larger block, and stops the
+    // reader that knew the smaller).
+    bool MakeSharedMemory(size_t fileBytes);
+    // A reader to read a file of the size, whose block holds it.
+    bool Start(size_t fileBytes, std::string& reason);
     // The limits a reader is started with (lowered by the child process to
     // this process's hard limits).
     Platform::CChildProcess::SLimits Limits() const;
@@ -112,7 +138,8 @@ private:
 
     // The model file, written here and read by the reader; the
     // description, written by the reader and copied out here before it is
-    // checked (the reader could change it while it is read).
+    // checked (the reader could change it while it is read). Both are as
+    // large as the models need, not as the largest model.
     Platform::CSharedMemory m_fileMemory;
     Platform::CSharedMemory m_descriptionMemory;
 };

@@ -94,6 +94,33 @@ TEST(SharedMemoryTest, AChildWritesABlockForItButCannotResizeIt)
     EXPECT_EQ(block.GetDescriptor(), -1);
 }
 
+// A growable block the child writes grows at the maker's word, and the
+// child maps the larger block; it never shrinks. A block the child reads
+// only never grows.
+TEST(SharedMemoryTest, AGrowableBlockGrowsAtTheMakersWordAndNeverShrinks)
+{
+    CSharedMemory block;
+    ASSERT_TRUE(block.Create("test-growing", kBlock, EChildAccess::ReadWrite, true));
+    CSharedMemory child;
+    child.Attach(ChildDescriptor(block), true);
+    EXPECT_EQ(child.Map(3 * kBlock), nullptr);
+    ASSERT_TRUE(block.Grow(3 * kBlock));
+    EXPECT_EQ(block.GetSize(), 3 * kBlock);
+    EXPECT_GE(block.GetMappedSize(), 3 * kBlock);
+    ASSERT_NE(child.Map(3 * kBlock), nullptr);
+    std::memcpy(child.Data() + 3 * kBlock - 5, "grown", 5);
+    EXPECT_EQ(std::string(block.Data() + 3 * kBlock - 5, 5), "grown");
+    const int reopened = Reopened(block);
+    ASSERT_GE(reopened, 0);
+    EXPECT_NE(::ftruncate(reopened, 0), 0);
+    ::close(reopened);
+
+    CSharedMemory file;
+    ASSERT_TRUE(file.Create("test-file", kBlock, EChildAccess::ReadOnly, true));
+    EXPECT_FALSE(file.Grow(2 * kBlock));
+    EXPECT_EQ(file.GetSize(), kBlock);
+}
+
 TEST(SharedMemoryTest, AnEmptyBlockIsNotMade)
 {
     CSharedMemory block;

@@ -293,6 +293,103 @@ inline std::string Md2(bool oddValues = false)
     return out.Bytes();
 }
 
+// An MD2 of the shapes shipped games' exporters write: frames (the first
+// half named "run1", the rest "jump1"), a number of texture coordinates,
+// and drawing commands: none, with the offset 0 or 64 (inside the header),
+// or one strip whose middle corner names the vertex given (a float where
+// an index belongs, as some exporters write it).
+struct SMd2Shape
+{
+    int frames = 2;
+    int coordinates = 3;
+    bool commands = true;
+    int32_t noCommandsAt = 0;
+    int32_t commandVertex = 1;
+};
+
+inline std::string ShippedMd2(const SMd2Shape& shape)
+{
+    constexpr int32_t kVertices = 3;
+    constexpr int32_t kFrameSize = 40 + 4 * kVertices;
+    const int32_t skinsAt = 68, coordinatesAt = skinsAt + 64,
+                  trianglesAt = coordinatesAt + 4 * shape.coordinates;
+    const int32_t framesAt = trianglesAt + 12, commandsAt = framesAt + shape.frames * kFrameSize;
+    const int32_t commands = shape.commands ? 11 : 0;
+    CBytes out;
+    out.Raw("IDP2").I32(8).I32(64).I32(64).I32(kFrameSize);
+    out.I32(1).I32(kVertices).I32(shape.coordinates).I32(1).I32(commands).I32(shape.frames);
+    out.I32(skinsAt).I32(coordinatesAt).I32(trianglesAt).I32(framesAt);
+    out.I32(shape.commands ? commandsAt : shape.noCommandsAt).I32(commandsAt + 4 * commands);
+    out.Field("skin.pcx", 64);
+    for (int coordinate = 0; coordinate < shape.coordinates; ++coordinate)
+        out.U16(static_cast<uint16_t>(coordinate % 64)).U16(static_cast<uint16_t>(coordinate / 64 % 64));
+    const uint16_t lastCoordinate = static_cast<uint16_t>(shape.coordinates - 1);
+    out.U16(0).U16(1).U16(2).U16(0).U16(static_cast<uint16_t>(lastCoordinate / 2)).U16(lastCoordinate);
+    for (int frame = 0; frame < shape.frames; ++frame)
+    {
+        out.Floats({0.1f, 0.1f, 0.1f, 0, 0, static_cast<float>(frame % 7)});
+        out.Field(frame < shape.frames / 2 ? "run1" : "jump1", 16);
+        out.U8(0).U8(0).U8(0).U8(0);
+        out.U8(100).U8(0).U8(static_cast<uint8_t>(frame % 200)).U8(0);
+        out.U8(0).U8(100).U8(0).U8(0);
+    }
+    if (shape.commands)
+    {
+        out.I32(3);
+        for (int32_t corner = 0; corner < 3; ++corner)
+            out.F32(0.5f).F32(0.5f).I32(corner == 1 ? shape.commandVertex : corner);
+        out.I32(0);
+    }
+    return out.Bytes();
+}
+
+// An MD3 of the shapes shipped games' exporters write: a model name that
+// fills its 64 bytes without a zero (a long path), frame names of 16
+// characters without one, and one surface of a strip of the given number
+// of vertices (two frames, the second raised).
+struct SMd3Shape
+{
+    bool fullName = false;
+    bool fullFrameNames = false;
+    int vertices = 3;
+};
+
+inline std::string ShippedMd3(const SMd3Shape& shape)
+{
+    constexpr int32_t kFrames = 2;
+    const int32_t triangles = shape.vertices - 2;
+    const int32_t framesAt = 108, tagsAt = framesAt + 56 * kFrames, surfacesAt = tagsAt + 112 * kFrames;
+    const int32_t trianglesAt = 108, shadersAt = trianglesAt + 12 * triangles, coordinatesAt = shadersAt + 68;
+    const int32_t verticesAt = coordinatesAt + 8 * shape.vertices;
+    const int32_t surfaceSize = verticesAt + 8 * shape.vertices * kFrames;
+    CBytes out;
+    out.Raw("IDP3").I32(15);
+    out.Field(shape.fullName ? std::string(64, 'm') : "models/mapobjects/strip.md3", 64);
+    out.I32(0).I32(kFrames).I32(1).I32(1).I32(0);
+    out.I32(framesAt).I32(tagsAt).I32(surfacesAt).I32(surfacesAt + surfaceSize);
+    for (int frame = 0; frame < kFrames; ++frame)
+        out.Floats({-64, -64, -64, 64, 64, 64, 0, 0, 0, 64})
+            .Field(shape.fullFrameNames ? std::string(16, 'f') : "frame", 16);
+    for (int frame = 0; frame < kFrames; ++frame)
+        out.Field("tag_weapon", 64).Floats({1, 2, static_cast<float>(frame), 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    out.Raw("IDP3").Field("strip", 64).I32(0).I32(kFrames).I32(1).I32(shape.vertices).I32(triangles);
+    out.I32(trianglesAt).I32(shadersAt).I32(coordinatesAt).I32(verticesAt).I32(surfaceSize);
+    for (int32_t triangle = 0; triangle < triangles; ++triangle)
+        out.I32(triangle).I32(triangle + 1).I32(triangle + 2);
+    out.Field("models/mapobjects/strip.png", 64).I32(0);
+    for (int vertex = 0; vertex < shape.vertices; ++vertex)
+        out.Floats({static_cast<float>(vertex % 64) / 64, static_cast<float>(vertex / 64) / 64});
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        for (int vertex = 0; vertex < shape.vertices; ++vertex)
+            out.U16(static_cast<uint16_t>(vertex % 64 * 64))
+                .U16(static_cast<uint16_t>(vertex / 64 * 64))
+                .U16(static_cast<uint16_t>(frame * 64))
+                .U16(0);
+    }
+    return out.Bytes();
+}
+
 // An MD3 of one frame, the tag "tag_weapon" and one triangle surface whose
 // shader names the texture. With odd values: a frame radius and a texture
 // coordinate that are not numbers.
@@ -584,6 +681,37 @@ inline std::string Bsp(bool oddValues = false)
     for (const std::string& lump : lumps)
         out.Raw(lump);
     return out.Bytes();
+}
+
+// A Quake 3 map of the given lumps (by their number; the rest empty).
+inline std::string BspOfLumps(const std::vector<std::pair<int, std::string>>& given)
+{
+    std::string lumps[17];
+    for (const auto& [number, bytes] : given)
+        lumps[number] = bytes;
+    CBytes out;
+    out.Raw("IBSP").I32(0x2e);
+    int32_t at = 8 + 8 * 17;
+    for (const std::string& lump : lumps)
+    {
+        out.I32(lump.empty() ? 0 : at).I32(static_cast<int32_t>(lump.size()));
+        at += static_cast<int32_t>(lump.size());
+    }
+    for (const std::string& lump : lumps)
+        out.Raw(lump);
+    return out.Bytes();
+}
+
+// A map face: its texture, type, vertices, mesh vertices and patch size.
+inline std::string BspFace(int32_t texture, int32_t type, int32_t first, int32_t count, int32_t meshFirst,
+                           int32_t meshCount, int32_t width = 0, int32_t height = 0)
+{
+    CBytes face;
+    face.I32(texture).I32(-1).I32(type).I32(first).I32(count).I32(meshFirst).I32(meshCount).I32(-1);
+    face.I32(0).I32(0).I32(0).I32(0);
+    face.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    face.I32(width).I32(height);
+    return face.Bytes();
 }
 
 // The shader script that gives the map's glowing texture a stage.

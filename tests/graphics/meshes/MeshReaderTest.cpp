@@ -12,6 +12,7 @@
 #include "irrlicht/MeshDescription.h"
 #include "graphics/meshes/MeshGate.h"
 #include "graphics/meshes/MeshReaderClient.h"
+#include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelFormats.h"
 #include "platform/ChildProcess.h"
 
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,37 +60,42 @@ std::string FakeReader(const CTestFolder& folder, const std::string& name, const
 TEST(MeshReaderClientTest, AReaderThatFailsIsARefusalAndLeavesNoProcess)
 {
     CTestFolder folder;
+    // Every stand-in but the hung one answers or ends by itself: its time
+    // limit is a backstop that no machine's load reaches. The hung one never
+    // answers, whatever its limit.
+    constexpr uint32_t kBackstopMs = 600000;
     struct SCase
     {
         const char* name;
         std::string body;
+        uint32_t timeoutMs;
         const char* reason;
     };
     const SCase cases[] = {
-        {"hung", "exec sleep 30\n", "took longer than 400 ms"},
+        {"hung", "exec sleep 600\n", 400, "took longer than 400 ms"},
         // A result announced, two bytes of its four sent, then killed.
-        {"killed", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0ab' >&4\nkill -9 $$\n",
+        {"killed", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0ab' >&4\nkill -9 $$\n", kBackstopMs,
          "ended while reading the file (signal 9"},
         // A description said to be longer than the memory it lies in.
         {"overlong",
-         "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0\\377\\377\\377\\377' >&4\nexec sleep 30\n",
-         "sent a message the engine does not read"},
+         "head -c 8 <&3 >/dev/null\nprintf 'DONE\\4\\0\\0\\0\\377\\377\\377\\377' >&4\nexec sleep 600\n",
+         kBackstopMs, "sent a message the engine does not read"},
         // A result whose length is not its one number.
-        {"long result", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\5\\0\\0\\0abcde' >&4\nexec sleep 30\n",
-         "sent a message the engine does not read"},
-        {"garbage", "head -c 8 <&3 >/dev/null\nprintf 'garbage!garbage!' >&4\nexec sleep 30\n",
+        {"long result", "head -c 8 <&3 >/dev/null\nprintf 'DONE\\5\\0\\0\\0abcde' >&4\nexec sleep 600\n",
+         kBackstopMs, "sent a message the engine does not read"},
+        {"garbage", "head -c 8 <&3 >/dev/null\nprintf 'garbage!garbage!' >&4\nexec sleep 600\n", kBackstopMs,
          "sent a message the engine does not read"},
         // A file asked for with a name longer than any the engine answers.
-        {"asking", "head -c 8 <&3 >/dev/null\nprintf 'FILE\\0\\0\\1\\0' >&4\nexec sleep 30\n",
+        {"asking", "head -c 8 <&3 >/dev/null\nprintf 'FILE\\0\\0\\1\\0' >&4\nexec sleep 600\n", kBackstopMs,
          "sent a message the engine does not read"},
-        {"ending", "exit 3\n", "ended while reading the file (exit code 3)"},
+        {"ending", "exit 3\n", kBackstopMs, "ended while reading the file (exit code 3)"},
     };
     for (const SCase& reader : cases)
     {
         SCOPED_TRACE(reader.name);
         CMeshReaderClient::SSettings settings;
         settings.program = FakeReader(folder, reader.name, reader.body);
-        settings.timeoutMs = 400;
+        settings.timeoutMs = reader.timeoutMs;
         CMeshReaderClient client(settings);
         std::string description;
         std::string reason;
@@ -157,6 +164,55 @@ TEST(MeshReaderClientTest, TheReaderFindsTheFileInSharedMemory)
     EXPECT_FALSE(Platform::CChildProcess::ProcessExists(reader));
     EXPECT_EQ(read(bytes), bytes);
     EXPECT_EQ(client.FileBuffer(CMeshReaderClient::kMaxFileBytes + 1), nullptr);
+}
+
+// The memory shared with the reader is sized to the models, not to the
+// largest model: under an address-space limit that leaves this process 465
+// MB (a 35 MB program under a limit of 500 MB), a small model is read, and
+// so is one whose file and description outgrow the memory first made (the
+// description's grown while the reader waits, on its asking). The limit is
+// set in a child process of this one, which reads the models.
+TEST(MeshReaderClientTest, SharedMemoryGrowsToTheModelsUnderALowAddressSpaceLimit)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // This process's size, in pages, is the first number of statm.
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        const uint64_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + 465ull * 1000 * 1000;
+        const rlimit low{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &low) != 0)
+            _exit(10);
+        CMeshReaderClient client{CMeshReaderClient::SSettings()};
+        const auto noFiles = [](const std::string&, std::string&) { return uint8_t{0}; };
+        std::string description;
+        std::string reason;
+        if (!client.Read("triangle.obj", {}, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", noFiles, description,
+                         reason))
+        {
+            std::fprintf(stderr, "small model: %s\n", reason.c_str());
+            _exit(11);
+        }
+        if (!client.Read("grid.x", {}, ModelFixtures::BinaryX(150, 150), noFiles, description, reason))
+        {
+            std::fprintf(stderr, "large model: %s\n", reason.c_str());
+            _exit(12);
+        }
+        // Larger than the memory first made for it.
+        if (description.size() <= 1024 * 1024)
+        {
+            std::fprintf(stderr, "description of %zu bytes\n", description.size());
+            _exit(13);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Which formats go where is one table: the reader reads the formats it

@@ -292,6 +292,9 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
     const std::string md2 = ModelFixtures::Md2();
     const std::string md3 = ModelFixtures::Md3();
     const std::string bsp = ModelFixtures::Bsp();
+    size_t facesAt = 0;
+    for (size_t k = 0; k < 4; ++k)
+        facesAt |= static_cast<size_t>(static_cast<uint8_t>(bsp[8 + 8 * 13 + k])) << (8 * k);
     const SCase cases[] = {
         // B3D: the vertex flags' chunk length, a triangle's first corner.
         {"damaged.b3d", ModelFixtures::SkinnedB3d(), replace("VRTS", "VRTS\xff\xff\xff\x7f"),
@@ -314,9 +317,8 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
         {"damaged.md2", md2, at(24, 0x7fffffff), at(68 + 64 + 12 + 2, 77), true},
         // MD3: the surface count, a triangle's corner.
         {"damaged.md3", md3, at(84, 0x7fffffff), at(108 + 56 + 112 + 108 + 4, 5), true},
-        // Map: the faces lump's length, the polygon's first mesh vertex.
-        {"damaged.bsp", bsp, at(8 + 8 * 13 + 4, 0x7fffff00),
-         at(static_cast<size_t>(bsp.find(std::string("\0\0\0\0\x01\0\0\0\x02\0\0\0", 12))), 40), true},
+        // Map: the faces lump's length, the polygon's vertex count.
+        {"damaged.bsp", bsp, at(8 + 8 * 13 + 4, 0x7fffff00), at(facesAt + 16, 40), true},
     };
     for (const SCase& format : cases)
     {
@@ -348,6 +350,86 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
             }
         }
     }
+}
+
+// What would make Irrlicht's own MD2, MD3 and map loaders read outside their
+// memory or spend without bound is refused with the reason, fast: a model
+// without what its loader reads first (an MD2 without vertices, an MD3 of
+// vertices without frames, a map without models), an MD2 whose frames and
+// triangles would take gigabytes, a map whose buffer Irrlicht shrinks below
+// the corners it added before (a face of many vertices and no indices after
+// others, in a map of over a thousand faces), and a map whose entity text
+// is many lines in one group (Irrlicht's parser copies the group for every
+// line: forty thousand lines cost it over a minute). A shader script of that
+// shape is read as empty, and the map loads without it.
+TEST_F(ModelFormatsTest, WhatIrrlichtsQuakeLoadersWouldReadOutsideTheirMemoryOrSpendWithoutBoundIsRefused)
+{
+    auto word = [](std::string bytes, size_t at, int32_t value)
+    {
+        for (size_t k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xff);
+        return bytes;
+    };
+    using ModelFixtures::CBytes;
+    CBytes world;
+    world.Floats({-64, -64, -64, 64, 64, 64}).I32(0).I32(0).I32(0).I32(0);
+    // Pairs of a triangle and a face of 19 vertices without indices.
+    constexpr int32_t kFaces = 1200;
+    CBytes vertices;
+    for (int vertex = 0; vertex < 19; ++vertex)
+        vertices.Floats({static_cast<float>(vertex), 0, static_cast<float>(vertex % 2), 0, 0, 0, 0, 0, 0, 1})
+            .I32(-1);
+    CBytes corners;
+    corners.I32(0).I32(1).I32(2);
+    std::string faces;
+    for (int32_t face = 0; face < kFaces; ++face)
+        faces += face % 2 == 0 ? ModelFixtures::BspFace(0, 1, 0, 3, 0, 3)
+                               : ModelFixtures::BspFace(0, 1, 0, 19, 0, 0);
+    CBytes textures;
+    textures.Field("textures/halvane/plain", 64).I32(0).I32(1);
+    CBytes models;
+    models.Floats({-64, -64, -64, 64, 64, 64}).I32(0).I32(kFaces).I32(0).I32(0);
+    const std::string shrunk = ModelFixtures::BspOfLumps({{1, textures.Bytes()},
+                                                          {7, models.Bytes()},
+                                                          {10, vertices.Bytes()},
+                                                          {11, corners.Bytes()},
+                                                          {13, faces}});
+    std::string lines = "{\n";
+    for (int line = 0; line < 40000; ++line)
+        lines += "\"key\" \"value\"\n";
+    lines += "}\n";
+    ModelFixtures::SMd2Shape many;
+    many.frames = 30000;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"no_vertices.md2", word(ModelFixtures::Md2(), 24, 0), "MD2 count out of range"},
+        {"heavy.md2", word(ModelFixtures::ShippedMd2(many), 32, 1000),
+         "MD2 frames and triangles take more than"},
+        {"no_frames.md3", word(ModelFixtures::Md3(), 76, 0), "MD3 without frames"},
+        {"no_models.bsp", word(ModelFixtures::Bsp(), 8 + 8 * 7 + 4, 0), "map without models"},
+        {"shrunk.bsp", shrunk, "Irrlicht's loader made a map buffer of broken triangles"},
+        {"lines.bsp", ModelFixtures::BspOfLumps({{0, lines}, {7, world.Bytes()}}),
+         "map entities: Irrlicht's parser would take too long"},
+    };
+    ASSERT_EQ(scripted.Run("IApp:addSearchPath([[" + folder.Path().string() + "]], false, 0)"), "");
+    for (const auto& model : cases)
+    {
+        SCOPED_TRACE(model.name);
+        EXPECT_EQ(Load(model.name, model.bytes), nullptr);
+        EXPECT_EQ(Graphics::CMeshGate::LastRefusal().rfind(model.reason, 0), 0u)
+            << Graphics::CMeshGate::LastRefusal();
+    }
+    // A script Irrlicht would parse for minutes stands empty; the map loads.
+    folder.Write("scripts/common.shader", lines);
+    scene::IAnimatedMesh* map = LoadWritten("map.bsp");
+    ASSERT_NE(map, nullptr) << Graphics::CMeshGate::LastRefusal();
+    // (Without its shader, the glowing patch is plain geometry.)
+    EXPECT_EQ(map->getMesh(0)->getMeshBufferCount(), 2u);
+    EXPECT_EQ(map->getMesh(1)->getMeshBufferCount(), 0u);
 }
 
 // A seeded run of damaged files of each format through the whole path: each
@@ -406,6 +488,40 @@ TEST_F(ModelFormatsTest, SeededDamageOfEveryFormatNeverReachesTheEngineUnchecked
     // The valid files still load afterwards.
     EXPECT_NE(Load("after.b3d", ModelFixtures::SkinnedB3d()), nullptr);
     EXPECT_NE(Load("after.md2", ModelFixtures::Md2()), nullptr);
+}
+
+// The seeded damage above, replayed for its first 75 B3D files: the 75th
+// (its root's height made huge) follows damaged files that Irrlicht's B3D
+// loader left textures of in its state. The reader keeps the textures of
+// the models it has read for as long as it runs; it used to let them go
+// after each model, and then described a texture that was gone (the
+// sanitizers' reader died on it).
+TEST_F(ModelFormatsTest, ADamagedB3dAfterOthersNamesNoTextureThatIsGone)
+{
+    Gate()->GetReader().SetTimeoutMs(1000);
+    std::mt19937 random(20270521);
+    const SByteMutation limits{6, 16, 16};
+    for (int run = 0; run < 75; ++run)
+    {
+        std::string bytes = ModelFixtures::SkinnedB3d();
+        MutateBytes(bytes, random, limits);
+        if (random() % 3 == 0 && bytes.size() >= 4)
+        {
+            const size_t at = random() % (bytes.size() - 3);
+            for (size_t k = 0; k < 4; ++k)
+                bytes[at + k] = "\xff\x7f\x80\x00"[random() % 4];
+        }
+        const scene::IAnimatedMesh* mesh = Load(std::to_string(run) + "replay.b3d", bytes);
+        if (run == 74)
+        {
+            EXPECT_TRUE(mesh != nullptr ||
+                        Graphics::CMeshGate::LastRefusal().find("ended while reading") == std::string::npos)
+                << Graphics::CMeshGate::LastRefusal();
+        }
+        for (scene::IAnimatedMesh* kept_mesh : kept)
+            kept_mesh->drop();
+        kept.clear();
+    }
 }
 
 // Damaged files of every format the reader reads are read or refused

@@ -12,6 +12,8 @@
 // not installed skips its case with a note.
 #include "graphics/textures/ScriptedEngine.h"
 #include "support/MeshSummary.h"
+#include "support/ModelFixtures.h"
+#include "support/TestFolder.h"
 
 #include "graphics/engine/GraphicsEngine.h"
 #include "graphics/meshes/MeshGate.h"
@@ -106,13 +108,16 @@ std::string Ending(Platform::CChildProcess& child)
     return "ends by " + end;
 }
 
-SDirectLoad LoadDirectly(const std::string& file)
+SDirectLoad LoadDirectly(const std::string& file, const std::string& folder = std::string())
 {
     SDirectLoad load;
     Platform::CChildProcess child;
     Platform::CChildProcess::SLimits limits;
     limits.cpuSeconds = kDirectCpuSeconds;
-    if (!child.Start(HALVANE_DIRECT_LOADER, {file}, limits))
+    std::vector<std::string> arguments{file};
+    if (!folder.empty())
+        arguments.push_back(folder);
+    if (!child.Start(HALVANE_DIRECT_LOADER, arguments, limits))
         return load;
     // The wall-clock deadline is a backstop only: the processor limit ends
     // a loop long before it on any machine, however busy.
@@ -238,7 +243,8 @@ std::string Difference(const SMeshSummary& mine, const SMeshSummary& theirs, boo
     return "";
 }
 
-class RealContentTest : public ::testing::TestWithParam<SPackage>
+// The engine on the NULL driver, loading models as a game loads them.
+class EngineLoadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -254,6 +260,10 @@ protected:
     }
 
     CScriptedEngine scripted;
+};
+
+class RealContentTest : public EngineLoadTest, public ::testing::WithParamInterface<SPackage>
+{
 };
 
 TEST_P(RealContentTest, EveryModelIrrlichtLoadsLoadsTheSameAndTheRestAreRefused)
@@ -328,6 +338,64 @@ TEST_P(RealContentTest, EveryModelIrrlichtLoadsLoadsTheSameAndTheRestAreRefused)
     std::printf("%s: %zu model files: %zu load as Irrlicht loads them, %zu as far as Irrlicht loads them the "
                 "same each time, %zu that Irrlicht refuses are refused\n",
                 package.name, files.size(), equal, unsteady, refused);
+}
+
+// MD2, MD3 and map files of the shapes that shipped games hold and that
+// Irrlicht reads, although they break limits of the original games' engines
+// or carry fields Irrlicht never reads: each loads through the engine as
+// Irrlicht loads it directly, frame for frame.
+TEST_F(EngineLoadTest, QuakeFilesOfEveryShapeIrrlichtReadsLoadTheSame)
+{
+    using ModelFixtures::SMd2Shape;
+    using ModelFixtures::SMd3Shape;
+    auto word = [](std::string bytes, size_t at, int32_t value)
+    {
+        for (size_t k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xff);
+        return bytes;
+    };
+    const std::string map = ModelFixtures::Bsp();
+    size_t facesAt = 0;
+    for (size_t k = 0; k < 4; ++k)
+        facesAt |= static_cast<size_t>(static_cast<uint8_t>(map[8 + 8 * 13 + k])) << (8 * k);
+    std::string raven = word(map, 4, 1);
+    raven.replace(0, 4, "RBSP");
+    const std::pair<const char*, std::string> files[] = {
+        {"commands_at_0.md2", ModelFixtures::ShippedMd2(SMd2Shape{2, 3, false, 0, 1})},
+        {"commands_at_64.md2", ModelFixtures::ShippedMd2(SMd2Shape{2, 3, false, 64, 1})},
+        {"coordinates_2049.md2", ModelFixtures::ShippedMd2(SMd2Shape{2, 2049, true, 0, 1})},
+        {"frames_513.md2", ModelFixtures::ShippedMd2(SMd2Shape{513, 3, true, 0, 1})},
+        {"command_float.md2", ModelFixtures::ShippedMd2(SMd2Shape{2, 3, true, 0, 0x3F800000})},
+        {"full_name.md3", ModelFixtures::ShippedMd3(SMd3Shape{true, false, 3})},
+        {"full_frame_names.md3", ModelFixtures::ShippedMd3(SMd3Shape{false, true, 3})},
+        {"vertices_4097.md3", ModelFixtures::ShippedMd3(SMd3Shape{false, false, 4097})},
+        // Maps: one of Raven's version (read as Quake 3's), a face naming a
+        // texture the map lacks, a face of a type Irrlicht does not build.
+        {"raven.bsp", raven},
+        {"missing_texture.bsp", word(map, facesAt + 104, 7)},
+        {"unknown_type.bsp", word(map, facesAt + 104 + 8, 9)},
+        // An empty entity lump whose offset lies past the file (never
+        // sought), and planes, nodes and leafs that lie past it (never read).
+        {"lumps_elsewhere.bsp",
+         word(word(word(word(map, 12, 0), 8, 0x7ffffff0), 8 + 8 * 2, -5), 8 + 8 * 4, 0x7ffffff0)},
+    };
+    CTestFolder folder;
+    for (const auto& [name, bytes] : ModelFixtures::AllFiles())
+        folder.Write(name, bytes);
+    ASSERT_EQ(scripted.Run("IApp:addSearchPath([[" + folder.Path().string() + "]], false, 0)"), "");
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Write(name, bytes);
+        scene::IAnimatedMesh* mine = scripted.graphics->LoadMesh(std::wstring(path.begin(), path.end()));
+        ASSERT_NE(mine, nullptr) << Graphics::CMeshGate::LastRefusal();
+        const SMeshSummary summary = SMeshSummary::Of(mine);
+        Scene()->getMeshCache()->removeMesh(mine);
+        const SDirectLoad direct = LoadDirectly(path, folder.Path().string());
+        ASSERT_EQ(direct.outcome, SDirectLoad::EOutcome::Loaded) << direct.end;
+        EXPECT_EQ(Difference(summary, direct.summary, true), "");
+        EXPECT_FALSE(direct.summary.frames.front().buffers.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, RealContentTest, ::testing::ValuesIn(kPackages),

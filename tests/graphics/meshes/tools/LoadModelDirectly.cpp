@@ -1,11 +1,12 @@
-// load_model_directly <model>: loads the model file with Irrlicht's own
+// load_model_directly <model> [folder]: loads the model file with Irrlicht's own
 // loaders on a null device, as a program using Irrlicht alone would (the
 // loader parameters set as the engine sets them), and tells what it made: a
 // line on standard output and, when it runs as a Platform::CChildProcess
 // child (which starts it with a byte on descriptor 3), the mesh's summary
 // (SMeshSummary) on descriptor 4 after its length, or a length of 0 when no
 // mesh was made. Run in a process of its own, since Irrlicht's loaders may
-// crash or loop on a file.
+// crash or loop on a file. With a folder, it works there (where a map finds
+// the textures and scripts it names).
 #include "support/MeshSummary.h"
 
 #include <irrlicht.h>
@@ -37,11 +38,13 @@ bool WriteAll(int descriptor, const std::string& bytes)
 int main(int argc, char** argv)
 {
     using namespace irr;
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: load_model_directly <model>\n");
+        std::fprintf(stderr, "usage: load_model_directly <model> [folder]\n");
         return 2;
     }
+    if (argc == 3 && chdir(argv[2]) != 0)
+        return 2;
     // A parent starts the load with a byte, once it has set its limits.
     char go = 0;
     const bool parent = fcntl(3, F_GETFD) != -1 && fcntl(4, F_GETFD) != -1;

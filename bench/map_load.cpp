@@ -1,0 +1,201 @@
+// A large Quake 3 map in a pk3 through the engine beside Irrlicht's direct
+// load of the same pk3 entry, in one run. The engine's path is a game's:
+// CGraphicsEngine::LoadMesh reads the entry through the engine's file
+// access (the zip mounted as a search entry), the mesh gate checks the map
+// and Irrlicht's loader builds it, and the built buffers are checked. The
+// direct load is Irrlicht alone: its own zip reader and the same loader.
+// The map is generated: 22,500 quads (90,000 vertices) of 48 textures in
+// 16 brush models, 400 lightmaps (of noise: they compress as little as
+// shipped ones) and 2,000 entities, about 24 MB (15 MB packed), as large as
+// the largest shipped map tried, and its textures (small PNGs) beside it in
+// the pk3. Each load is let go of (mesh, textures) before the next.
+//
+// The machine is shared: each figure is the median of several repetitions
+// (9 unless the command line says otherwise), reported with its spread.
+#include "app/EngineComposition.h"
+#include "core/app/Application.h"
+#include "core/script/ScriptManager.h"
+#include "graphics/engine/GraphicsEngine.h"
+#include "tests/core/io/ZipTestWriter.h"
+#include "tests/support/ModelFixtures.h"
+
+#include <benchmark/benchmark.h>
+#include <irrlicht.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using namespace irr;
+
+constexpr int kSide = 150;
+constexpr int kTextures = 48;
+constexpr int kModels = 16;
+constexpr int kLightmaps = 400;
+constexpr int kEntities = 2000;
+
+std::string LargeMap()
+{
+    using ModelFixtures::CBytes;
+    CBytes vertices;
+    std::string faces;
+    CBytes corners;
+    for (int32_t index : {0, 1, 2, 0, 2, 3})
+        corners.I32(index);
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+        {
+            const float x = static_cast<float>(column) * 64, y = static_cast<float>(row) * 64;
+            const float z = static_cast<float>((row * 7 + column * 13) % 32);
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float dx = corner == 1 || corner == 2 ? 64.0f : 0.0f;
+                const float dy = corner >= 2 ? 64.0f : 0.0f;
+                vertices.Floats({x + dx, y + dy, z, dx / 64, dy / 64, dx / 128, dy / 128, 0, 0, 1}).I32(-1);
+            }
+            const int32_t face = row * kSide + column;
+            std::string record = ModelFixtures::BspFace(face % kTextures, 1, 4 * face, 4, 0, 6);
+            // Its lightmap.
+            const int32_t lightmap = face % kLightmaps;
+            for (int k = 0; k < 4; ++k)
+                record[28 + static_cast<size_t>(k)] = static_cast<char>((lightmap >> (8 * k)) & 0xff);
+            faces += record;
+        }
+    }
+    CBytes textures;
+    for (int texture = 0; texture < kTextures; ++texture)
+        textures.Field("textures/large/wall" + std::to_string(texture), 64).I32(0).I32(1);
+    CBytes models;
+    const int32_t perModel = kSide * kSide / kModels;
+    for (int model = 0; model < kModels; ++model)
+        models.Floats({0, 0, 0, 64 * kSide, 64 * kSide, 64})
+            .I32(model * perModel)
+            .I32(perModel)
+            .I32(0)
+            .I32(0);
+    // Lightmaps as shipped ones are: they do not compress much.
+    std::string lightmaps(static_cast<size_t>(kLightmaps) * 128 * 128 * 3, '\0');
+    uint32_t noise = 2463534242u;
+    for (char& texel : lightmaps)
+    {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        texel = static_cast<char>(96 + (noise & 63));
+    }
+    std::string entities = "{\n\"classname\" \"worldspawn\"\n\"message\" \"large\"\n}\n";
+    for (int entity = 0; entity < kEntities; ++entity)
+        entities += "{\n\"classname\" \"info_null\"\n\"origin\" \"" + std::to_string(entity) +
+                    " 0 0\"\n\"model\" \"*" + std::to_string(1 + entity % (kModels - 1)) + "\"\n}\n";
+    return ModelFixtures::BspOfLumps({{0, entities},
+                                      {1, textures.Bytes()},
+                                      {7, models.Bytes()},
+                                      {10, vertices.Bytes()},
+                                      {11, corners.Bytes()},
+                                      {13, faces},
+                                      {14, lightmaps}});
+}
+
+// The pk3 of the map, made once in a folder of this run.
+const std::string& Pk3()
+{
+    static const std::string path = []
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("halvane-bench-map-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string archive = (folder / "large.pk3").string();
+        std::vector<SZipTestEntry> entries{SZipTestEntry("maps/large.bsp", LargeMap())};
+        for (int texture = 0; texture < kTextures; ++texture)
+            entries.emplace_back("textures/large/wall" + std::to_string(texture) + ".png",
+                                 ModelFixtures::Png());
+        WriteTestZip(archive, entries);
+        return archive;
+    }();
+    return path;
+}
+
+void RemovePk3()
+{
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(Pk3()).parent_path(), error);
+}
+
+void BM_LargeMapIrrlichtDirect(benchmark::State& state)
+{
+    SIrrlichtCreationParameters creation;
+    creation.DriverType = video::EDT_NULL;
+    creation.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(creation);
+    scene::ISceneManager* scene = device->getSceneManager();
+    device->getFileSystem()->addFileArchive(Pk3().c_str());
+    for (auto _ : state)
+    {
+        scene::IAnimatedMesh* mesh = scene->getMesh("maps/large.bsp");
+        if (mesh == nullptr || mesh->getMesh(0)->getMeshBufferCount() == 0)
+        {
+            state.SkipWithError("Irrlicht did not load the map");
+            break;
+        }
+        scene->getMeshCache()->removeMesh(mesh);
+        device->getVideoDriver()->removeAllTextures();
+    }
+    device->drop();
+}
+
+void BM_LargeMapEngine(benchmark::State& state)
+{
+    CScriptManager manager(Halvane::EngineComposition());
+    CScriptManager::SetInstance(&manager);
+    auto* graphics = manager.GetPart<Graphics::CGraphicsEngine>();
+    if (!graphics->Init("NULL", 640, 480, false, 32, false, false, false, 60, 0, 0, -1, -1, true) ||
+        !manager.GetApplication()->AddSearchZip(std::wstring(Pk3().begin(), Pk3().end()), false, 0, ""))
+        state.SkipWithError("the engine did not start");
+    scene::ISceneManager* scene = graphics->GetDevice()->getSceneManager();
+    for (auto _ : state)
+    {
+        scene::IAnimatedMesh* mesh = graphics->LoadMesh(L"maps/large.bsp");
+        if (mesh == nullptr || mesh->getMesh(0)->getMeshBufferCount() == 0)
+        {
+            state.SkipWithError("the engine did not load the map");
+            break;
+        }
+        scene->getMeshCache()->removeMesh(mesh);
+        graphics->GetDevice()->getVideoDriver()->removeAllTextures();
+    }
+    CScriptManager::SetInstance(nullptr);
+}
+
+BENCHMARK(BM_LargeMapIrrlichtDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeMapEngine)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Repetitions and medians unless the command line asks otherwise (its flags
+// come after these and win).
+int main(int argc, char** argv)
+{
+    std::vector<char*> arguments{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    arguments.push_back(repetitions.data());
+    arguments.push_back(aggregates.data());
+    for (int index = 1; index < argc; ++index)
+        arguments.push_back(argv[index]);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemovePk3();
+    return 0;
+}
