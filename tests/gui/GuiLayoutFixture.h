@@ -10,7 +10,6 @@
 
 #include "support/TestFolder.h"
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,20 +87,15 @@ protected:
         }
     }
 
-    // Loads mutants of the seeds, taken in turn, at least minimumRuns times
-    // and then until the budget is spent; the GUI is cleared every
+    // Loads `loads` mutants of the seeds, taken in turn (the same ones on
+    // every run: a fixed seed, a fixed count); the GUI is cleared every
     // clearEvery loads. Each load ends, with a result or an error, and
-    // leaves the GUI parent at the root. The number of loads.
-    size_t FuzzLoads(const std::vector<std::string>& seeds, uint32_t seed, std::chrono::milliseconds budget,
-                     size_t minimumRuns, size_t clearEvery)
+    // leaves the GUI parent at the root.
+    void FuzzLoads(const std::vector<std::string>& seeds, uint32_t seed, size_t loads, size_t clearEvery)
     {
-        EXPECT_FALSE(seeds.empty());
-        if (seeds.empty())
-            return 0;
+        ASSERT_FALSE(seeds.empty());
         std::mt19937 random(seed);
-        const auto deadline = std::chrono::steady_clock::now() + budget;
-        size_t runs = 0;
-        while (runs < minimumRuns || std::chrono::steady_clock::now() < deadline)
+        for (size_t runs = 0; runs < loads;)
         {
             std::string bytes = seeds[runs % seeds.size()];
             Mutate(bytes, random);
@@ -112,7 +106,6 @@ protected:
             if (runs % clearEvery == 0)
                 gui.Clear();
         }
-        return runs;
     }
 
     CTestFolder folder;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -200,10 +199,9 @@ TEST(ManagedEntityPersistenceTest, DamagedBlocksReadSafely)
         }
     }
     std::mt19937 random(20261211);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     size_t reads = 0;
     size_t accepted = 0;
-    while (reads < 2500 && std::chrono::steady_clock::now() < deadline)
+    while (reads < 2500)
     {
         for (const SSaved& saved : saves)
         {

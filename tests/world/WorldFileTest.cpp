@@ -447,9 +447,7 @@ TEST(WorldFileTest, DamagedFilesFailCleanly)
     }
     CWorldFixture f;
     std::mt19937 random(45);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int runs = 0;
-    while (std::chrono::steady_clock::now() < end)
+    for (int runs = 0; runs < 2500; ++runs)
     {
         std::string bytes = seeds[random() % seeds.size()];
         const int edits = 1 + static_cast<int>(random() % 4);
@@ -478,7 +476,5 @@ TEST(WorldFileTest, DamagedFilesFailCleanly)
         {
         }
         f.world->Unload();
-        ++runs;
     }
-    EXPECT_GT(runs, 10);
 }

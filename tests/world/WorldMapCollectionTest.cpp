@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -493,10 +492,9 @@ TEST(WorldMapCollectionTest, DamagedSectionsFailCleanly)
         saves.emplace_back(form, Save(folder, waypoints, form));
     }
     std::mt19937 random(20261210);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     size_t reads = 0;
     size_t accepted = 0;
-    while (reads < 1500 && std::chrono::steady_clock::now() < deadline)
+    while (reads < 1500)
     {
         for (const auto& [form, bytes] : saves)
         {

@@ -10,7 +10,6 @@
 #include <irrlicht.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -421,9 +420,8 @@ TEST_F(ImageGateTest, MutatedFilesLoadOrFailCleanly)
     for (const SSeed& seed : seeds)
     {
         size_t loaded = 0;
-        size_t runs = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (std::chrono::steady_clock::now() < deadline)
+        const size_t runs = 20000;
+        for (size_t run = 0; run < runs; ++run)
         {
             Bytes mutated = seed.bytes;
             const int steps = 1 + static_cast<int>(random() % 4);
@@ -459,11 +457,9 @@ TEST_F(ImageGateTest, MutatedFilesLoadOrFailCleanly)
                 image->drop();
                 ++loaded;
             }
-            ++runs;
             stored.clear();
         }
         std::printf("%s: %zu of %zu mutated files loaded\n", seed.name, loaded, runs);
-        EXPECT_GT(runs, 0u);
     }
 }
 

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -209,9 +208,8 @@ TEST_F(AttachmentTreeTest, MutatedSavesReadSafely)
             saves.push_back({maker, form, Save(folder, *makers[maker](), form)});
     }
     std::mt19937 random(20261210);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     size_t reads = 0;
-    while (reads < 3000 && std::chrono::steady_clock::now() < deadline)
+    while (reads < 3000)
     {
         for (const SSaved& saved : saves)
         {

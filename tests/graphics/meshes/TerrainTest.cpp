@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -208,9 +207,8 @@ TEST_F(TerrainTest, MutatedHeightMapsBuildSafely)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 54u);
     std::mt19937 random(20261210);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     size_t builds = 0;
-    while (builds < 400 && std::chrono::steady_clock::now() < deadline)
+    while (builds < 400)
     {
         std::string mutated = bytes;
         const int steps = 1 + static_cast<int>(random() % 4);

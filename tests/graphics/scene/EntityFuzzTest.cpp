@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -57,10 +56,9 @@ TEST(EntityFuzzTest, MutatedBlocksOfEveryKindReadSafely)
         }
     }
     std::mt19937 random(20261210);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     size_t reads = 0;
     size_t accepted = 0;
-    while (reads < 3000 && std::chrono::steady_clock::now() < deadline)
+    while (reads < 3000)
     {
         for (const SSaved& saved : saves)
         {

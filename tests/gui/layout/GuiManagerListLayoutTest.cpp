@@ -225,7 +225,7 @@ TEST_F(GuiManagerListLayoutTest, FuzzedLayoutsLoadOrFailCleanly)
         seeds.push_back(folder.Read("seed"));
     }
     gui.Clear();
-    EXPECT_GE(FuzzLoads(seeds, 20261210, std::chrono::seconds(3), 50, 1), 50u);
+    FuzzLoads(seeds, 20261210, 4000, 1);
     ASSERT_TRUE(Load("lists_v1030.kvogui"));
     ExpectNewestFixture();
 }

@@ -1,7 +1,6 @@
 // The tree-collision stream: round trip, and a reader that refuses damage.
 #include "NewtonTestWorld.h"
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -187,11 +186,9 @@ TEST_F(TreeCollisionStreamTest, SeededFuzzNeverCrashes)
     const Buffer good = Serialise(tree);
     NewtonReleaseCollision(world, tree);
     std::mt19937 random(20261210);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const int runs = 150000;
     int accepted = 0;
-    int runs = 0;
-    // At least 101 mutants whatever the machine's load.
-    while (runs <= 100 || std::chrono::steady_clock::now() < deadline)
+    for (int run = 0; run < runs; ++run)
     {
         Buffer mutated = good;
         const int edits = 1 + static_cast<int>(random() % 8);
@@ -217,7 +214,6 @@ TEST_F(TreeCollisionStreamTest, SeededFuzzNeverCrashes)
                 break;
         }
         NewtonCollision* loaded = Load(mutated);
-        ++runs;
         if (loaded)
         {
             // Whatever was accepted is a usable collision.
@@ -226,6 +222,5 @@ TEST_F(TreeCollisionStreamTest, SeededFuzzNeverCrashes)
             NewtonReleaseCollision(world, loaded);
         }
     }
-    EXPECT_GT(runs, 100);
     EXPECT_LT(accepted, runs / 10 + 1);
 }
