@@ -1,18 +1,20 @@
 #include "irrlicht/ImageLoader.h"
 
 #include <IReadFile.h>
+#include <ITexture.h>
 #include <IVideoDriver.h>
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace Graphics
 {
 
 using namespace irr;
 
-CImageLoader::CImageLoader(video::IVideoDriver* driver, uint32_t maxSide)
-    : m_driver(driver), m_maxSide(std::min(maxSide, kMaxSide))
+CImageLoader::CImageLoader(video::IVideoDriver* driver, uint32_t maxSide, uint64_t expandingBudget)
+    : m_driver(driver), m_maxSide(std::min(maxSide, kMaxSide)), m_expandingBudget(expandingBudget)
 {
 }
 
@@ -84,10 +86,37 @@ bool CImageLoader::CheckSize(uint64_t width, uint64_t height, std::string& error
     return true;
 }
 
+bool CImageLoader::CheckExpansion(uint64_t imageBytes, size_t fileBytes, std::string& error) const
+{
+    if (imageBytes <= (kExpansion * fileBytes) + (uint64_t(1) << 20))
+        return true;
+    // The driver's textures are what stays in memory: they are counted as
+    // they are now, so one let go of makes room again.
+    uint64_t held = 0;
+    const uint32_t count = m_driver->getTextureCount();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (const video::ITexture* texture = m_driver->getTextureByIndex(i))
+            held += uint64_t(texture->getPitch()) * texture->getSize().Height;
+    }
+    if (held + imageBytes <= m_expandingBudget)
+        return true;
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    error =
+        "the image would take " + std::to_string(imageBytes / kMiB) + " MiB from a file of " +
+        std::to_string(fileBytes) + " bytes while the textures take " + std::to_string(held / kMiB) +
+        " MiB; an image that expands so far beyond its file is taken only while the textures and it take " +
+        std::to_string(m_expandingBudget / kMiB) + " MiB at most";
+    return false;
+}
+
 video::IImage* CImageLoader::CreateImage(video::ECOLOR_FORMAT format, uint32_t width, uint32_t height,
-                                         std::string& error) const
+                                         size_t fileBytes, std::string& error) const
 {
     if (!CheckSize(width, height, error))
+        return nullptr;
+    if (!CheckExpansion(uint64_t(width) * height * video::IImage::getBitsPerPixelFromFormat(format) / 8,
+                        fileBytes, error))
         return nullptr;
     video::IImage* image = nullptr;
     try

@@ -30,10 +30,19 @@ public:
     // No image file of a taken size needs more bytes than this (an
     // uncompressed 32-bit image of the largest size and its headers).
     static constexpr size_t kMaxFileSize = (size_t{kMaxSide} * kMaxSide * 4) + (1u << 20);
+    // An image that takes more memory than kExpansion times its file, plus
+    // a mebibyte, expands far beyond what a picture's bytes hold (a flat
+    // colour, a file made to take memory): it is taken only while every
+    // texture the driver holds, and it, take at most kExpandingBudget
+    // bytes. Photographs and painted textures never come near the factor.
+    static constexpr uint64_t kExpansion = 64;
+    static constexpr uint64_t kExpandingBudget = uint64_t(1) << 30;
 
     // The driver makes the images; it is not held (it holds its loaders).
-    // The side limit is the smaller of maxSide and kMaxSide.
-    CImageLoader(irr::video::IVideoDriver* driver, uint32_t maxSide);
+    // The side limit is the smaller of maxSide and kMaxSide; expandingBudget
+    // is what kExpandingBudget says.
+    CImageLoader(irr::video::IVideoDriver* driver, uint32_t maxSide,
+                 uint64_t expandingBudget = kExpandingBudget);
 
     bool isALoadableFileFormat(irr::io::IReadFile* file) const override;
     irr::video::IImage* loadImage(irr::io::IReadFile* file) const override;
@@ -51,13 +60,19 @@ public:
 protected:
     // Whether the sides are taken; the reason when not.
     bool CheckSize(uint64_t width, uint64_t height, std::string& error) const;
-    // A new image of a taken size, or null with the reason.
+    // A new image of a taken size, for a file of fileBytes bytes, or null
+    // with the reason.
     irr::video::IImage* CreateImage(irr::video::ECOLOR_FORMAT format, uint32_t width, uint32_t height,
-                                    std::string& error) const;
+                                    size_t fileBytes, std::string& error) const;
 
 private:
+    // Whether an image of imageBytes from a file of fileBytes is taken
+    // (see kExpansion); the reason when not.
+    bool CheckExpansion(uint64_t imageBytes, size_t fileBytes, std::string& error) const;
+
     irr::video::IVideoDriver* m_driver;
     uint32_t m_maxSide;
+    uint64_t m_expandingBudget;
 };
 
 } // namespace Graphics

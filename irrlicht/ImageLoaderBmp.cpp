@@ -296,8 +296,8 @@ video::IImage* CImageLoaderBmp::Decode(const uint8_t* data, size_t size, std::st
         }
     }
     const bool alpha = layout.bitsPerPixel == 32;
-    video::IImage* image =
-        CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, layout.width, layout.height, error);
+    video::IImage* image = CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, layout.width,
+                                       layout.height, size, error);
     if (image == nullptr)
         return nullptr;
     auto* pixels = static_cast<uint8_t*>(image->lock());

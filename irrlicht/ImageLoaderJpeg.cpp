@@ -125,7 +125,7 @@ video::IImage* CImageLoaderJpeg::Decode(const uint8_t* data, size_t size, std::s
     std::vector<uint8_t> cmykRow;
     if (Start(&info, &errors, data, size, GetMaxSide()))
     {
-        image = CreateImage(video::ECF_R8G8B8, info.output_width, info.output_height, error);
+        image = CreateImage(video::ECF_R8G8B8, info.output_width, info.output_height, size, error);
         if (image != nullptr)
         {
             if (info.out_color_space == JCS_CMYK)

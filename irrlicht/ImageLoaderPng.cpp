@@ -122,7 +122,7 @@ video::IImage* CImageLoaderPng::Decode(const uint8_t* data, size_t size, std::st
     std::vector<png_bytep> rows;
     if (ReadHeader(png, info, width, height, alpha))
     {
-        image = CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, width, height, error);
+        image = CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, width, height, size, error);
         if (image != nullptr)
         {
             auto* pixels = static_cast<png_bytep>(image->lock());

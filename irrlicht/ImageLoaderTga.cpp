@@ -179,7 +179,8 @@ video::IImage* CImageLoaderTga::Decode(const uint8_t* data, size_t size, std::st
 
     const unsigned colorBits = mapped ? mapBits : bits;
     const bool alpha = colorBits == 32 || ((colorBits == 16 || colorBits == 15) && alphaBit);
-    video::IImage* image = CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, width, height, error);
+    video::IImage* image =
+        CreateImage(alpha ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8, width, height, size, error);
     if (image == nullptr)
         return nullptr;
     auto* pixels = static_cast<uint8_t*>(image->lock());
