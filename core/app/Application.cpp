@@ -239,6 +239,7 @@ std::wstring CApplication::AddSearchZipDecompressed(const std::wstring& zipFile,
     ZipGetItem(zip, -1, &count);
     std::vector<ZipEntryRecord> wanted;
     uint64_t total = 0;
+    uint64_t totalCompressed = 0;
     bool ok = true;
     for (int index = 0; ok && index < count.index; ++index)
     {
@@ -255,8 +256,12 @@ std::wstring CApplication::AddSearchZipDecompressed(const std::wstring& zipFile,
             continue;
         if (!(record.attributes & kZipAttributeDirectory))
         {
+            // The disk taken, as memory is, stays within a budget and a
+            // small factor of what the archive holds.
             total += static_cast<uint64_t>(std::max<int64_t>(record.uncompressedSize, 0));
-            ok = ZipEntrySizeIsPlausible(record) && total <= kMaxExtractedTotal;
+            totalCompressed += static_cast<uint64_t>(std::max<int64_t>(record.compressedSize, 0));
+            ok = ZipEntryFitsWhole(record) && total <= kMaxExtractedTotal &&
+                 total <= static_cast<uint64_t>(kZipWholeBudget) + (totalCompressed * kZipWholeFactor);
         }
         wanted.push_back(std::move(record));
     }

@@ -18,6 +18,7 @@ CFileZip::CFileZip(const CSearchEntry& archive, const ZipEntryRecord& record)
         m_size = static_cast<long>(m_record.uncompressedSize);
     else
         m_failed = true;
+    m_fitsWhole = ZipEntryFitsWhole(m_record);
 }
 
 struct CFileZip::SStream
@@ -109,6 +110,8 @@ bool CFileZip::Extract() const
 {
     if (m_data)
         return true;
+    if (!m_fitsWhole)
+        m_failed = true;
     if (m_failed)
         return false;
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[m_size > 0 ? static_cast<size_t>(m_size) : 1]);
@@ -127,7 +130,7 @@ int32_t CFileZip::read(void* buffer, uint32_t sizeToRead)
         return 0;
     if (m_streamed && !m_data)
         return ReadStreamed(static_cast<uint8_t*>(buffer), sizeToRead);
-    if (!m_data && m_pos == 0 && sizeToRead >= m_size && m_size <= INT_MAX)
+    if (!m_data && m_pos == 0 && sizeToRead >= m_size && m_size <= INT_MAX && m_fitsWhole)
     {
         // The whole entry in one go: no buffer of our own in between.
         if (!UnzipInto(static_cast<uint8_t*>(buffer)))
@@ -164,5 +167,5 @@ bool CFileZip::seek(long finalPos, bool relativeMovement)
 
 long CFileZip::getSize() const
 {
-    return m_failed ? 0 : m_size;
+    return m_failed || (!m_streamed && !m_fitsWhole) ? 0 : m_size;
 }

@@ -15,8 +15,9 @@ class CZipArchive;
 // every entry file and safe to use from any thread). The whole entry is
 // unzipped on first use (a first read of the whole entry unzips straight into the
 // caller's buffer); if that fails (the archive changed or is damaged, the
-// password is wrong, the entry is larger than kMaxSize) the file stays
-// empty: reads give 0 bytes, the size becomes 0 and IsOk is false. Data is
+// password is wrong, the entry is larger than kMaxSize or expands further
+// than ZipEntryFitsWhole allows) the file stays empty: reads give 0 bytes,
+// the size becomes 0 and IsOk is false. Data is
 // handed out only after all of it arrived and its CRC matched. Writing
 // throws.
 //
@@ -66,6 +67,9 @@ private:
     std::string m_narrowPath;
     mutable std::unique_ptr<uint8_t[]> m_data;
     long m_size = 0; // the declared size, when plausible
+    // Whether the entry may be unzipped whole (read as a stream it may
+    // expand as far as a file on disk may be long).
+    bool m_fitsWhole = false;
     mutable bool m_failed = false;
     long m_pos = 0;
 

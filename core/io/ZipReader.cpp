@@ -401,6 +401,12 @@ bool ZipEntrySizeIsPlausible(const ZipEntryRecord& record)
     return record.uncompressedSize <= record.compressedSize * 1032 + 1024;
 }
 
+bool ZipEntryFitsWhole(const ZipEntryRecord& record)
+{
+    return ZipEntrySizeIsPlausible(record) &&
+           record.uncompressedSize <= kZipWholeBudget + (record.compressedSize * kZipWholeFactor);
+}
+
 ZipHandle* ZipOpenFile(const std::wstring& fileName, const char* password)
 {
     return ZipOpen(fileName.c_str(), 0, kZipFile, password);

@@ -82,6 +82,14 @@ constexpr int64_t kZipMaxEntrySize = int64_t(1) << 30;
 // refused before anything is allocated or written.
 bool ZipEntrySizeIsPlausible(const ZipEntryRecord& record);
 
+// An entry unzipped whole into memory or onto disk takes at most a fixed
+// budget plus a small factor of its compressed size: a few bytes that
+// unzip to a gigabyte (blanks, a flat picture) are refused, not held.
+// Pictures, sounds and models compress far less than the factor.
+constexpr int64_t kZipWholeBudget = int64_t(64) << 20;
+constexpr int64_t kZipWholeFactor = 64;
+bool ZipEntryFitsWhole(const ZipEntryRecord& record);
+
 struct ZipHandle;
 
 // Opens an archive. The password (null or empty for none) applies to every

@@ -257,8 +257,9 @@ TEST(ApplicationFilesTest, DecompressedEntriesStayInsideTheOutputFolder)
 }
 
 // Extraction reports failure with "" and adds no search path: a wrong
-// password, a damaged zip, an entry that claims more than deflate can give,
-// and more in all than one extraction may write. Sizes are checked before
+// password, a damaged zip, an entry that claims more than deflate can give
+// or than a small factor of its bytes past a budget, and more in all than
+// one extraction may write. Sizes are checked before
 // anything is written.
 TEST(ApplicationFilesTest, DecompressionFailuresAreReported)
 {
@@ -279,6 +280,11 @@ TEST(ApplicationFilesTest, DecompressionFailuresAreReported)
     WriteTestZip(folder / "big.zip", {{"one.bin", noise, false}, {"two.bin", noise, false}});
     std::string big = WithDeclaredSize(folder.Read("big.zip"), "one.bin", 700u << 20);
     folder.Write("big.zip", WithDeclaredSize(big, "two.bin", 700u << 20));
+    // An entry that claims 200 MiB from 700,000 stored bytes: within what
+    // deflate could give, far past the budget and the small factor of its
+    // bytes that an extraction may write.
+    WriteTestZip(folder / "wide.zip", {{"first.txt", "first"}, {"wide.bin", noise, false}});
+    folder.Write("wide.zip", WithDeclaredSize(folder.Read("wide.zip"), "wide.bin", 200u << 20));
 
     const struct
     {
@@ -292,6 +298,7 @@ TEST(ApplicationFilesTest, DecompressionFailuresAreReported)
         {"bomb.zip", "", "first.txt"},
         {"big.zip", "", "one.bin"},
         {"missing.zip", "", "open.txt"},
+        {"wide.zip", "", "first.txt"},
     };
     int run = 0;
     for (const auto& c : cases)
@@ -305,6 +312,7 @@ TEST(ApplicationFilesTest, DecompressionFailuresAreReported)
     // Limits are checked first: nothing at all was written for them.
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out3/first.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out4"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out6/first.txt"));
 
     // The right password extracts everything.
     CApplication app;

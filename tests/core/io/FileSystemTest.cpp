@@ -323,6 +323,43 @@ TEST_F(FileSystem, ZipEntriesWithLyingSizesGiveNothing)
     }
 }
 
+TEST_F(FileSystem, ZipEntriesThatExpandFarBeyondTheirBytesAreNotHeldWhole)
+{
+    // Blanks unzip to about a thousand times their size: past the fixed
+    // budget and the factor of the compressed bytes, an entry is not
+    // unzipped whole (its size reads 0, so no caller makes room for it),
+    // though read as a stream it gives its bytes as a file on disk would.
+    const std::string blanks(size_t(kZipWholeBudget) + (16u << 20), '\0');
+    const std::string fewerBlanks(size_t(kZipWholeBudget) + (1u << 20), '\0');
+    WriteTestZip(folder / "blanks.zip", {{"blanks.bin", blanks}, {"fewer.bin", fewerBlanks}});
+    CFileSystem files;
+    files.AddSearchZip(Rel("blanks.zip"), false, 0, "");
+
+    CFilePtr whole(files.OpenFile(L"blanks.bin"));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->getSize(), 0);
+    EXPECT_FALSE(whole->IsOk());
+    char byte = 'x';
+    EXPECT_EQ(whole->read(&byte, 1), 0);
+
+    CFilePtr streamed(files.OpenFile(L"blanks.bin"));
+    ASSERT_TRUE(streamed);
+    streamed->ReadAsStream();
+    EXPECT_EQ(streamed->getSize(), static_cast<long>(blanks.size()));
+    std::string piece(1 << 16, 'x');
+    ASSERT_TRUE(streamed->seek(static_cast<long>(blanks.size() - piece.size())));
+    EXPECT_EQ(streamed->read(piece.data(), static_cast<uint32_t>(piece.size())),
+              static_cast<int32_t>(piece.size()));
+    EXPECT_EQ(piece, std::string(piece.size(), '\0'));
+    EXPECT_TRUE(streamed->IsOk());
+
+    // Within the budget an entry unzips whole, however far it expands.
+    CFilePtr fewer(files.OpenFile(L"fewer.bin"));
+    ASSERT_TRUE(fewer);
+    EXPECT_EQ(fewer->getSize(), static_cast<long>(fewerBlanks.size()));
+    EXPECT_TRUE(fewer->IsOk());
+}
+
 TEST_F(FileSystem, ZipEntriesReadAsStreamsGiveTheSameBytes)
 {
     // Read as a stream, an entry gives the bytes it gives whole, read in
