@@ -299,16 +299,16 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     CleanPath(path, L"/");
 
     const CFileOperations operations;
-    if (!operations.IsDirectory(newFolder) && !operations.CreatePath(newFolder, true))
-        return false;
+    const bool folderMade = operations.IsDirectory(newFolder) || operations.CreatePath(newFolder, true);
     // A world never loaded has nothing to copy; the folder itself, or one
     // that holds the new one, would be copied into itself.
-    if (copyFolder && !oldFolder.empty() && oldFolder != newFolder && !IsAtOrBelow(newFolder, oldFolder) &&
-        !operations.CopyPath(oldFolder, newFolder))
+    if (folderMade && copyFolder && !oldFolder.empty() && oldFolder != newFolder &&
+        !IsAtOrBelow(newFolder, oldFolder) && !operations.CopyPath(oldFolder, newFolder))
         return false;
 
+    // A folder that could not be made fails the file's save, which says why.
     CSaveFile target(path);
-    if (!target.IsOk())
+    if (!target.IsOk() || !folderMade)
         return false;
     bool written = false;
     uint64_t repeatedText = 0;
