@@ -40,7 +40,10 @@ RULES=(
     "physics            core/app core/world core/io core/foundation core/events physics/newton platform"
     "sound              core/app core/world core/io core/foundation core/events platform"
     "world              core/app core/world core/io core/foundation core/events graphics physics sound platform"
-    "script_api         core graphics gui physics sound world platform"
+    "script_api         script_api/core core graphics gui physics sound world platform"
+    # The floor the script interfaces stand on: it knows none of them (the
+    # list of every interface is script_api's own, at its top).
+    "script_api/core    core graphics gui physics sound world platform"
     "lenscart           core/app core/world core/events core/foundation script_api graphics gui physics"
     "editlaunch         core/foundation platform"
     "app                *"
@@ -67,6 +70,7 @@ TEST_RULES=(
     "sound              graphics"
     "physics            graphics"
     "lenscart           core/script world"
+    "script_api/core    script_api"
 )
 
 # Headers of the operating system (POSIX, Linux, X11 and XCB): only our OS layer
