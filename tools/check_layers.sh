@@ -73,10 +73,11 @@ TEST_RULES=(
     "script_api/core    script_api"
 )
 
-# Headers of the operating system (POSIX, Linux, X11 and XCB): only our OS layer
-# and the script runtime layer include them.
-SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo)\.h$|^(sys|X11|xcb|linux|asm|netinet|arpa|net)/'
-SYSTEM_LAYERS=("platform" "core/script/lua")
+# Headers of the operating system (POSIX, Linux, X11 and XCB) and of the C
+# library's own extensions (malloc.h; locale.h, whose standard part
+# <clocale> gives, for the thread locales): only our OS layer includes them.
+SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo|malloc|locale)\.h$|^(sys|X11|xcb|linux|asm|netinet|arpa|net)/'
+SYSTEM_LAYERS=("platform")
 
 # Irrlicht's headers: core/ stays free of them (irrlicht/ adapts the
 # engine's types to Irrlicht's).
