@@ -3,7 +3,7 @@
 #include "core/app/SimulationManager.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "physics/PhysicsEngine.h"
-#include "script_api/core/ScriptInterfaces.h"
+#include "script_api/ScriptInterfaces.h"
 #include "script_api/world/WorldEntityLookup.h"
 #include "sound/SoundEngine.h"
 #include "world/navigation/WaypointMapGraph.h"

@@ -1,6 +1,7 @@
 #include "physics/PhysicsEngine.h"
 
 #include "core/app/SimulationManager.h"
+#include "core/events/Multicast.h"
 #include "core/foundation/KVOError.h"
 #include "core/io/Archive.h"
 #include "core/io/StoredBlock.h"
@@ -28,18 +29,17 @@ CPhysicsEngine::CPhysicsEngine(Simulation::CSimulationManager* owner) : Simulati
 CPhysicsEngine::~CPhysicsEngine()
 {
     Destroy();
-    CMulticast<Kind::DrawPostScene>::Unsubscribe(this);
 }
 
 bool CPhysicsEngine::Init(int32_t solverModel, int32_t frictionModel, float staticFriction,
                           float dynamicFriction, float elasticity, float minMass, float maxMass,
                           bool optimiseTreeCollisions, uint32_t frameRate, bool throwOnFailure,
-                          Misc::World::ILineSink* debugLines, const Graphics::CGraphicsEngine* drawingEngine)
+                          Misc::World::CDebugDrawers* debugDrawers)
 {
     if (m_world != nullptr)
         Destroy();
-    m_debugLines = debugLines;
-    m_drawingEngine = drawingEngine;
+    if (debugDrawers != nullptr)
+        m_debugDrawers.Join(*debugDrawers);
     SetDesiredFrameRate(frameRate);
     m_world = NewtonCreate(nullptr, nullptr);
     if (m_world != nullptr)
@@ -77,8 +77,7 @@ void CPhysicsEngine::Destroy()
     DeleteAllTypes(false);
     m_monitored.clear();
     m_monitoredAt.clear();
-    m_debugLines = nullptr;
-    m_drawingEngine = nullptr;
+    m_debugDrawers.Leave();
     if (m_world != nullptr)
     {
         NewtonDestroy(m_world);
@@ -210,19 +209,16 @@ void CPhysicsEngine::SetGravity(const CVector& gravity)
 
 void CPhysicsEngine::EnableDebugDrawing(bool on)
 {
-    if (on && m_world != nullptr)
-        CMulticast<Kind::DrawPostScene>::Subscribe(this, 0);
-    else
-        CMulticast<Kind::DrawPostScene>::Unsubscribe(this);
+    m_debugDrawing = on && m_world != nullptr;
 }
 
-bool CPhysicsEngine::OnEvent(const Graphics::Multicast::CEvtGraphicsDrawPostScene& event)
+void CPhysicsEngine::DrawDebug(Misc::World::ILineSink& lines)
 {
-    if (event.engine == nullptr || event.engine != m_drawingEngine)
-        return false;
-    if (m_world != nullptr && m_debugLines != nullptr)
-        NewtonWorldForEachBodyDo(m_world, &CPhysicsEngine::DrawBody);
-    return true;
+    if (!m_debugDrawing || m_world == nullptr)
+        return;
+    m_debugLines = &lines;
+    NewtonWorldForEachBodyDo(m_world, &CPhysicsEngine::DrawBody);
+    m_debugLines = nullptr;
 }
 
 void CPhysicsEngine::DrawBody(const NewtonBody* body)

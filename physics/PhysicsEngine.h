@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/app/SubEngine.h"
-#include "core/events/Multicast.h"
 #include "core/foundation/PointerSet.h"
 #include "core/foundation/Vector.h"
 #include "core/io/Serializable.h"
+#include "core/world/DebugDrawers.h"
 #include "core/world/EngineLink.h"
 #include "physics/PhysicsType.h"
 
@@ -26,11 +26,6 @@ class CJoint;
 class IJointEntityLookup;
 struct CRayCastResult;
 
-namespace Graphics
-{
-class CGraphicsEngine;
-}
-
 namespace Misc::World
 {
 class ILineSink;
@@ -42,9 +37,8 @@ using CPhysicsLink = Misc::World::CEngineLink<CPhysicsEngine>;
 using CPhysicsParts = Misc::World::CEngineParts<CPhysicsEngine>;
 
 // The physics sub-engine: one rigid-body world (our Newton-shaped layer),
-// stepped at the engine's own period. Its first base is the draw-post-scene
-// subscriber of the collision debug drawing, its second the sub-engine of
-// the loop.
+// stepped at the engine's own period. Its first base is the debug drawer of
+// the collision outlines, its second the sub-engine of the loop.
 //
 // Physical parts of entities get bodies through AddEntity. The callbacks the
 // world runs during an update only fill the engine's event queues and the
@@ -53,7 +47,7 @@ using CPhysicsParts = Misc::World::CEngineParts<CPhysicsEngine>;
 //
 // Physics types (named materials), the gravity and the contact scratch
 // record are process-wide, shared by every engine.
-class CPhysicsEngine : public Misc::Multicast::CSubscriber<Graphics::Multicast::CEvtGraphicsDrawPostScene>,
+class CPhysicsEngine : public Misc::World::IDebugDrawer,
                        public Simulation::CSubEngine,
                        public Misc::Serialization::ISerializable
 {
@@ -76,13 +70,13 @@ public:
     // least 0, maximum at least the minimum), and makes the "default" type.
     // Without a world: false, or with throwOnFailure the error
     // "[CPhysicsEngine::Init] Failed to create the physics device.". Until
-    // Destroy the debug outlines are drawn into debugLines (none without
-    // one) after each scene that drawingEngine draws; the scenes of other
-    // graphics engines in the process are not this world's.
+    // Destroy the engine is one of debugDrawers (none without them): the
+    // debug outlines are drawn after each scene of the graphics engine
+    // whose drawers they are; the scenes of other graphics engines in the
+    // process are not this world's.
     bool Init(int32_t solverModel, int32_t frictionModel, float staticFriction, float dynamicFriction,
               float elasticity, float minMass, float maxMass, bool optimiseTreeCollisions, uint32_t frameRate,
-              bool throwOnFailure, Misc::World::ILineSink* debugLines = nullptr,
-              const Graphics::CGraphicsEngine* drawingEngine = nullptr);
+              bool throwOnFailure, Misc::World::CDebugDrawers* debugDrawers = nullptr);
     // Every part leaves the engine (their bodies go), then the world goes.
     // The stored defaults stay; queued events wait for the next step.
     void Destroy();
@@ -121,11 +115,13 @@ public:
     static const CVector& GetGravity();
     static void SetGravity(const CVector& gravity);
 
-    // Draws the collision outlines of flagged entities into the line sink
-    // after the scene of the owner's graphics engine; on only while the
+    // Draws the collision outlines of flagged entities after the scenes of
+    // the graphics engine whose drawers Init was given; on only while the
     // world exists. OnStop switches it off.
     void EnableDebugDrawing(bool on);
-    bool OnEvent(const Graphics::Multicast::CEvtGraphicsDrawPostScene& event) override;
+    bool IsDebugDrawing() const { return m_debugDrawing; }
+    // The outlines of this scene, while debug drawing is on.
+    void DrawDebug(Misc::World::ILineSink& lines) override;
 
     // Physics types (PhysicsEngineTypes.cpp). Without a world, CreateType,
     // DeleteType and DeleteAllTypes do nothing (CreateType answers false).
@@ -314,8 +310,11 @@ private:
     static void ContactEnd(const NewtonMaterial* material);
 
     NewtonWorld* m_world = nullptr;
+    // The drawers of the graphics engine the outlines go to, and where they
+    // go while DrawDebug walks the bodies.
+    Misc::World::CDebugDrawerRegistration m_debugDrawers{*this};
+    bool m_debugDrawing = false;
     Misc::World::ILineSink* m_debugLines = nullptr;
-    const Graphics::CGraphicsEngine* m_drawingEngine = nullptr;
     float m_minMass = 0.0f;
     float m_maxMass = 1000.0f;
     float m_staticFriction = 0.6f;

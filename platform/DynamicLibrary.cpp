@@ -71,6 +71,27 @@ void* CDynamicLibrary::GetSymbol(const char* name)
     return symbol;
 }
 
+void* OpenForGood(const std::string& path, bool global, std::string& error)
+{
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
+    error = library == nullptr ? LastError("") : std::string();
+    return library;
+}
+
+void* FindSymbol(void* library, const char* name, std::string& error)
+{
+    ::dlerror(); // a symbol's value may legitimately be null: clear first
+    void* symbol = ::dlsym(library, name);
+    error = symbol == nullptr ? LastError("") : std::string();
+    return symbol;
+}
+
+const void* LoadedFileOf(const void* address)
+{
+    Dl_info info{};
+    return address != nullptr && ::dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
 bool KeepLoadedToTheEnd(const std::string& name)
 {
     // Already loaded, so this takes a reference and marks the library to

@@ -33,6 +33,19 @@ private:
     std::string m_error;
 };
 
+// Loads a library for the rest of the process (it is never closed), its
+// names bound now; global makes them serve the libraries loaded after it.
+// Null on failure, with the system's description in error (empty when it
+// gives none).
+void* OpenForGood(const std::string& path, bool global, std::string& error);
+// The address of the exported symbol of a library opened for good; null
+// when it has none, with the system's description in error (empty when it
+// gives none).
+void* FindSymbol(void* library, const char* name, std::string& error);
+// The base address of the loaded file (program or library) that holds the
+// address; null when none does.
+const void* LoadedFileOf(const void* address);
+
 // Keeps the library of that file name in the process to its end when it is
 // loaded now (by anyone); false when it is not loaded.
 bool KeepLoadedToTheEnd(const std::string& name);

@@ -40,7 +40,10 @@ RULES=(
     "physics            core/app core/world core/io core/foundation core/events physics/newton platform"
     "sound              core/app core/world core/io core/foundation core/events platform"
     "world              core/app core/world core/io core/foundation core/events graphics physics sound platform"
-    "script_api         core graphics gui physics sound world platform"
+    "script_api         script_api/core core graphics gui physics sound world platform"
+    # The floor the script interfaces stand on: it knows none of them (the
+    # list of every interface is script_api's own, at its top).
+    "script_api/core    core graphics gui physics sound world platform"
     "lenscart           core/app core/world core/events core/foundation script_api graphics gui physics"
     "editlaunch         core/foundation platform"
     "app                *"
@@ -67,12 +70,14 @@ TEST_RULES=(
     "sound              graphics"
     "physics            graphics"
     "lenscart           core/script world"
+    "script_api/core    script_api"
 )
 
-# Headers of the operating system (POSIX, Linux, X11 and XCB): only our OS layer
-# and the script runtime layer include them.
-SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo)\.h$|^(sys|X11|xcb|linux|asm|netinet|arpa|net)/'
-SYSTEM_LAYERS=("platform" "core/script/lua")
+# Headers of the operating system (POSIX, Linux, X11 and XCB) and of the C
+# library's own extensions (malloc.h; locale.h, whose standard part
+# <clocale> gives, for the thread locales): only our OS layer includes them.
+SYSTEM_HEADERS='^(unistd|fcntl|dirent|dlfcn|pthread|spawn|poll|termios|pwd|grp|semaphore|syslog|glob|fnmatch|wordexp|libgen|utime|sched|link|netdb|ifaddrs|ftw|fts|mqueue|aio|langinfo|ucontext|execinfo|malloc|locale)\.h$|^(sys|X11|xcb|linux|asm|netinet|arpa|net)/'
+SYSTEM_LAYERS=("platform")
 
 # Irrlicht's headers: core/ stays free of them (irrlicht/ adapts the
 # engine's types to Irrlicht's).

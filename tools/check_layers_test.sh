@@ -8,9 +8,9 @@ trap 'rm -rf "$tree"' EXIT
 
 put() { mkdir -p "$(dirname "$tree/$1")"; printf '%b' "$2" >"$tree/$1"; }
 
-# Clean: allowed directions, OS headers in the OS layers, local includes.
+# Clean: allowed directions, OS headers in the OS layer, local includes.
 put platform/Clock.cpp '#include "platform/Clock.h"\n#include <unistd.h>\n'
-put core/script/lua/State.cpp '#include <dlfcn.h>\n#include "core/foundation/Text.h"\n'
+put core/script/lua/State.cpp '#include <clocale>\n#include "core/foundation/Text.h"\n'
 put core/foundation/Text.cpp '#include "Text.h"\n#include "platform/Clock.h"\n#include <string>\n'
 put app/main.cpp '#include "graphics/engine/Engine.h"\n#include "core/app/App.h"\n'
 put gui/Manager.cpp '#include "irrlicht/Gate.h"\n#include "core/app/App.h"\n'
@@ -21,6 +21,8 @@ put gui/layout/Writer.cpp '#include "gui/elements/Button.h"\n'
 put tests/gui/layout/WriterTest.cpp '#include "gui/manager/Manager.h"\n#include "graphics/engine/EngineSupport.h"\n'
 put sound/Part.cpp '#include "core/world/EngineLink.h"\n#include "core/io/Archive.h"\n'
 put irrlicht/FileAdapter.cpp '#include "core/io/File.h"\n#include <IReadFile.h>\n#include <vector3d.h>\n'
+put script_api/Interfaces.cpp '#include "script_api/core/Value.h"\n#include "script_api/world/World.h"\n'
+put script_api/world/World.cpp '#include "script_api/core/Value.h"\n'
 if ! out="$(bash "$checker" "$tree" 2>&1)"; then
     echo "a clean tree failed:"
     echo "$out"
@@ -45,6 +47,10 @@ put lenscart/Cart.cpp '#include "script_api/Binding.h"\n#include "sound/Mixer.h"
 put core/io/Stream.cpp '#include <string>\n#include <IReadFile.h>\n'
 put core/foundation/Box.h '#include <vector>\n#include <vector3d.h>\n'
 put tests/gui/elements/ButtonTest.cpp '#include "sound/Mixer.h"\n#include "world/World.h"\n'
+put script_api/core/Value.cpp '#include "script_api/core/Value.h"\n#include "script_api/world/World.h"\n'
+put core/script/lua/Load.cpp '#include <string>\n#include <dlfcn.h>\n'
+put world/Release.cpp '#include <cstddef>\n#include <malloc.h>\n'
+put core/foundation/Number.h '#include <locale.h>\n'
 if out="$(bash "$checker" "$tree" 2>&1)"; then
     echo "a tree with offences passed:"
     echo "$out"
@@ -69,7 +75,11 @@ for expected in \
     "core/io/Stream.cpp:2: <IReadFile.h> is Irrlicht's, which core/io does not include" \
     "core/foundation/Box.h:2: <vector3d.h> is Irrlicht's, which core/foundation does not include" \
     'tests/gui/elements/ButtonTest.cpp:2: tests/gui/elements may not include world' \
-    'check_layers: 17 include(s) break the layers'; do
+    'script_api/core/Value.cpp:2: script_api/core may not include script_api' \
+    'core/script/lua/Load.cpp:2: <dlfcn.h> belongs under platform/' \
+    'world/Release.cpp:2: <malloc.h> belongs under platform/' \
+    'core/foundation/Number.h:1: <locale.h> belongs under platform/' \
+    'check_layers: 21 include(s) break the layers'; do
     if ! grep -qF -- "$expected" <<<"$out"; then
         echo "missing: $expected"
         status=1

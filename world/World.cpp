@@ -6,8 +6,8 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "platform/Heap.h"
 #include "sound/SoundEngine.h"
-#include "world/BulkRelease.h"
 #include "world/ManagedCamera.h"
 #include "world/Sky.h"
 #include "world/WorldData.h"
@@ -105,7 +105,7 @@ bool CWorld::Save(const std::wstring& folder, const std::wstring& file, const st
 
 void CWorld::Unload()
 {
-    const CBulkRelease release;
+    const Platform::CBulkRelease release;
     CMulticast<Kind::WorldUnload>::Publish({this, m_data->GetPath()});
     const auto engines = m_data->GetEngines();
     CPhysicsEngine* physics =

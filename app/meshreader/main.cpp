@@ -15,13 +15,13 @@
 #include "irrlicht/MeshWire.h"
 #include "irrlicht/ModelFormats.h"
 #include "platform/Confinement.h"
+#include "platform/Heap.h"
 #include "platform/SharedMemory.h"
 
 #include <irrlicht.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -167,11 +167,8 @@ int main(int argc, char** argv)
     // The engine's process id: the reader ends with it.
     if (argc != 2 || !Platform::EndWithParent(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10))))
         return 4;
-    // One model after another allocates and frees the same large blocks:
-    // kept in the heap, they are not handed back to the system and faulted
-    // in again for every model.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    // One model after another allocates and frees the same large blocks.
+    Platform::KeepLargeBlocksInHeap();
     SIrrlichtCreationParameters creation;
     creation.DriverType = video::EDT_NULL;
     creation.LoggingLevel = ELL_NONE;

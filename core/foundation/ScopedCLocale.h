@@ -1,7 +1,5 @@
 #pragma once
 
-#include <locale.h>
-
 namespace Misc::Text
 {
 
@@ -18,7 +16,8 @@ public:
     CScopedCLocale& operator=(const CScopedCLocale&) = delete;
 
 private:
-    locale_t m_previous = static_cast<locale_t>(nullptr);
+    // The thread's locale before (Platform::UseCLocaleOnThisThread).
+    void* m_previous;
 };
 
 } // namespace Misc::Text

@@ -90,6 +90,18 @@ int CTextFileReader::DecodeUtf8At(size_t& at)
     return static_cast<int>(code);
 }
 
+int CTextFileReader::DecodePastCarriageReturns(size_t& at)
+{
+    int c = DecodeAt(at);
+    while (c == kCarriageReturn)
+    {
+        m_pos += at;
+        at = 0;
+        c = DecodeAt(at);
+    }
+    return c;
+}
+
 int CTextFileReader::GetDecoded()
 {
     size_t at = 0;
@@ -115,17 +127,11 @@ int CTextFileReader::PeekDecoded(int offset)
         if (i == offset)
             return ascii;
     }
+    // The carriage returns at the read position go now, so that a caller
+    // that peeks and then reads a token starts at the character it saw and
+    // always moves on.
     size_t at = 0;
-    int c = DecodeAt(at);
-    // No read ever returns a carriage return, so the ones at the read
-    // position go now: a caller that peeks and then reads a token starts at
-    // the character it saw and always moves on.
-    while (c == kCarriageReturn)
-    {
-        m_pos += at;
-        at = 0;
-        c = DecodeAt(at);
-    }
+    int c = DecodePastCarriageReturns(at);
     for (int i = 0; i < offset && c >= 0; ++i)
     {
         do
@@ -190,16 +196,10 @@ int CTextFileReader::ReadToken(std::wstring& token, unsigned int codePage, std::
         for (const wchar_t c : delimiters)
             mark(static_cast<uint32_t>(c));
     }
-    size_t at = 0;
-    int c = DecodeAt(at);
     // Carriage returns before the token are passed over, never taken for
     // the blank that ends it.
-    while (c == kCarriageReturn)
-    {
-        m_pos += at;
-        at = 0;
-        c = DecodeAt(at);
-    }
+    size_t at = 0;
+    int c = DecodePastCarriageReturns(at);
     const bool atEnd = c < 0;
     for (;;)
     {

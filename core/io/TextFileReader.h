@@ -139,6 +139,9 @@ private:
         const uint8_t byte = m_buffer[m_pos + at];
         return byte < 0x80 ? byte : -1;
     }
+    // DecodeAt(at) from the read position, `at` being 0, after the carriage
+    // returns there go for good: no read ever returns one.
+    int DecodePastCarriageReturns(size_t& at);
     // Get, Peek and GetAny through the decoder.
     int GetDecoded();
     int PeekDecoded(int offset);

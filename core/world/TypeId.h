@@ -40,8 +40,9 @@ enum class EKindSolidity : uint8_t
     PartsOwn,
 };
 
-// The fixed orders in which code walks the kinds; each is a rank column of
-// the kind table. A kind without a rank in an order is not walked in it.
+// The fixed orders in which code walks the kinds; each is a list of kinds
+// (KindOrders below), from which a rank column of the kind table is
+// derived. A kind without a rank in an order is not walked in it.
 enum class EKindOrder : uint8_t
 {
     // The world's collections as its members: the order they are built in
@@ -82,28 +83,99 @@ struct SKind
     constexpr int8_t RankIn(EKindOrder order) const { return ranks[static_cast<size_t>(order)]; }
 };
 
-// Every kind, by id. The ranks are in the order of EKindOrder: Members,
-// GroupSearch, FileSections, Clear, ScriptBlocks, Scene, Engines ("no":
-// not walked in that order). The sky is a part of the world's own, in no
-// collection.
+// Every fixed order as the list of its kinds, the first walked first; a kind
+// not listed is not walked in that order. The ranks of the kind table below
+// are derived from these lists.
+namespace KindOrders
+{
+// clang-format off
+inline constexpr uint32_t kMembers[] = {
+    kTypeIdCursor, kTypeIdCamera, kTypeIdLight, kTypeIdParticleSystem, kTypeIdWaypoint, kTypeIdTrigger,
+    kTypeIdBillboard, kTypeIdWater, kTypeIdTerrain, kTypeIdUnit, kTypeIdAgent};
+inline constexpr uint32_t kGroupSearch[] = {
+    kTypeIdCursor, kTypeIdUnit, kTypeIdCamera, kTypeIdAgent, kTypeIdLight, kTypeIdParticleSystem,
+    kTypeIdWaypoint, kTypeIdTrigger, kTypeIdBillboard, kTypeIdWater, kTypeIdTerrain};
+inline constexpr uint32_t kFileSections[] = {
+    kTypeIdCursor, kTypeIdCamera, kTypeIdLight, kTypeIdParticleSystem, kTypeIdUnit, kTypeIdBillboard,
+    kTypeIdWater, kTypeIdTerrain, kTypeIdWaypoint, kTypeIdTrigger, kTypeIdAgent};
+inline constexpr uint32_t kClear[] = {
+    kTypeIdCursor, kTypeIdUnit, kTypeIdAgent, kTypeIdLight, kTypeIdParticleSystem, kTypeIdCamera,
+    kTypeIdWaypoint, kTypeIdTrigger, kTypeIdBillboard, kTypeIdWater, kTypeIdTerrain};
+inline constexpr uint32_t kScriptBlocks[] = {
+    kTypeIdCursor, kTypeIdCamera, kTypeIdLight, kTypeIdTrigger, kTypeIdUnit, kTypeIdBillboard, kTypeIdWater,
+    kTypeIdTerrain, kTypeIdAgent, kTypeIdParticleSystem, kTypeIdWaypoint};
+inline constexpr uint32_t kScene[] = {
+    kTypeIdParticleSystem, kTypeIdUnit, kTypeIdBillboard, kTypeIdWater, kTypeIdTerrain, kTypeIdAgent,
+    kTypeIdWaypoint};
+inline constexpr uint32_t kEngines[] = {
+    kTypeIdParticleSystem, kTypeIdUnit, kTypeIdBillboard, kTypeIdWater, kTypeIdTerrain, kTypeIdAgent,
+    kTypeIdWaypoint, kTypeIdLight, kTypeIdTrigger, kTypeIdCamera, kTypeIdCursor};
+// clang-format on
+
+// One order's list.
+struct SList
+{
+    const uint32_t* ids;
+    size_t count;
+};
+template <size_t N> constexpr SList ListOf(const uint32_t (&ids)[N])
+{
+    return SList{ids, N};
+}
+
+// Indexed by EKindOrder.
+inline constexpr SList kLists[] = {ListOf(kMembers), ListOf(kGroupSearch),  ListOf(kFileSections),
+                                   ListOf(kClear),   ListOf(kScriptBlocks), ListOf(kScene),
+                                   ListOf(kEngines)};
+static_assert(sizeof(kLists) / sizeof(kLists[0]) == static_cast<size_t>(EKindOrder::Count),
+              "a list for every order");
+} // namespace KindOrders
+
+// The kinds an order walks, the first walked first.
+constexpr KindOrders::SList KindOrderList(EKindOrder order)
+{
+    return KindOrders::kLists[static_cast<size_t>(order)];
+}
+
+// Every kind, by id, with its place in every order. The sky is a part of
+// the world's own, in no collection and no order.
 namespace KindTable
 {
 using S = EKindSolidity;
-constexpr int8_t no = kNoRank;
+
+// The row, with the kind's rank in every order: its place in the order's
+// list, kNoRank where the list does not hold it.
+constexpr SKind Row(uint32_t typeId, const char* stem, const char* plural, const char* block,
+                    const char* typeTag, EKindSolidity solidity)
+{
+    SKind row{typeId, stem, plural, block, typeTag, solidity, {}};
+    for (size_t order = 0; order < static_cast<size_t>(EKindOrder::Count); ++order)
+    {
+        const KindOrders::SList list = KindOrderList(static_cast<EKindOrder>(order));
+        row.ranks[order] = kNoRank;
+        for (size_t place = 0; place < list.count; ++place)
+        {
+            if (list.ids[place] == typeId)
+                row.ranks[order] = static_cast<int8_t>(place);
+        }
+    }
+    return row;
+}
+
 // clang-format off
 inline constexpr SKind kRows[] = {
-    {kTypeIdAgent,          "Agent",         "Agents",         "Agent{",         "KVOAGENT",         S::Solid,    {10,  3, 10,  2,  8,  5,  5}},
-    {kTypeIdUnit,           "Unit",          "Units",          "Unit{",          "KVOUNIT",          S::Solid,    { 9,  1,  4,  1,  4,  1,  1}},
-    {kTypeIdParticleSystem, "ParticleSystem","ParticleSystems","ParticleSystem{","KVOPARTICLESYSTEM",S::Solid,    { 3,  5,  3,  4,  9,  0,  0}},
-    {kTypeIdLight,          "Light",         "Lights",         "Light{",         "KVOLIGHT",         S::Open,     { 2,  4,  2,  3,  2, no,  7}},
-    {kTypeIdWaypoint,       "Waypoint",      "Waypoints",      "Waypoint{",      "KVOWAYPOINT",      S::Open,     { 4,  6,  8,  6, 10,  6,  6}},
-    {kTypeIdTrigger,        "Trigger",       "Triggers",       "Trigger{",       "KVOTRIGGER",       S::Open,     { 5,  7,  9,  7,  3, no,  8}},
-    {kTypeIdBillboard,      "Billboard",     "Billboards",     "Billboard{",     "KVOBILLBOARD",     S::Solid,    { 6,  8,  5,  8,  5,  2,  2}},
-    {kTypeIdSky,            "Sky",           "Skies",          "Sky{",           "KVOSKY",           S::PartsOwn, {no, no, no, no, no, no, no}},
-    {kTypeIdTerrain,        "Terrain",       "Terrains",       "Terrain{",       "KVOTERRAIN",       S::Solid,    { 8, 10,  7, 10,  7,  4,  4}},
-    {kTypeIdWater,          "Water",         "Waters",         "Water{",         "KVOWATER",         S::Solid,    { 7,  9,  6,  9,  6,  3,  3}},
-    {kTypeIdCamera,         "Camera",        "Cameras",        "Camera{",        "KVOCAMERA",        S::Open,     { 1,  2,  1,  5,  1, no,  9}},
-    {kTypeIdCursor,         "Cursor",        "Cursors",        "Cursor{",        "KVOCURSOR",        S::Open,     { 0,  0,  0,  0,  0, no, 10}},
+    Row(kTypeIdAgent,          "Agent",         "Agents",         "Agent{",         "KVOAGENT",         S::Solid),
+    Row(kTypeIdUnit,           "Unit",          "Units",          "Unit{",          "KVOUNIT",          S::Solid),
+    Row(kTypeIdParticleSystem, "ParticleSystem","ParticleSystems","ParticleSystem{","KVOPARTICLESYSTEM",S::Solid),
+    Row(kTypeIdLight,          "Light",         "Lights",         "Light{",         "KVOLIGHT",         S::Open),
+    Row(kTypeIdWaypoint,       "Waypoint",      "Waypoints",      "Waypoint{",      "KVOWAYPOINT",      S::Open),
+    Row(kTypeIdTrigger,        "Trigger",       "Triggers",       "Trigger{",       "KVOTRIGGER",       S::Open),
+    Row(kTypeIdBillboard,      "Billboard",     "Billboards",     "Billboard{",     "KVOBILLBOARD",     S::Solid),
+    Row(kTypeIdSky,            "Sky",           "Skies",          "Sky{",           "KVOSKY",           S::PartsOwn),
+    Row(kTypeIdTerrain,        "Terrain",       "Terrains",       "Terrain{",       "KVOTERRAIN",       S::Solid),
+    Row(kTypeIdWater,          "Water",         "Waters",         "Water{",         "KVOWATER",         S::Solid),
+    Row(kTypeIdCamera,         "Camera",        "Cameras",        "Camera{",        "KVOCAMERA",        S::Open),
+    Row(kTypeIdCursor,         "Cursor",        "Cursors",        "Cursor{",        "KVOCURSOR",        S::Open),
 };
 // clang-format on
 } // namespace KindTable
@@ -167,10 +239,13 @@ template <EKindOrder Order> constexpr std::array<uint32_t, CountInOrder(Order)> 
     return ids;
 }
 
-// True when the order's ranks are 0 to its count less one, each once.
+// True when the order's list holds kinds of the table only, each once: its
+// ranks are 0 to its count less one, each once.
 constexpr bool IsWholeOrder(EKindOrder order)
 {
     const size_t count = CountInOrder(order);
+    if (count != KindOrderList(order).count)
+        return false;
     for (size_t rank = 0; rank < count; ++rank)
     {
         size_t holders = 0;
@@ -191,7 +266,7 @@ constexpr bool AreWholeOrders()
     }
     return true;
 }
-static_assert(AreWholeOrders(), "every order ranks its kinds 0, 1, 2, ... once each");
+static_assert(AreWholeOrders(), "every order lists kinds of the table, each once");
 
 constexpr uint32_t AllKindIds()
 {

@@ -449,6 +449,7 @@ void CGraphicsEngine::CameraPass(IrrlichtDevice* device, IFrameCamera* camera)
     CMulticast<Graphics::Multicast::CEvtGraphicsDrawPreScene>::Publish({this});
     scene->drawAll();
     CMulticast<Graphics::Multicast::CEvtGraphicsDrawPostScene>::Publish({this});
+    m_debugDrawers.DrawAll(*this);
 }
 
 void CGraphicsEngine::GuiPass(IrrlichtDevice* device)

@@ -8,6 +8,7 @@
 #include "core/foundation/Rect.h"
 #include "core/foundation/Vector.h"
 #include "core/io/Serializable.h"
+#include "core/world/DebugDrawers.h"
 #include "core/world/EngineLink.h"
 #include "graphics/engine/AnimationEndQueue.h"
 #include "graphics/engine/FrameEntity.h"
@@ -91,7 +92,8 @@ using CGraphicsParts = Misc::World::CEngineParts<CGraphicsEngine>;
 //
 // A frame publishes, for each camera pass (the active camera, then each
 // secondary camera), DrawPreScene, draws the scene and publishes
-// DrawPostScene; then DrawPreGui, the GUI, DrawPostGui; a frame drawn by the
+// DrawPostScene, then has the debug drawers registered with it draw their
+// outlines; then DrawPreGui, the GUI, DrawPostGui; a frame drawn by the
 // loop's step ends with TickGraphics. No event precedes the first scene pass.
 //
 // Without a device (before Init, after Destroy, or after the user closed the
@@ -378,6 +380,8 @@ public:
     irr::IrrlichtDevice* GetDevice() const { return m_device; }
     GUI::CGuiManager* GetGuiManager() const { return m_guiManager.get(); }
     CGraphicsEngineEventHandler* GetEventHandler() const { return m_eventHandler.get(); }
+    // What draws outlines over each scene pass, into this engine's lines.
+    Misc::World::CDebugDrawers& GetDebugDrawers() { return m_debugDrawers; }
     // The name given to the last successful Init; "" before.
     const std::string& GetDriverName() const { return m_driverName; }
     // The screen size in pixels: 640 by 480 until a device gives its own.
@@ -741,6 +745,7 @@ private:
     std::set<IFrameEntity*> m_pendingNodeUpdates;
     std::set<IFrameEntity*> m_autoAnimatedEntities;
     CAnimationEndQueue m_animationEnds{*this};
+    Misc::World::CDebugDrawers m_debugDrawers;
     std::unique_ptr<CTextureLocks> m_textureLocks;
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;

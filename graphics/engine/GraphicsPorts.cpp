@@ -21,4 +21,9 @@ CGraphicsEngine* GraphicsEngineOf(const Simulation::CSimulationManager& manager)
     return manager.GetPart<CGraphicsEngine>();
 }
 
+Misc::World::CDebugDrawers* DebugDrawersOf(CGraphicsEngine* engine)
+{
+    return engine != nullptr ? &engine->GetDebugDrawers() : nullptr;
+}
+
 } // namespace Graphics

@@ -18,6 +18,11 @@ namespace Simulation
 class CSimulationManager;
 }
 
+namespace Misc::World
+{
+class CDebugDrawers;
+}
+
 namespace Graphics
 {
 
@@ -63,8 +68,11 @@ IWorldGraphics* WorldGraphicsOf(CGraphicsEngine* engine);
 // The graphics engine the manager adopted, through its world face; null
 // when it has none.
 IWorldGraphics* WorldGraphicsOf(const Simulation::CSimulationManager& manager);
-// The graphics engine the manager adopted, for code that only compares it
-// with the engine of a draw event; null when it has none.
+// The graphics engine the manager adopted, for code that only hands it on;
+// null when it has none.
 CGraphicsEngine* GraphicsEngineOf(const Simulation::CSimulationManager& manager);
+// The debug drawers of the engine, which draw after each of its scene
+// passes; null for null.
+Misc::World::CDebugDrawers* DebugDrawersOf(CGraphicsEngine* engine);
 
 } // namespace Graphics

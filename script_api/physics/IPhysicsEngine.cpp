@@ -47,10 +47,9 @@ bool init(LuaState*, int32_t solverModel, int32_t frictionModel, float staticFri
 {
     CScopedLock lock(StartUpLock());
     // The outlines go to the graphics engine of the same engine object.
-    Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(GetScriptEngine());
     return Engine().Init(solverModel, frictionModel, staticFriction, dynamicFriction, elasticity, minMass,
                          maxMass, optimiseTreeCollisions, frameRate, !quiet,
-                         Graphics::WorldGraphicsOf(graphics), graphics);
+                         Graphics::DebugDrawersOf(Graphics::GraphicsEngineOf(GetScriptEngine())));
 }
 
 void destroy(LuaState*)

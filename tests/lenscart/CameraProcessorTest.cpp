@@ -236,8 +236,21 @@ TEST_F(CameraProcessorTest, ACameraThatGoesAwayIsNotMoved)
     processor.Start(kCameraId, 0);
     Key(CCameraProcessor::kMoveForward, true);
     world.camera.reset();
+    // Due ticks without the camera move nothing (the sanitizer build sees
+    // any use of the one gone); the control keeps its camera's id, its
+    // mode, and its time.
     Tick(1000, 0);
-    Tick(1000, 1000);
+    Tick(2000, 1000);
+    EXPECT_EQ(processor.GetCameraId(), kCameraId);
+    EXPECT_FALSE(processor.IsPhysicsMode());
+    // A camera that comes under the id is flown from the tick before the
+    // last (1000), as the control's time went on: 2 s at 10 units per
+    // second.
+    world.camera = std::make_unique<Camera>();
+    world.camera->SetId(kCameraId);
+    world.camera->SetLookAt(CVector(0, 0, 10));
+    Tick(3000, 2000);
+    EXPECT_FLOAT_EQ(world.camera->GetPosition().z, 20.0f);
 }
 
 TEST_F(CameraProcessorTest, TheCameraFlownIsTheOneItsIdFindsOnEachTick)

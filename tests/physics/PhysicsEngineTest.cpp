@@ -14,6 +14,7 @@
 #include "support/TestFolder.h"
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -280,29 +281,31 @@ TEST(PhysicsEngineDrawingTest, FlaggedBodiesDrawAfterTheirOwnGraphicsEnginesScen
     ASSERT_TRUE(graphics->Init("NULL", 320, 240, false, 16, false, false, false, 60, 0, 0, -1, -1, true));
     CPhysicalTestEntity entity;
     entity.SetMass(1.0f);
-    // Without a world there is nothing to draw: no subscription.
+    // Without a world there is nothing to draw.
     entity.SetFlags(CPhysicsEngine::kDebugDrawFlag);
-    EXPECT_FALSE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
+    EXPECT_FALSE(engine->IsDebugDrawing());
 
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, graphics, graphics));
+    ASSERT_TRUE(
+        engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, &graphics->GetDebugDrawers()));
+    // It draws after the scenes of its own graphics engine, no other's.
+    EXPECT_TRUE(graphics->GetDebugDrawers().Holds(*engine));
+    Graphics::CGraphicsEngine other(nullptr);
+    EXPECT_FALSE(other.GetDebugDrawers().Holds(*engine));
     engine->AddEntity(&entity);
     entity.SetFlags(0);
-    EXPECT_FALSE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
+    EXPECT_FALSE(engine->IsDebugDrawing());
     entity.SetFlags(CPhysicsEngine::kDebugDrawFlag | 1);
-    EXPECT_TRUE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
-    EXPECT_TRUE(engine->OnEvent(Graphics::Multicast::CEvtGraphicsDrawPostScene{graphics}));
-    Graphics::CGraphicsEngine other(nullptr);
-    EXPECT_FALSE(engine->OnEvent(Graphics::Multicast::CEvtGraphicsDrawPostScene{&other}));
+    EXPECT_TRUE(engine->IsDebugDrawing());
     graphics->Step(); // a frame: the outlines draw after its scene
     // Only the loop's stop switches it off.
     entity.SetFlags(0);
-    EXPECT_TRUE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
+    EXPECT_TRUE(engine->IsDebugDrawing());
     engine->OnStop();
-    EXPECT_FALSE(CMulticast<Kind::DrawPostScene>::IsSubscribed(engine));
+    EXPECT_FALSE(engine->IsDebugDrawing());
     engine->RemoveEntity(&entity);
 }
 
-TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
+TEST(PhysicsEngineDrawingTest, OutlinesGoToTheDrawersOfInitUntilDestroy)
 {
     struct CLineRecorder : Misc::World::ILineSink
     {
@@ -315,10 +318,10 @@ TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
         }
     };
     Simulation::CSimulationManager manager(Halvane::AddEngineParts);
-    auto* graphics = manager.GetPart<Graphics::CGraphicsEngine>();
     auto* engine = manager.GetPart<CPhysicsEngine>();
+    Misc::World::CDebugDrawers drawers;
     CLineRecorder recorder;
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, &recorder, graphics));
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, &drawers));
     CPhysicalTestEntity flagged;
     CPhysicalTestEntity plain;
     plain.SetPosition(CVector(10.0f, 0.0f, 0.0f));
@@ -328,20 +331,28 @@ TEST(PhysicsEngineDrawingTest, OutlinesGoToTheSinkOfInitUntilDestroy)
         engine->AddEntity(entity);
     }
     flagged.SetFlags(CPhysicsEngine::kDebugDrawFlag);
-    EXPECT_TRUE(engine->OnEvent(Graphics::Multicast::CEvtGraphicsDrawPostScene{graphics}));
+    drawers.DrawAll(recorder);
     // The flagged unit box alone, all twelve edges of its six faces at least.
     EXPECT_GE(recorder.ends.size(), 2u * 12u);
     for (const CVector& end : recorder.ends)
         EXPECT_LE(std::fabs(end.x), 0.5f + 1e-3f) << end.x;
 
-    // Destroy lets go of the sink: a world made again without one draws
-    // nothing in the same engine's scenes.
+    // Destroy leaves the drawers: a world made again without them draws
+    // nothing in their scenes.
     engine->Destroy();
+    EXPECT_EQ(drawers.GetCount(), 0u);
     recorder.ends.clear();
-    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, nullptr, graphics));
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, nullptr));
     engine->AddEntity(&flagged);
     flagged.SetFlags(CPhysicsEngine::kDebugDrawFlag);
-    EXPECT_TRUE(engine->OnEvent(Graphics::Multicast::CEvtGraphicsDrawPostScene{graphics}));
+    EXPECT_TRUE(engine->IsDebugDrawing());
+    drawers.DrawAll(recorder);
     EXPECT_TRUE(recorder.ends.empty());
     engine->RemoveEntity(&flagged);
+
+    // Drawers that go before the engine leave it nothing to reach.
+    auto going = std::make_unique<Misc::World::CDebugDrawers>();
+    ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 60, true, going.get()));
+    going.reset();
+    engine->Destroy();
 }

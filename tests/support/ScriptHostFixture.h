@@ -4,7 +4,7 @@
 #include "core/script/ScriptState.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
-#include "script_api/core/ScriptInterfaces.h"
+#include "script_api/ScriptInterfaces.h"
 #include "support/LuaTestState.h"
 #include "support/TestFolder.h"
 

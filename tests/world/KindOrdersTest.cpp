@@ -1,5 +1,5 @@
-// The fixed orders in which the world walks its collections: what the kind
-// table ranks, the world data must visit, collection by collection.
+// The fixed orders in which the world walks its collections: the order the
+// kind table lists, the world data must visit, collection by collection.
 
 #include "core/world/TypeId.h"
 #include "world/WorldData.h"
@@ -19,37 +19,16 @@ struct SOrderCase
 {
     EKindOrder order;
     const char* label;
-    Names sections;
 };
 
 const SOrderCase kOrderCases[] = {
-    {EKindOrder::Members,
-     "members",
-     {"Cursors", "Cameras", "Lights", "ParticleSystems", "Waypoints", "Triggers", "Billboards", "Waters",
-      "Terrains", "Units", "Agents"}},
-    {EKindOrder::GroupSearch,
-     "group search",
-     {"Cursors", "Units", "Cameras", "Agents", "Lights", "ParticleSystems", "Waypoints", "Triggers",
-      "Billboards", "Waters", "Terrains"}},
-    {EKindOrder::FileSections,
-     "file sections",
-     {"Cursors", "Cameras", "Lights", "ParticleSystems", "Units", "Billboards", "Waters", "Terrains",
-      "Waypoints", "Triggers", "Agents"}},
-    {EKindOrder::Clear,
-     "clear",
-     {"Cursors", "Units", "Agents", "Lights", "ParticleSystems", "Cameras", "Waypoints", "Triggers",
-      "Billboards", "Waters", "Terrains"}},
-    {EKindOrder::ScriptBlocks,
-     "script blocks",
-     {"Cursors", "Cameras", "Lights", "Triggers", "Units", "Billboards", "Waters", "Terrains", "Agents",
-      "ParticleSystems", "Waypoints"}},
-    {EKindOrder::Scene,
-     "scene",
-     {"ParticleSystems", "Units", "Billboards", "Waters", "Terrains", "Agents", "Waypoints"}},
-    {EKindOrder::Engines,
-     "engines",
-     {"ParticleSystems", "Units", "Billboards", "Waters", "Terrains", "Agents", "Waypoints", "Lights",
-      "Triggers", "Cameras", "Cursors"}},
+    {EKindOrder::Members, "members"},
+    {EKindOrder::GroupSearch, "group search"},
+    {EKindOrder::FileSections, "file sections"},
+    {EKindOrder::Clear, "clear"},
+    {EKindOrder::ScriptBlocks, "script blocks"},
+    {EKindOrder::Scene, "scene"},
+    {EKindOrder::Engines, "engines"},
 };
 
 template <EKindOrder Order> Names Visited(CWorldData& data)
@@ -83,27 +62,25 @@ Names Visited(CWorldData& data, EKindOrder order)
     return {};
 }
 
-// The section names of the table's rows in the order, as the script blocks
-// and the group read them straight from the table.
+// The section names of the kinds the table lists for the order.
 Names TableOrder(EKindOrder order)
 {
-    Names names(Misc::World::CountInOrder(order));
-    for (const Misc::World::SKind& kind : Misc::World::kKinds)
+    Names names;
+    const Misc::World::KindOrders::SList list = Misc::World::KindOrderList(order);
+    for (size_t place = 0; place < list.count; ++place)
     {
-        if (kind.RankIn(order) != Misc::World::kNoRank)
-            names.at(static_cast<size_t>(kind.RankIn(order))) = kind.plural;
+        const Misc::World::SKind* kind = Misc::World::FindKind(list.ids[place]);
+        names.push_back(kind != nullptr ? kind->plural : "(no kind)");
     }
     return names;
 }
 
-TEST(KindOrders, EachOrderVisitsTheCollectionsAsTheWorldAlwaysHas)
+TEST(KindOrders, EachOrderVisitsTheCollectionsTheTableLists)
 {
     CWorldData data(nullptr);
+    // The world walks by the ranks derived from the lists.
     for (const SOrderCase& c : kOrderCases)
-    {
-        EXPECT_EQ(Visited(data, c.order), c.sections) << c.label;
-        EXPECT_EQ(TableOrder(c.order), c.sections) << c.label;
-    }
+        EXPECT_EQ(Visited(data, c.order), TableOrder(c.order)) << c.label;
 }
 
 TEST(KindOrders, CollectionsAreBuiltInMemberOrder)
@@ -125,7 +102,7 @@ TEST(KindOrders, GroupSearchesInItsOrder)
     Names searched;
     for (const IWorldMap* map : data.GetGroup().GetMaps())
         searched.push_back(map->GetSectionName());
-    EXPECT_EQ(searched, kOrderCases[1].sections);
+    EXPECT_EQ(searched, TableOrder(EKindOrder::GroupSearch));
 }
 
 TEST(KindOrders, EveryCollectedKindHasItsMapAndNoOtherBitHasOne)

@@ -1,8 +1,7 @@
 #include "core/script/lua/SafeLoad.h"
 
 #include "core/script/lua/ScriptCallDepth.h"
-
-#include <dlfcn.h>
+#include "platform/DynamicLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -267,32 +266,28 @@ enum class EOpened
     kRefused,    // the message is on top
 };
 
-// The base address of the loaded object that holds the address.
-const void* ObjectOf(const void* address)
-{
-    Dl_info info;
-    return address != nullptr && dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
-}
+using Platform::LoadedFileOf;
 
 bool IsInScriptRuntime(const void* address)
 {
-    const void* object = ObjectOf(address);
-    return object != nullptr && (object == ObjectOf(reinterpret_cast<const void*>(&lua_newstate)) ||
-                                 object == ObjectOf(reinterpret_cast<const void*>(&InstallSafeLoaders)));
+    const void* object = LoadedFileOf(address);
+    return object != nullptr && (object == LoadedFileOf(reinterpret_cast<const void*>(&lua_newstate)) ||
+                                 object == LoadedFileOf(reinterpret_cast<const void*>(&InstallSafeLoaders)));
 }
 
 EOpened PushOpener(lua_State* L, const std::string& path, const std::string& symbol)
 {
     const bool globalOnly = symbol == "*";
-    void* library = dlopen(path.c_str(), RTLD_NOW | (globalOnly ? RTLD_GLOBAL : RTLD_LOCAL));
+    std::string error;
+    void* library = Platform::OpenForGood(path, globalOnly, error);
     if (library == nullptr)
     {
-        const char* error = dlerror();
-        lua_pushstring(L, error != nullptr ? error : "the library cannot be loaded");
+        lua_pushstring(L, !error.empty() ? error.c_str() : "the library cannot be loaded");
         return EOpened::kNoLibrary;
     }
-    const void* runtime = dlsym(library, "lua_newstate");
-    if (runtime != nullptr && ObjectOf(runtime) != ObjectOf(reinterpret_cast<const void*>(&lua_newstate)))
+    const void* runtime = Platform::FindSymbol(library, "lua_newstate", error);
+    if (runtime != nullptr &&
+        LoadedFileOf(runtime) != LoadedFileOf(reinterpret_cast<const void*>(&lua_newstate)))
     {
         lua_pushfstring(L, "[package] The library brings a Lua runtime of its own: %s", path.c_str());
         return EOpened::kRefused;
@@ -302,12 +297,10 @@ EOpened PushOpener(lua_State* L, const std::string& path, const std::string& sym
         lua_pushboolean(L, 1);
         return EOpened::kLoaded;
     }
-    dlerror();
-    void* opener = dlsym(library, symbol.c_str());
+    void* opener = Platform::FindSymbol(library, symbol.c_str(), error);
     if (opener == nullptr)
     {
-        const char* error = dlerror();
-        lua_pushstring(L, error != nullptr ? error : "the function is missing");
+        lua_pushstring(L, !error.empty() ? error.c_str() : "the function is missing");
         return EOpened::kNoFunction;
     }
     if (IsInScriptRuntime(opener))

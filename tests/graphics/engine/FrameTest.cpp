@@ -87,6 +87,34 @@ TEST_F(FrameTest, EachCameraPassPublishesItsSceneEventsBeforeTheGui)
                                                     "DrawPostScene", "DrawPreGui", "DrawPostGui"}));
 }
 
+TEST_F(FrameTest, TheDebugDrawersDrawIntoTheEngineAfterEachScenePass)
+{
+    CTestCamera active(engine, "active");
+    CTestCamera second(engine, "second");
+    engine.SetActiveCamera(&active);
+    ASSERT_TRUE(engine.AddSecondaryCamera(&second));
+    CChannelRecorder recorder;
+    struct CDrawer : Misc::World::IDebugDrawer
+    {
+        virtual ~CDrawer() = default;
+        CChannelRecorder* recorder = nullptr;
+        const Misc::World::ILineSink* sink = nullptr;
+        void DrawDebug(Misc::World::ILineSink& lines) override
+        {
+            sink = &lines;
+            recorder->journal.push_back("DebugDrawers");
+        }
+    } drawer;
+    drawer.recorder = &recorder;
+    Misc::World::CDebugDrawerRegistration registration(drawer);
+    registration.Join(engine.GetDebugDrawers());
+    ASSERT_TRUE(engine.Draw(false, false, false));
+    EXPECT_EQ(recorder.Without(kNotFrame),
+              (Strings{"DrawPreScene", "DrawPostScene", "DebugDrawers", "DrawPreScene", "DrawPostScene",
+                       "DebugDrawers", "DrawPreGui", "DrawPostGui"}));
+    EXPECT_EQ(drawer.sink, static_cast<Misc::World::ILineSink*>(&engine));
+}
+
 TEST_F(FrameTest, SettingTheActiveCameraPublishesTheChange)
 {
     CRecordListener<Kind::CameraChange> changes;

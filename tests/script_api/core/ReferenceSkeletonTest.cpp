@@ -13,7 +13,7 @@
 #include "core/script/ScriptState.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/ScriptDispatcher.h"
-#include "script_api/core/ScriptInterfaces.h"
+#include "script_api/ScriptInterfaces.h"
 #include "support/LuaTestState.h"
 
 #include <gtest/gtest.h>

@@ -530,6 +530,18 @@ TEST_F(IPhysicsTest, RaysFromTheCursor)
     world.entities.erase(kEyeId);
 }
 
+TEST_F(IPhysicsTest, InitDrawsTheOutlinesOverTheScenesOfTheSameEngineObject)
+{
+    Graphics::CGraphicsEngine& graphics = *engine->GetPart<Graphics::CGraphicsEngine>();
+    EXPECT_TRUE(graphics.GetDebugDrawers().Holds(*physics));
+    EXPECT_EQ(graphics.GetDebugDrawers().GetCount(), 1u);
+    ASSERT_EQ(Run("P:destroy()"), "");
+    EXPECT_FALSE(graphics.GetDebugDrawers().Holds(*physics));
+    ASSERT_EQ(Run("assert(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false))"), "");
+    ASSERT_EQ(Run("assert(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false))"), "");
+    EXPECT_EQ(graphics.GetDebugDrawers().GetCount(), 1u);
+}
+
 TEST_F(IPhysicsTest, StoppingTheEngineLeavesNoBodyBehind)
 {
     CKindBody& box = Box("box", CVector(0.0f, 2.0f, 0.0f));

@@ -1,5 +1,5 @@
-// The IWorld table: every function in the interface's order, and what a
-// second add of one entity leaves in the scene and the physics world.
+// The IWorld table: its functions and hidden metatable, and what a second
+// add of one entity leaves in the scene and the physics world.
 #include "support/ScriptApiTestState.h"
 
 #include "app/EngineComposition.h"
@@ -14,124 +14,12 @@
 #include <irrlicht.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-const char* const kWorldFunctions =
-    "load save unload exists getPath getName getPathLong getNameLong getDataFilename getScriptName "
-    "setScriptName dataExists getData getDataInt getDataFloat getDataBool setData setDataInt setDataFloat "
-    "setDataBool deleteData clearData getDataCount forEachData";
-const char* const kSkyAndFogFunctions =
-    "isSkyEnabled setSkyEnabled getSkyType getSkyTop getSkyBottom getSkyLeft getSkyRight getSkyFront "
-    "getSkyBack "
-    "getSkyDome getSkyDomeHorizontalResolution getSkyDomeVerticalResolution getSkyDomePercentage "
-    "getSkyDomeSpherePercentage setSkyBox setSkyDome setFog getFogStart getFogEnd getFogColor";
-const char* const kEntityFunctions =
-    "selectEntity deselectEntity isEntitySelected deselectAll getNumberOfSelectedEntities getSelectedEntity "
-    "forEachSelectedEntity copySelectedEntities deleteSelectedEntities manipulateSelectedEntities "
-    "entityExists getNumberOfEntities getEntityTypeId getEntityName setEntityName getEntityModelName "
-    "setEntityModelName getEntityPosition setEntityPosition getEntityScale setEntityScale getEntityRotation "
-    "setEntityRotation getEntityFrontVector getEntityUpVector getEntityEditMode setEntityEditMode "
-    "refreshEntity getEntityScript setEntityScript callEntityScript callEntityScript1 copyEntity saveEntity "
-    "deleteEntity forEachEntity manipulateEntity dataExistsEntity getEntityData getEntityDataInt "
-    "getEntityDataFloat getEntityDataBool setEntityData setEntityDataInt setEntityDataFloat "
-    "setEntityDataBool deleteEntityData clearEntityData getEntityDataCount forEachEntityData";
-// The functions of a kind of its own, after its block.
-const std::map<std::string, const char*> kOwnFunctions = {
-    {"Camera",
-     "getCameraLookAt getCameraLookAtVector setCameraLookAt getCameraLookVector getCameraUpVector "
-     "setCameraUpVector getCameraOffset setCameraOffset getCameraNearClip setCameraNearClip getCameraFarClip "
-     "setCameraFarClip getCameraAspectRatio setCameraAspectRatio getCameraFOV setCameraFOV "
-     "setCameraOrthogonal "
-     "setCameraPerspective getCameraOrthogonal getCameraType setCameraType getCameraViewPort "
-     "setCameraViewPort "
-     "cameraMoveForward cameraStrafeLeft cameraStrafeUp cameraRotateLeft cameraRotateUp addSecondaryCamera "
-     "removeSecondaryCamera setActiveCameraId getActiveCameraId getActiveCameraName changeActiveCameraId "
-     "clearSecondaryCameras"},
-    {"Light",
-     "getLightShadowsEnabled setLightShadowsEnabled getLightRange setLightRange getLightType setLightType "
-     "getLightSpotParameters setLightSpotParameters"},
-    {"Unit", "setUnitOctree getUnitOctree"},
-    {"Water", "setWaterWaveHeight getWaterWaveHeight setWaterWaveLength getWaterWaveLength setWaterWaveSpeed "
-              "getWaterWaveSpeed"},
-    {"Terrain",
-     "getTerrainHeightMapName setTerrainHeightMapName getTerrainSmoothFactor setTerrainSmoothFactor "
-     "getTerrainPatchSize setTerrainPatchSize getTerrainMaxLOD setTerrainMaxLOD getTerrainPhysicsLOD "
-     "setTerrainPhysicsLOD setTerrainTextureScales getTerrainTextureScale1 getTerrainTextureScale2 "
-     "getTerrainHeight getTerrainCenter setTerrainLODDistance setTerrainMovementDelta "
-     "setTerrainRotationDelta"},
-    {"Agent", "setAgentShadowsEnabled getAgentShadowsEnabled getAgentShadowMeshName"},
-    {"ParticleSystem",
-     "getParticleSystemEmitterDirection setParticleSystemEmitterDirection getParticleSystemEmitterGravity "
-     "setParticleSystemEmitterGravity getParticleSystemEmitterGravityTime "
-     "setParticleSystemEmitterGravityTime "
-     "getParticleSystemEmitterFadeoutColor setParticleSystemEmitterFadeoutColor "
-     "getParticleSystemEmitterFadeoutTime setParticleSystemEmitterFadeoutTime "
-     "getParticleSystemEmitterStartColorMin setParticleSystemEmitterStartColorMin "
-     "getParticleSystemEmitterStartColorMax setParticleSystemEmitterStartColorMax "
-     "getParticleSystemEmitterSizeMin setParticleSystemEmitterSizeMin getParticleSystemEmitterSizeMax "
-     "setParticleSystemEmitterSizeMax getParticleSystemEmitterParticlesPerSecondMin "
-     "setParticleSystemEmitterParticlesPerSecondMin getParticleSystemEmitterParticlesPerSecondMax "
-     "setParticleSystemEmitterParticlesPerSecondMax getParticleSystemEmitterLifetimeMin "
-     "setParticleSystemEmitterLifetimeMin getParticleSystemEmitterLifetimeMax "
-     "setParticleSystemEmitterLifetimeMax getParticleSystemEmitterAngleVariance "
-     "setParticleSystemEmitterAngleVariance"},
-};
-
-// The block, with X for the stem and Xs for the plural.
-const char* const kBlock = "clearXs areXsVisible setXsVisible getSelectedX getNumberOfSelectedXs getXTypeId "
-                           "getNumberOfXs createX xExists loadX forEachSelectedX forEachX addX deleteX";
-
-std::string Block(const std::string& stem)
-{
-    std::string lower = stem;
-    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-    std::istringstream names(kBlock);
-    std::string name;
-    std::string out;
-    while (names >> name)
-    {
-        if (name == "xExists")
-            name = lower + "Exists";
-        else
-            name.replace(name.find('X'), 1, stem);
-        out += " " + name;
-    }
-    return out;
-}
-
-// After the waypoints' block: the graph, then its navigators.
-const char* const kWaypointFunctions =
-    " getWaypointType setWaypointType createWaypointConnection deleteWaypointConnection "
-    "getWaypointConnectionCount getWaypointConnectionId getWaypointConnectionDestinationId "
-    "getWaypointConnectionDestinationName getWaypointConnectionCost setWaypointConnectionDestinationId "
-    "setWaypointConnectionDestinationName setWaypointConnectionCost createWaypointNavigator "
-    "destroyWaypointNavigator addWaypointNavigatorStart setWaypointNavigatorGoal resetWaypointNavigator "
-    "doWaypointNavigatorSearch doWaypointNavigatorSearchStep isWaypointNavigatorSearchComplete "
-    "getWaypointNavigatorSearchIterations getWaypointNavigatorSolutionCount getWaypointNavigatorSolutionCost "
-    "moveWaypointNavigatorSolutionStart moveWaypointNavigatorSolutionEnd moveWaypointNavigatorSolutionNext "
-    "moveWaypointNavigatorSolutionPrevious isWaypointNavigatorSolutionValid "
-    "getWaypointNavigatorSolutionCurrentId";
-
-std::string ExpectedOrder()
-{
-    std::string order = std::string(kWorldFunctions) + " " + kSkyAndFogFunctions + " " + kEntityFunctions;
-    for (const char* stem : {"Cursor", "Camera", "Light", "Trigger", "Unit", "Billboard", "Water", "Terrain",
-                             "Agent", "ParticleSystem", "Waypoint"})
-    {
-        order += Block(stem);
-        const auto own = kOwnFunctions.find(stem);
-        if (own != kOwnFunctions.end())
-            order += std::string(" ") + own->second;
-    }
-    return order + kWaypointFunctions;
-}
 
 class IWorldTest : public ScriptApiTestState
 {
@@ -146,27 +34,21 @@ int CountNodes(irr::scene::ISceneNode* node, const std::string& name)
     return count;
 }
 
-// The table holds exactly the listed functions (the list is in the
-// interface's order), and its metatable is hidden.
-TEST_F(IWorldTest, HoldsExactlyTheInterfaceFunctions)
+// Every name the table answers is a function, and its metatable is hidden.
+// Which names it holds, the reference's own test checks: the program's
+// functions and the reference's are the same.
+TEST_F(IWorldTest, AnswersOnlyFunctionsAndHidesItsMetatable)
 {
     RegisterIWorld(state);
-    EXPECT_EQ(
-        RunScript(state,
-                  "local expected, count = {}, 0\n"
-                  "for name in ('" +
-                      ExpectedOrder() +
-                      "'):gmatch('%S+') do\n"
-                      "  assert(not expected[name], 'listed twice: ' .. name)\n"
-                      "  expected[name], count = true, count + 1\n"
-                      "  assert(type(IWorld[name]) == 'function', name)\n"
-                      "end\n"
-                      "assert(count == 377, count)\n"
-                      "local mt = debug.getmetatable(IWorld)\n"
-                      "for name in pairs(mt.__index) do assert(expected[name], 'unlisted: ' .. name) end\n"
-                      "assert(getmetatable(IWorld) == 'Metatable is readonly')\n"
-                      "assert(not pcall(setmetatable, IWorld, {}))"),
-        "");
+    EXPECT_EQ(RunScript(state, "local count = 0\n"
+                               "for name, f in pairs(debug.getmetatable(IWorld).__index) do\n"
+                               "  assert(type(f) == 'function' and IWorld[name] == f, name)\n"
+                               "  count = count + 1\n"
+                               "end\n"
+                               "assert(count > 0)\n"
+                               "assert(getmetatable(IWorld) == 'Metatable is readonly')\n"
+                               "assert(not pcall(setmetatable, IWorld, {}))"),
+              "");
 }
 
 // The program's engine object on the NULL driver, with a physics world and

@@ -1,4 +1,4 @@
-#include "script_api/core/ScriptInterfaces.h"
+#include "script_api/ScriptInterfaces.h"
 
 #include "script_api/core/IApp.h"
 #include "script_api/core/IEvents.h"

@@ -1,5 +1,10 @@
 #pragma once
 
+// How the C library's heap keeps and gives back what is freed.
+
+namespace Platform
+{
+
 // While one is alive, the C library's heap merges every small block freed
 // with its free neighbours at once, instead of parking it on a quick list.
 // Releasing a large world frees hundreds of thousands of small blocks
@@ -20,3 +25,11 @@ public:
     CBulkRelease(const CBulkRelease&) = delete;
     CBulkRelease& operator=(const CBulkRelease&) = delete;
 };
+
+// Large blocks stay in the heap once freed, for a process that allocates
+// and frees the same large blocks over and over: they are neither handed
+// back to the system nor faulted in again each time. On heaps other than
+// glibc's it does nothing.
+void KeepLargeBlocksInHeap();
+
+} // namespace Platform

@@ -1,11 +1,16 @@
-#include "world/BulkRelease.h"
+#include "platform/Heap.h"
 
 // Defines __GLIBC__ where it applies.
 #include <cstddef>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
+namespace Platform
+{
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 namespace
 {
 
@@ -31,3 +36,13 @@ CBulkRelease::~CBulkRelease()
 CBulkRelease::CBulkRelease() = default;
 CBulkRelease::~CBulkRelease() = default;
 #endif
+
+void KeepLargeBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
+}
+
+} // namespace Platform
