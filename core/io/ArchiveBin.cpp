@@ -96,7 +96,9 @@ void CArchiveBin::open()
 
     ExpectToken(m_common.dataName.c_str());
     if (m_common.minimumVersion > 0)
-        CVersionRecord::Read(*this);
+        // Unlike the text archive, the binary one goes on when the number
+        // does not read: the version stays as constructed (0).
+        static_cast<void>(ReadVersion(*this));
     m_common.RequireMinimumVersion(*this, m_version);
 }
 
