@@ -96,8 +96,8 @@ void CArchiveBin::open()
 
     ExpectToken(m_common.dataName.c_str());
     if (m_common.minimumVersion > 0)
-        // Unlike the text archive, the binary one goes on when the number
-        // does not read: the version stays as constructed (0).
+        // Unlike the text archive, the binary one has never refused a
+        // version number that does not read; a cut-off block still throws.
         static_cast<void>(ReadVersion(*this));
     m_common.RequireMinimumVersion(*this, m_version);
 }
