@@ -9,6 +9,7 @@
 #include "core/io/ArchiveText.h"
 #include "core/io/DataBag.h"
 #include "core/io/FileStd.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
 
@@ -79,15 +80,17 @@ struct SRecord
     }
     void Read(IArchive& archive)
     {
-        archive.ExpectToken("Unit{");
-        id.Read(archive);
-        name.Read(archive);
-        ReadVector(archive, "-Position", position);
-        ReadVector(archive, "-Rotation", rotation);
-        ReadVector(archive, "-Scale", scale);
-        archive.ReadKeyULong("-Flags", flags);
-        data.Read(archive);
-        archive.ExpectToken("}");
+        Misc::Serialization::ReadBlock(archive, "Unit{",
+                                       [&]
+                                       {
+                                           id.Read(archive);
+                                           name.Read(archive);
+                                           ReadVector(archive, "-Position", position);
+                                           ReadVector(archive, "-Rotation", rotation);
+                                           ReadVector(archive, "-Scale", scale);
+                                           archive.ReadKeyULong("-Flags", flags);
+                                           data.Read(archive);
+                                       });
     }
 };
 

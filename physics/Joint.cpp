@@ -491,11 +491,16 @@ bool CJoint::Write(IArchive& archive)
         [&] { return Misc::Serialization::WriteFieldsOfArchiveVersion(archive, *this, kStoredFields); });
 }
 
-bool CJoint::Read(IArchive& archive)
+void CJoint::Read(IArchive& archive)
 {
-    if (!archive.TestToken("Joint{"))
-        return false;
-    Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable);
-    archive.ExpectToken("}");
-    return true;
+    Misc::Serialization::ReadBlock(
+        archive, "Joint{",
+        [&] { Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable); });
+}
+
+bool CJoint::ReadIfNext(IArchive& archive)
+{
+    return Misc::Serialization::ReadBlockIfNext(
+        archive, "Joint{",
+        [&] { Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable); });
 }

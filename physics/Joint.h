@@ -56,8 +56,11 @@ public:
     // The "Joint{" block. Values are written through the getters, so a
     // kind's getter decides the unit; reading stores them as they are.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // False, with nothing read, when no "Joint{" block is next.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    // The block must be next; a value that does not read throws.
+    void Read(Misc::Serialization::IArchive& archive) override;
+    // The same for a block that may be absent, as the last of a list: false,
+    // with nothing read, when no "Joint{" block is next.
+    bool ReadIfNext(Misc::Serialization::IArchive& archive);
     const char* GetTypeName() const override { return "KVOPHYSICSJOINT"; }
 
     // Works the local frames out again from where the bodies are now.

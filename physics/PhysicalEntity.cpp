@@ -763,11 +763,10 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
      },
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {
-         if (archive.TestToken(key))
-         {
-             Misc::Serialization::ReadRequiredFields(archive, entity, kDynamicFields, &ThrowUnreadable);
-             archive.ExpectToken("}");
-         }
+         Misc::Serialization::ReadBlockIfNext(
+             archive, key,
+             [&]
+             { Misc::Serialization::ReadRequiredFields(archive, entity, kDynamicFields, &ThrowUnreadable); });
          return true;
      }},
     // The monitor mode of a part without that block (a static body, a
@@ -794,13 +793,13 @@ bool CPhysicalEntity::Write(IArchive& archive)
         archive, "Physics{", [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-bool CPhysicalEntity::Read(IArchive& archive)
+void CPhysicalEntity::Read(IArchive& archive)
 {
-    const bool braced = archive.IsVersionAtLeast(FileVersion::kPhysicsBlock);
-    if (braced)
-        archive.ExpectToken("Physics{");
-    Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable);
-    if (braced)
-        archive.ExpectToken("}");
-    return true;
+    const auto fields = [&]
+    { Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable); };
+    // Files older than the block hold the fields bare.
+    if (archive.IsVersionAtLeast(FileVersion::kPhysicsBlock))
+        Misc::Serialization::ReadBlock(archive, "Physics{", fields);
+    else
+        fields();
 }

@@ -186,7 +186,7 @@ public:
     // could have one (mass 0 or more), so a world saved while physics is
     // stopped keeps them.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOPHYSICALENTITY"; }
 
 private:

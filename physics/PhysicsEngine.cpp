@@ -262,21 +262,25 @@ bool CPhysicsEngine::Write(Misc::Serialization::IArchive& archive)
     return Misc::Serialization::WriteBlock(archive, "PhysicsTypes{", typesAndJoints);
 }
 
-bool CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)
+void CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)
 {
-    archive.ExpectToken("PhysicsTypes{");
-    CPhysicsType record;
-    while (record.Read(archive))
-    {
-        if (m_world != nullptr)
-            CreateType(record.GetName(), record.GetStaticFriction(), record.GetDynamicFriction(),
-                       record.GetElasticity());
-        record = CPhysicsType();
-    }
-    // Joints stay descriptions until RecreateJoints finds their entities.
-    for (auto joint = std::make_unique<CJoint>(); joint->Read(archive); joint = std::make_unique<CJoint>())
-        if (m_world != nullptr)
-            RegisterJoint(std::move(joint));
-    archive.ExpectToken("}");
-    return true;
+    Misc::Serialization::ReadBlock(archive, "PhysicsTypes{",
+                                   [&]
+                                   {
+                                       CPhysicsType record;
+                                       while (record.ReadIfNext(archive))
+                                       {
+                                           if (m_world != nullptr)
+                                               CreateType(record.GetName(), record.GetStaticFriction(),
+                                                          record.GetDynamicFriction(),
+                                                          record.GetElasticity());
+                                           record = CPhysicsType();
+                                       }
+                                       // Joints stay descriptions until RecreateJoints finds their
+                                       // entities.
+                                       for (auto joint = std::make_unique<CJoint>();
+                                            joint->ReadIfNext(archive); joint = std::make_unique<CJoint>())
+                                           if (m_world != nullptr)
+                                               RegisterJoint(std::move(joint));
+                                   });
 }

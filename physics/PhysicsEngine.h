@@ -246,7 +246,7 @@ public:
 
     // Saving: the "PhysicsTypes{" block of the world file.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOPHYSICSENGINE"; }
 
 private:

@@ -26,11 +26,17 @@ bool CPhysicsType::Write(Misc::Serialization::IArchive& archive)
         [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
-bool CPhysicsType::Read(Misc::Serialization::IArchive& archive)
+void CPhysicsType::Read(Misc::Serialization::IArchive& archive)
+{
+    Misc::Serialization::ReadBlock(
+        archive, "CollisionData{",
+        [&] { Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields); });
+}
+
+bool CPhysicsType::ReadIfNext(Misc::Serialization::IArchive& archive)
 {
     if (!archive.TestToken("CollisionData{"))
         return false;
-    const bool read = Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields);
-    archive.ExpectToken("}");
-    return read;
+    return Misc::Serialization::ReadOpenedBlock(
+        archive, [&] { return Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields); });
 }

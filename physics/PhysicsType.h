@@ -26,10 +26,13 @@ public:
     float GetElasticity() const { return m_elasticity; }
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // False, with nothing read, when no "CollisionData{" block is next; also
-    // false when a value does not read, which ends the record's values: the
-    // block's "}" must follow.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    // The block must be next. A value that does not read ends the record's
+    // values: the block's "}" must follow.
+    void Read(Misc::Serialization::IArchive& archive) override;
+    // The same for a block that may be absent, as in a list of them: false,
+    // with nothing read, when no "CollisionData{" block is next; also false
+    // when a value did not read, which ends the list.
+    bool ReadIfNext(Misc::Serialization::IArchive& archive);
     const char* GetTypeName() const override { return "KVOPHYSICSTYPE"; }
 
 private:

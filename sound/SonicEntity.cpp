@@ -161,10 +161,9 @@ bool CSonicEntity::Write(IArchive& archive)
     return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CSonicEntity::Read(IArchive& archive)
+void CSonicEntity::Read(IArchive& archive)
 {
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 namespace
@@ -208,7 +207,7 @@ bool TakeOlderSound(CSoundEngine& engine, const CSoundRecord& record)
 
 } // namespace
 
-bool CSonicEntity::ReadOlderForm(IArchive& archive)
+void CSonicEntity::ReadOlderForm(IArchive& archive)
 {
     // The block starts with settings for all its sounds, then lists each
     // sound's file; anything else between the records is skipped.
@@ -224,18 +223,20 @@ bool CSonicEntity::ReadOlderForm(IArchive& archive)
         {
             // The end of the input ends the block with the archive's error.
             if (archive.ReadToken(nullptr).empty())
-                archive.ExpectToken("}");
+                Misc::Serialization::ExpectBlockEnd(archive);
             continue;
         }
         CSoundRecord record = settings;
-        archive.ReadKeyString("-Id", record.name);
-        archive.ReadKeyWString("-File", record.fileName);
-        archive.ReadKeyBool("-Stream", record.streaming);
-        archive.ReadKeyBool("-Loop", record.looping);
-        archive.ExpectToken("}");
+        Misc::Serialization::ReadOpenedBlock(archive,
+                                             [&]
+                                             {
+                                                 archive.ReadKeyString("-Id", record.name);
+                                                 archive.ReadKeyWString("-File", record.fileName);
+                                                 archive.ReadKeyBool("-Stream", record.streaming);
+                                                 archive.ReadKeyBool("-Loop", record.looping);
+                                             });
         // A sound that cannot be loaded leaves nothing to name.
         if (engine != nullptr && !record.name.empty() && TakeOlderSound(*engine, record))
             m_sounds.push_back(record.name);
     }
-    return true;
 }

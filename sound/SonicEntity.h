@@ -71,7 +71,7 @@ public:
     // Replaces the names. Files older than 1010 list the sounds' files, which
     // are loaded (or, without a device, kept) through the attached engine or
     // else the engine object's sound engine.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSONICENTITY"; }
 
 private:
@@ -85,7 +85,7 @@ private:
     bool MoveSounds(bool dropMissing);
     // The block of files from 1000 to 1009: settings for all its sounds,
     // then each sound's file.
-    bool ReadOlderForm(Misc::Serialization::IArchive& archive);
+    void ReadOlderForm(Misc::Serialization::IArchive& archive);
     // The engine went down: the part keeps its names (they name sounds, not
     // the engine's objects) and has nothing else of it.
     void ReleaseEngine() {}

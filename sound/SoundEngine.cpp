@@ -650,19 +650,20 @@ bool CSoundEngine::Write(Misc::Serialization::IArchive& archive)
     return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "SoundTypes{", soundRecords);
 }
 
-bool CSoundEngine::Read(Misc::Serialization::IArchive& archive)
+void CSoundEngine::Read(Misc::Serialization::IArchive& archive)
 {
     if (!archive.IsVersionAtLeast(FileVersion::kEngineRecords))
-        return true;
-    archive.ExpectToken("SoundTypes{");
-    while (archive.TestToken("Sound{", true))
-    {
-        CSoundRecord record;
-        record.Read(archive);
-        LoadRecord(record);
-    }
-    archive.ExpectToken("}");
-    return true;
+        return;
+    Misc::Serialization::ReadBlock(archive, "SoundTypes{",
+                                   [&]
+                                   {
+                                       while (archive.TestToken("Sound{", true))
+                                       {
+                                           CSoundRecord record;
+                                           record.Read(archive);
+                                           LoadRecord(record);
+                                       }
+                                   });
 }
 
 bool CSoundEngine::LoadRecord(const CSoundRecord& record)

@@ -212,7 +212,7 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Loads the records' sounds when running; records read without a device
     // are kept and written back, so that no save loses them.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSOUNDENGINE"; }
     // Loads a read record's sound and applies its settings, or keeps the
     // record while there is no device. A loaded sound of the name that the

@@ -51,14 +51,13 @@ bool CSoundRecord::Write(IArchive& archive) const
                                            });
 }
 
-bool CSoundRecord::Read(IArchive& archive)
+void CSoundRecord::Read(IArchive& archive)
 {
-    archive.ExpectToken("Sound{");
     // A value that does not read ends the record's values: the rest keep
     // theirs.
-    const bool read = Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields);
-    archive.ExpectToken("}");
-    return read;
+    Misc::Serialization::ReadBlock(
+        archive, "Sound{",
+        [&] { Misc::Serialization::ReadFieldsWhileReadable(archive, *this, kStoredFields); });
 }
 
 void CSoundRecord::ApplyTo(CSound& sound) const

@@ -25,8 +25,9 @@ public:
 
     // The keys in their saved order, floats with six decimals.
     bool Write(Misc::Serialization::IArchive& archive) const;
-    // Expects "Sound{", the keys in order and "}".
-    bool Read(Misc::Serialization::IArchive& archive);
+    // Expects "Sound{", the keys in order and "}". A value that does not
+    // read ends the record's values: the rest keep theirs.
+    void Read(Misc::Serialization::IArchive& archive);
 
     // Looping, volume, pitch, roll-off, reference and maximum distance,
     // position, direction, cone angles, outer cone gain and velocity, in

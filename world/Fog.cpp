@@ -20,13 +20,15 @@ bool CFog::Write(Misc::Serialization::IArchive& archive)
                [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-bool CFog::Read(Misc::Serialization::IArchive& archive)
+void CFog::Read(Misc::Serialization::IArchive& archive)
 {
-    archive.ExpectToken("Fog{");
-    Misc::Serialization::ReadRequiredFields(
-        archive, *this, kStoredFields,
-        [](const char* key)
-        { throw Misc::Error::CKVOError::Format(L"[CFog::Read] Value of %S unreadable", key); });
-    archive.ExpectToken("}");
-    return true;
+    Misc::Serialization::ReadBlock(
+        archive, "Fog{",
+        [&]
+        {
+            Misc::Serialization::ReadRequiredFields(
+                archive, *this, kStoredFields,
+                [](const char* key)
+                { throw Misc::Error::CKVOError::Format(L"[CFog::Read] Value of %S unreadable", key); });
+        });
 }

@@ -25,7 +25,7 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     // A missing key throws the archive's reading error, a value that does
     // not read "[CFog::Read] Value of %s unreadable".
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOFOG"; }
 
 private:

@@ -142,10 +142,12 @@ public:
     // already) and the other parts follow at their engines' next steps.
     void OnBodyMoved(const CVector& position, const CVector& rotation, const CVector& diagonal) override;
 
-    // The kind's block. Reading gives false, with only the first token
-    // read, when the block is another kind's.
+    // The kind's block: Read throws the archive's reading error when the
+    // block is another kind's; ReadFile (an entity's own file) answers
+    // false then, with only the first token read.
     bool Write(Archive& archive) override;
-    bool Read(Archive& archive) override;
+    void Read(Archive& archive) override;
+    bool ReadFile(Archive& archive) override;
     const char* GetTypeName() const override { return Kind::GetTypeName(); }
 
 protected:
@@ -432,12 +434,16 @@ template <class Kind> bool CManagedEntityBase<Kind>::Write(Archive& archive)
                                                                  [&] { return WriteRecord(archive); });
 }
 
-template <class Kind> bool CManagedEntityBase<Kind>::Read(Archive& archive)
+template <class Kind> void CManagedEntityBase<Kind>::Read(Archive& archive)
+{
+    Misc::Serialization::ReadBlock(archive, KindRowOf<Kind>().block, [&] { ReadRecord(archive); });
+}
+
+template <class Kind> bool CManagedEntityBase<Kind>::ReadFile(Archive& archive)
 {
     if (!ReadOpening(archive))
         return false;
-    ReadRecord(archive);
-    archive.ExpectToken("}");
+    Misc::Serialization::ReadOpenedBlock(archive, [&] { ReadRecord(archive); });
     return true;
 }
 

@@ -143,7 +143,7 @@ const Misc::Serialization::SStoredField<CManagedEntity<CGraphicalWaypoint>>
          {
              archive.ExpectToken(key);
              CWaypointConnection scratch;
-             while (scratch.Read(archive))
+             while (scratch.ReadInList(archive))
              {
                  waypoint.m_connections.push_back(scratch);
                  scratch.SetWaypoint(std::string());
@@ -160,13 +160,23 @@ bool CManagedEntity<CGraphicalWaypoint>::Write(Archive& archive)
         [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
-bool CManagedEntity<CGraphicalWaypoint>::Read(Archive& archive)
+void CManagedEntity<CGraphicalWaypoint>::Read(Archive& archive)
+{
+    Misc::Serialization::ReadBlock(archive, KindRowOf<CGraphicalWaypoint>().block,
+                                   [&] { ReadBody(archive); });
+}
+
+bool CManagedEntity<CGraphicalWaypoint>::ReadFile(Archive& archive)
 {
     if (!ReadOpening(archive))
         return false;
+    Misc::Serialization::ReadOpenedBlock(archive, [&] { ReadBody(archive); });
+    return true;
+}
+
+void CManagedEntity<CGraphicalWaypoint>::ReadBody(Archive& archive)
+{
     NoteWaypointChange();
     Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields,
                                             &ManagedEntityReading::ThrowUnreadable);
-    archive.ExpectToken("}");
-    return true;
 }

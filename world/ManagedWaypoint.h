@@ -69,9 +69,12 @@ public:
 
     bool Write(Archive& archive) override;
     // The connections read are appended as they come, duplicates included.
-    bool Read(Archive& archive) override;
+    void Read(Archive& archive) override;
+    bool ReadFile(Archive& archive) override;
 
 private:
+    // What the block holds, after its opening.
+    void ReadBody(Archive& archive);
     // Notes a change of the waypoint revision as the waypoint is made,
     // copied, assigned and destroyed.
     struct SChangeNote

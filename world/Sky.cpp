@@ -10,7 +10,11 @@ namespace Field = Misc::Serialization::StoredField;
 const Misc::Serialization::SStoredField<CSky> CSky::kStoredFields[] = {
     Field::Bool<&CSky::m_enabled>("-Enabled"),
     {"-Type", 0, [](Archive& archive, CSky& sky, const char*) { return sky.CGraphicalSky::Write(archive); },
-     [](Archive& archive, CSky& sky, const char*) { return sky.CGraphicalSky::Read(archive); }},
+     [](Archive& archive, CSky& sky, const char*)
+     {
+         sky.CGraphicalSky::Read(archive);
+         return true;
+     }},
 };
 
 bool CSky::Write(Archive& archive)
@@ -21,13 +25,15 @@ bool CSky::Write(Archive& archive)
                [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-bool CSky::Read(Archive& archive)
+void CSky::Read(Archive& archive)
 {
-    archive.ExpectToken("Sky{");
-    Misc::Serialization::ReadRequiredFields(
-        archive, *this, kStoredFields,
-        [](const char* key)
-        { throw Misc::Error::CKVOError::Format(L"[CSky::Read] Value of %S unreadable", key); });
-    archive.ExpectToken("}");
-    return true;
+    Misc::Serialization::ReadBlock(
+        archive, "Sky{",
+        [&]
+        {
+            Misc::Serialization::ReadRequiredFields(
+                archive, *this, kStoredFields,
+                [](const char* key)
+                { throw Misc::Error::CKVOError::Format(L"[CSky::Read] Value of %S unreadable", key); });
+        });
 }

@@ -24,7 +24,7 @@ public:
     // A missing "Sky{" or "}" throws the archive's reading error, an
     // "-Enabled" that does not read "[CSky::Read] Value of -Enabled
     // unreadable".
-    bool Read(Archive& archive) override;
+    void Read(Archive& archive) override;
     const char* GetTypeName() const override { return "KVOSKY"; }
 
 private:

@@ -205,7 +205,10 @@ template <auto Engine> constexpr Misc::Serialization::SStoredField<CWorldData> E
             [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
             { return (data.GetEngines().*Engine)->Write(archive); },
             [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
-            { return (data.GetEngines().*Engine)->Read(archive); }};
+            {
+                (data.GetEngines().*Engine)->Read(archive);
+                return true;
+            }};
 }
 
 } // namespace
@@ -223,7 +226,10 @@ const Misc::Serialization::SStoredField<CWorldData> CWorldData::kStoredFields[] 
      [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
      { return static_cast<Misc::Serialization::ISerializable&>(*data.m_sky).Write(archive); },
      [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
-     { return static_cast<Misc::Serialization::ISerializable&>(*data.m_sky).Read(archive); }},
+     {
+         static_cast<Misc::Serialization::ISerializable&>(*data.m_sky).Read(archive);
+         return true;
+     }},
     Field::OlderPlace<CWorldData>(FileVersion::kEngineRecords,
                                   [](Misc::Serialization::IArchive& archive, CWorldData& data)
                                   { data.GetEngines().physics->Read(archive); }),
@@ -253,7 +259,7 @@ bool CWorldData::Write(Misc::Serialization::IArchive& archive)
     return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CWorldData::Read(Misc::Serialization::IArchive& archive)
+void CWorldData::Read(Misc::Serialization::IArchive& archive)
 {
     const SEngines engines = GetEngines();
     if (engines.graphics == nullptr || engines.physics == nullptr || engines.sound == nullptr)
@@ -261,7 +267,6 @@ bool CWorldData::Read(Misc::Serialization::IArchive& archive)
     // Version 0 is an archive that does not know its version: the new
     // layout, as every version test passes it.
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, const std::wstring& script,
@@ -279,15 +284,15 @@ bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, cons
     if (!archive.IsOpen())
         return false;
     SetScript(script);
-    const bool read = Read(archive);
-    // A file that did not read leaves the stored names to the world that
-    // has them, so that a later save does not go to the failed file.
-    if (read && (force || m_path.empty()))
+    // A file that does not read throws before the stored names change, so
+    // that a later save does not go to the failed file.
+    Read(archive);
+    if (force || m_path.empty())
     {
         m_path = folder;
         m_dataFilename = file;
     }
-    return read;
+    return true;
 }
 
 bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, const std::string& mode,

@@ -102,7 +102,7 @@ public:
     // failed write of the bytes makes Write false and is also kept by the
     // archive, whose Close then fails, so the old file stays.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOWORLDDATA"; }
 
     // The entity of the id in the group's order; null when none has it.

@@ -544,20 +544,21 @@ template <class Kind> bool CWorldMap<Kind>::Write(Misc::Serialization::IArchive&
            Misc::Serialization::WriteBlock(archive, (m_sectionName + "{").c_str(), entities);
 }
 
-template <class Kind> bool CWorldMap<Kind>::Read(Misc::Serialization::IArchive& archive)
+template <class Kind> void CWorldMap<Kind>::Read(Misc::Serialization::IArchive& archive)
 {
-    archive.ExpectToken((m_sectionName + "{").c_str());
-    while (archive.TestToken(KindRowOf<Kind>().block, true))
-    {
-        // A block whose id is present goes with its node.
-        Node node = NewNode();
-        node.mapped()->Read(archive);
-        Store(node);
-    }
     // Only the section's own "}" ends it: another kind's block here would
     // otherwise be lost along with the rest of the section.
-    archive.ExpectToken("}");
-    return true;
+    Misc::Serialization::ReadBlock(archive, (m_sectionName + "{").c_str(),
+                                   [&]
+                                   {
+                                       while (archive.TestToken(KindRowOf<Kind>().block, true))
+                                       {
+                                           // A block whose id is present goes with its node.
+                                           Node node = NewNode();
+                                           node.mapped()->Read(archive);
+                                           Store(node);
+                                       }
+                                   });
 }
 
 #define HALVANE_BUILD_WORLD_MAP(Class) template class CWorldMap<Graphics::Scene::Class>;

@@ -109,7 +109,7 @@ public:
     // own name, or that does not end with "}" after its own blocks, throws
     // the archive's reading error.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOWORLDMAP"; }
 
     // Appends every entity, whether or not the table has taken it in yet,

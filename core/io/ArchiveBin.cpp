@@ -96,7 +96,9 @@ void CArchiveBin::open()
 
     ExpectToken(m_common.dataName.c_str());
     if (m_common.minimumVersion > 0)
-        CVersionRecord::Read(*this);
+        // Unlike the text archive, the binary one has never refused a
+        // version number that does not read; a cut-off block still throws.
+        static_cast<void>(ReadVersion(*this));
     m_common.RequireMinimumVersion(*this, m_version);
 }
 

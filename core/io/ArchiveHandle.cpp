@@ -62,7 +62,7 @@ bool LoadSerializable(ISerializable& object, IFile* file, const CLanguage* trans
     CArchiveHandle handle(file, false, object.GetTypeName(), object.GetMinimumVersion(), translation);
     if (!handle.IsOpen())
         return false;
-    return object.Read(handle);
+    return object.ReadFile(handle);
 }
 
 } // namespace Misc::Serialization

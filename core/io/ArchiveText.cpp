@@ -208,7 +208,7 @@ void CArchiveText::open()
         return;
     }
     ExpectToken(m_common.dataName.c_str());
-    if (m_common.minimumVersion > 0 && !CVersionRecord::Read(*this))
+    if (m_common.minimumVersion > 0 && !ReadVersion(*this))
     {
         throw CKVOError::Format(L"Error reading:%s, Line: %i, Expected:%s",
                                 EscapeControlCharacters(getDataName()).c_str(), m_line, L"-Version number");

@@ -153,7 +153,14 @@ bool CDataBag::Write(Misc::Serialization::IArchive& archive)
     return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "Data{", entries);
 }
 
-bool CDataBag::Read(Misc::Serialization::IArchive& archive)
+void CDataBag::Read(Misc::Serialization::IArchive& archive)
+{
+    // Inside a record, a bag whose entry did not read is left as it was and
+    // the record goes on.
+    static_cast<void>(ReadFile(archive));
+}
+
+bool CDataBag::ReadFile(Misc::Serialization::IArchive& archive)
 {
     archive.ExpectToken("Data{");
     // The entries go into the bag only once the whole block has been read,
@@ -175,7 +182,7 @@ bool CDataBag::Read(Misc::Serialization::IArchive& archive)
         // has its "}" after a lost key or value still fails.
         if (!archive.ReadWString(token))
         {
-            archive.ExpectToken("}");
+            Misc::Serialization::ExpectBlockEnd(archive);
             return false;
         }
         if (token == L"}")
@@ -183,7 +190,7 @@ bool CDataBag::Read(Misc::Serialization::IArchive& archive)
         std::wstring value;
         if (!archive.ReadWString(value))
         {
-            archive.ExpectToken("}");
+            Misc::Serialization::ExpectBlockEnd(archive);
             return false;
         }
         entries.emplace_back(token.empty() ? token : token.substr(1), std::move(value));

@@ -50,7 +50,10 @@ public:
 
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Adds the block's entries; entries already present stay unless replaced.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
+    // The same, false when an entry did not read: the bag is then left as
+    // it was (a file of options or translations that fails to load).
+    bool ReadFile(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVODATABAG"; }
 
 private:

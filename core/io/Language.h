@@ -36,7 +36,8 @@ public:
     const CDataBag& GetDataBag() const { return m_bag; }
 
     bool Write(Misc::Serialization::IArchive& archive) override { return m_bag.Write(archive); }
-    bool Read(Misc::Serialization::IArchive& archive) override { return m_bag.Read(archive); }
+    void Read(Misc::Serialization::IArchive& archive) override { m_bag.Read(archive); }
+    bool ReadFile(Misc::Serialization::IArchive& archive) override { return m_bag.ReadFile(archive); }
     const char* GetTypeName() const override { return "KVOLANGUAGE"; }
 
 private:

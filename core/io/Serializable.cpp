@@ -5,6 +5,12 @@
 namespace Misc::Serialization
 {
 
+bool ISerializable::ReadFile(IArchive& archive)
+{
+    Read(archive);
+    return true;
+}
+
 uint32_t ISerializable::GetVersion() const
 {
     return FileVersion::kNewest;

@@ -21,7 +21,14 @@ public:
     // answers true of its own. The archive keeps the failure as well, and
     // its Close reports it.
     virtual bool Write(IArchive& archive) = 0;
-    virtual bool Read(IArchive& archive) = 0;
+    // Reads what Write wrote. A failure throws: the archive's reading
+    // error ("Error reading:...") or the record's own CKVOError.
+    virtual void Read(IArchive& archive) = 0;
+    // Reads the object as a file of its own holds it (LoadSerializable):
+    // false when the file turns out not to hold one, without a reading
+    // error. Read, and true, unless the class knows such a file (a data
+    // bag whose entry did not read, an entity file of another kind).
+    virtual bool ReadFile(IArchive& archive);
     // The version every writer writes (FileVersion::kNewest). Defined out of
     // line so that a new version rebuilds the version table's users, not
     // every saved class.

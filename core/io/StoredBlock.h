@@ -2,6 +2,8 @@
 
 #include "core/io/Archive.h"
 
+#include <type_traits>
+
 namespace Misc::Serialization
 {
 
@@ -33,6 +35,60 @@ inline bool WriteBlock(IArchive& archive, const char* opening, Body&& body,
     if (!written && close == BlockClose::WhenWritten)
         return false;
     return archive.EndLine(-1) && archive.WriteString("}") && archive.EndLine(0) && written;
+}
+
+// The "}" that ends a block must come next; the archive's reading error
+// ("Expected:}") is thrown otherwise.
+inline void ExpectBlockEnd(IArchive& archive)
+{
+    archive.ExpectToken("}");
+}
+
+// The reading twin of WriteBlock, for a block whose opening the caller has
+// already read (tested for, or taken as the token that came): `body` reads
+// what the block holds, then its "}" must follow (ExpectBlockEnd). Answers
+// what `body` answers.
+template <class Body> inline decltype(auto) ReadOpenedBlock(IArchive& archive, Body&& body)
+{
+    if constexpr (std::is_void_v<std::invoke_result_t<Body&>>)
+    {
+        body();
+        ExpectBlockEnd(archive);
+    }
+    else
+    {
+        auto result = body();
+        ExpectBlockEnd(archive);
+        return result;
+    }
+}
+
+// The block `opening` ("Fog{") must come next: its opening, what `body`
+// reads, and its "}". A missing opening or end throws the archive's
+// reading error. Answers what `body` answers.
+template <class Body> inline decltype(auto) ReadBlock(IArchive& archive, const char* opening, Body&& body)
+{
+    archive.ExpectToken(opening);
+    return ReadOpenedBlock(archive, body);
+}
+
+// A block that may be absent: false, with nothing read, when `opening` is
+// not next; the block read as ReadBlock reads it otherwise.
+template <class Body> inline bool ReadBlockIfNext(IArchive& archive, const char* opening, Body&& body)
+{
+    if (!archive.TestToken(opening))
+        return false;
+    ReadOpenedBlock(archive, body);
+    return true;
+}
+
+// Each block `opening` that comes next, one after another, as a list of
+// them is written; the first other token ends the list, unread.
+template <class Body> inline void ReadEachBlock(IArchive& archive, const char* opening, Body&& body)
+{
+    while (ReadBlockIfNext(archive, opening, body))
+    {
+    }
 }
 
 } // namespace Misc::Serialization

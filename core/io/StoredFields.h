@@ -304,15 +304,25 @@ template <auto Member> constexpr SStoredField<OwnerOf<Member>> Unsigned(const ch
 }
 
 // A field object that writes and reads itself under its own key
-// (CKeyedField, CTextValue, ...). `key`, when given, is that key, for
-// messages.
+// (CKeyedField, CTextValue, ...), or a record held as a field (a data bag,
+// a fog), whose Read throws on failure and answers nothing: its row then
+// reads true. `key`, when given, is that key, for messages.
 template <auto Member>
 constexpr SStoredField<OwnerOf<Member>> Object(const char* key = nullptr, uint32_t since = 0)
 {
     using Owner = OwnerOf<Member>;
     return {key, since,
             [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Write(archive); },
-            [](IArchive& archive, Owner& owner, const char*) { return (owner.*Member).Read(archive); }};
+            [](IArchive& archive, Owner& owner, const char*)
+            {
+                if constexpr (std::is_void_v<decltype((owner.*Member).Read(archive))>)
+                {
+                    (owner.*Member).Read(archive);
+                    return true;
+                }
+                else
+                    return (owner.*Member).Read(archive);
+            }};
 }
 template <auto Member> constexpr SStoredField<OwnerOf<Member>> Object(uint32_t since)
 {
@@ -564,17 +574,22 @@ constexpr SStoredField<OwnerOf<Member>> RecordList(const char* key, uint32_t sin
             {
                 auto& list = owner.*Member;
                 list.clear();
-                archive.ExpectToken(name);
-                while (archive.TestToken(Record.block))
-                {
-                    typename std::remove_reference_t<decltype(list)>::value_type element{};
-                    // No versions to ask: each row is read as it comes.
-                    for (const auto& field : Record.fields)
-                        field.read(archive, element, field.key);
-                    archive.ExpectToken("}");
-                    list.push_back(std::move(element));
-                }
-                archive.ExpectToken("}");
+                ReadBlock(archive, name,
+                          [&]
+                          {
+                              while (archive.TestToken(Record.block))
+                              {
+                                  typename std::remove_reference_t<decltype(list)>::value_type element{};
+                                  // No versions to ask: each row is read as it comes.
+                                  ReadOpenedBlock(archive,
+                                                  [&]
+                                                  {
+                                                      for (const auto& field : Record.fields)
+                                                          field.read(archive, element, field.key);
+                                                  });
+                                  list.push_back(std::move(element));
+                              }
+                          });
                 return true;
             }};
 }

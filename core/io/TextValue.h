@@ -1,15 +1,18 @@
 #pragma once
 
-#include "core/io/Serializable.h"
-
 #include <string>
 #include <string_view>
+
+namespace Misc::Serialization
+{
+class IArchive;
+}
 
 // A keyed wide text that saves itself as one line: the key (with its
 // leading "-"), one space and the value. The key is a literal of the
 // program, held by its address: entities carry many of these, and each key
 // of its own would be one more allocation per entity.
-class CTextValue : public Misc::Serialization::ISerializable
+class CTextValue
 {
 public:
     explicit CTextValue(const wchar_t* key) : m_key(key) {}
@@ -22,10 +25,9 @@ public:
     const std::wstring& GetValue() const { return m_value; }
     void SetValue(const std::wstring& value) { m_value = value; }
 
-    bool Write(Misc::Serialization::IArchive& archive) override;
+    bool Write(Misc::Serialization::IArchive& archive);
     // False, with nothing read, when the key is not next.
-    bool Read(Misc::Serialization::IArchive& archive) override;
-    const char* GetTypeName() const override { return "KVOTEXT"; }
+    bool Read(Misc::Serialization::IArchive& archive);
 
 private:
     const wchar_t* m_key;

@@ -66,14 +66,13 @@ CUuid::CUuid()
     NewId();
 }
 
-CUuid::CUuid(const CUuid& other) : Misc::Serialization::ISerializable(other)
+CUuid::CUuid(const CUuid& other)
 {
     std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
     RefreshText();
 }
 
-CUuid::CUuid(CUuid&& other) noexcept
-    : Misc::Serialization::ISerializable(other), m_text(std::move(other.m_text))
+CUuid::CUuid(CUuid&& other) noexcept : m_text(std::move(other.m_text))
 {
     std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
 }

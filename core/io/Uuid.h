@@ -1,12 +1,15 @@
 #pragma once
 
-#include "core/io/Serializable.h"
-
 #include <string>
+
+namespace Misc::Serialization
+{
+class IArchive;
+}
 
 // An entity's identity: a 16-byte UUID and its text form (lower-case
 // 8-4-4-4-12), kept in step. Saved as one "-Id" line.
-class CUuid : public virtual Misc::Serialization::ISerializable
+class CUuid
 {
 public:
     // A new, random id.
@@ -24,10 +27,9 @@ public:
     bool SetId(const std::string& text);
     const std::string& GetId() const { return m_text; }
 
-    bool Write(Misc::Serialization::IArchive& archive) override;
+    bool Write(Misc::Serialization::IArchive& archive);
     // False when the stored id is not a UUID (the id stays as it was).
-    bool Read(Misc::Serialization::IArchive& archive) override;
-    const char* GetTypeName() const override { return "KVOUUID"; }
+    bool Read(Misc::Serialization::IArchive& archive);
 
 private:
     void RefreshText();

@@ -17,14 +17,11 @@ bool CVersionRecord::Write(IArchive& archive)
                                             });
 }
 
-bool CVersionRecord::Read(IArchive& archive)
+bool CVersionRecord::ReadVersion(IArchive& archive)
 {
-    archive.ExpectToken("Version{");
     // A version that is not a number is reported, not taken for 0 (which
     // would open every version gate).
-    const bool read = archive.ReadKeyUInt("-Version", m_version);
-    archive.ExpectToken("}");
-    return read;
+    return ReadBlock(archive, "Version{", [&] { return archive.ReadKeyUInt("-Version", m_version); });
 }
 
 } // namespace Misc::Serialization

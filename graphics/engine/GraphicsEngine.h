@@ -335,7 +335,7 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Reads the links into the joint map (from version 1010; the links
     // from 1019); a later link of the same id replaces the earlier one.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOGRAPHICSENGINE"; }
     // Writes the links of the entity nodes below the node, on it or on its
     // joints, and of everything below them; false when a write failed, with

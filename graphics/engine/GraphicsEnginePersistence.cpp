@@ -129,13 +129,14 @@ const SStoredField<CGraphicsEngine> CGraphicsEngine::kStoredFields[] = {
      },
      [](IArchive& archive, CGraphicsEngine& engine, const char* key)
      {
-         while (archive.TestToken(key))
-         {
-             SStoredLink link;
-             Misc::Serialization::ReadFields(archive, link, kLinkFields);
-             engine.m_jointMap[link.id] = SJointLink{std::move(link.parentId), std::move(link.joint)};
-             archive.ExpectToken("}");
-         }
+         Misc::Serialization::ReadEachBlock(
+             archive, key,
+             [&]
+             {
+                 SStoredLink link;
+                 Misc::Serialization::ReadFields(archive, link, kLinkFields);
+                 engine.m_jointMap[link.id] = SJointLink{std::move(link.parentId), std::move(link.joint)};
+             });
          return true;
      }},
 };
@@ -218,14 +219,12 @@ bool CGraphicsEngine::WriteJointLink(IArchive& archive, const char* id, const ch
         archive, kLinkBlock, [&] { return Misc::Serialization::WriteFields(archive, link, kLinkFields); });
 }
 
-bool CGraphicsEngine::Read(IArchive& archive)
+void CGraphicsEngine::Read(IArchive& archive)
 {
     if (!archive.IsVersionAtLeast(FileVersion::kEngineRecords))
-        return true;
-    archive.ExpectToken("GraphicsTypes{");
-    Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    archive.ExpectToken("}");
-    return true;
+        return;
+    Misc::Serialization::ReadBlock(archive, "GraphicsTypes{",
+                                   [&] { Misc::Serialization::ReadFields(archive, *this, kStoredFields); });
 }
 
 void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)

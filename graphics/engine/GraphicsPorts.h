@@ -55,7 +55,7 @@ public:
     virtual void SetAmbientColor(const CColor& color) = 0;
     virtual void SetFog(const CColor& color, float start, float end) = 0;
     virtual bool Write(Misc::Serialization::IArchive& archive) = 0;
-    virtual bool Read(Misc::Serialization::IArchive& archive) = 0;
+    virtual void Read(Misc::Serialization::IArchive& archive) = 0;
 
 protected:
     ~IWorldGraphics() = default;

@@ -78,11 +78,10 @@ bool CGraphicalAgent::Write(Misc::Serialization::IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalAgent::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalAgent::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

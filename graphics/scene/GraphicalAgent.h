@@ -35,7 +35,7 @@ public:
     void UpdateTransformation() override;
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOAGENT"; }
 
 private:

@@ -258,11 +258,10 @@ bool CGraphicalCamera::Write(Misc::Serialization::IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalCamera::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalCamera::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -82,7 +82,7 @@ public:
     void Clear() override;
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOCAMERA"; }
 
     // What the frame's camera pass asks.

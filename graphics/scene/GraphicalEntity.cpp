@@ -658,10 +658,9 @@ bool CGraphicalEntity::Write(Misc::Serialization::IArchive& archive)
     return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalEntity::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalEntity::Read(Misc::Serialization::IArchive& archive)
 {
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 void CGraphicalEntity::SetEngine(Graphics::CGraphicsEngine* engine)

@@ -160,7 +160,7 @@ public:
 
     // Saving: the render flags, the materials and the model name.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOENTITY"; }
 
     // What the engine hands over when it builds the node. Joining an

@@ -47,12 +47,13 @@ bool CGraphicalLight::CLightType::Write(Misc::Serialization::IArchive& archive)
     return archive.WriteKeyWString("-Type", GetText());
 }
 
-bool CGraphicalLight::CLightType::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalLight::CLightType::Read(Misc::Serialization::IArchive& archive)
 {
+    // A text that does not read does not stop the light's values, as
+    // none of them does; the type is what was read ("null" for nothing).
     std::wstring text;
-    const bool read = archive.ReadKeyWString("-Type", text);
+    archive.ReadKeyWString("-Type", text);
     SetFromText(text);
-    return read;
 }
 
 void CGraphicalLight::ReapplyNode()
@@ -121,11 +122,10 @@ bool CGraphicalLight::Write(Misc::Serialization::IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalLight::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalLight::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -42,7 +42,7 @@ public:
 
         // The line "-Type" and the text.
         bool Write(Misc::Serialization::IArchive& archive) override;
-        bool Read(Misc::Serialization::IArchive& archive) override;
+        void Read(Misc::Serialization::IArchive& archive) override;
         const char* GetTypeName() const override { return "KVOLIGHTTYPE"; }
 
     private:
@@ -72,7 +72,7 @@ public:
     void Clear() override;
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOLIGHT"; }
 
     // The kind's own node step.

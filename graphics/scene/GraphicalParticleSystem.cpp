@@ -67,10 +67,9 @@ bool CGraphicalParticleSystem::CEmitter::Write(IArchive& archive)
     return Misc::Serialization::WriteFields(archive, *this, kEmitterFields);
 }
 
-bool CGraphicalParticleSystem::CEmitter::Read(IArchive& archive)
+void CGraphicalParticleSystem::CEmitter::Read(IArchive& archive)
 {
     Misc::Serialization::ReadFields(archive, *this, kEmitterFields);
-    return true;
 }
 
 void CGraphicalParticleSystem::SetScale(const CVector& scale)
@@ -100,11 +99,10 @@ bool CGraphicalParticleSystem::Write(Misc::Serialization::IArchive& archive)
     return CGraphicalEntity::Write(archive) && m_emitter.Write(archive);
 }
 
-bool CGraphicalParticleSystem::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalParticleSystem::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     m_emitter.Read(archive);
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -28,7 +28,7 @@ public:
         void Reset() { *this = CEmitter(); }
 
         bool Write(Misc::Serialization::IArchive& archive) override;
-        bool Read(Misc::Serialization::IArchive& archive) override;
+        void Read(Misc::Serialization::IArchive& archive) override;
         const char* GetTypeName() const override { return "NOT USED"; }
 
         CVectorField direction{0.0f, 0.001f, 0.0f, "-Direction"};
@@ -79,7 +79,7 @@ public:
     void Clear() override;
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOPARTICLESYSTEM"; }
 
     // The kind's own node step.

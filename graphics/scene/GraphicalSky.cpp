@@ -73,10 +73,9 @@ bool CGraphicalSky::Write(Misc::Serialization::IArchive& archive)
     return Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalSky::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalSky::Read(Misc::Serialization::IArchive& archive)
 {
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

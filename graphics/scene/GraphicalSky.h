@@ -67,7 +67,7 @@ public:
 
     // The sky saves its own lines only, none of the base's.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSKY"; }
 
 private:

@@ -177,11 +177,10 @@ bool CGraphicalTerrain::Write(IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalTerrain::Read(IArchive& archive)
+void CGraphicalTerrain::Read(IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

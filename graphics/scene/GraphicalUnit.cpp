@@ -21,11 +21,10 @@ bool CGraphicalUnit::Write(Misc::Serialization::IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalUnit::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalUnit::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -23,7 +23,7 @@ public:
     bool GetOctTree() const { return m_octTree; }
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOUNIT"; }
 
 private:

@@ -27,11 +27,10 @@ bool CGraphicalWater::Write(Misc::Serialization::IArchive& archive)
            Misc::Serialization::WriteFields(archive, *this, kStoredFields);
 }
 
-bool CGraphicalWater::Read(Misc::Serialization::IArchive& archive)
+void CGraphicalWater::Read(Misc::Serialization::IArchive& archive)
 {
     CGraphicalEntity::Read(archive);
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -29,7 +29,7 @@ public:
     void Clear() override;
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOWATER"; }
 
 private:

@@ -109,12 +109,18 @@ bool CMaterial::Write(IArchive& archive)
         [&] { return Misc::Serialization::WriteFields(archive, *this, kStoredFields); });
 }
 
-bool CMaterial::Read(IArchive& archive)
+void CMaterial::Read(IArchive& archive)
+{
+    Misc::Serialization::ReadBlock(archive, "Material{",
+                                   [&] { Misc::Serialization::ReadFields(archive, *this, kStoredFields); });
+}
+
+bool CMaterial::ReadInList(IArchive& archive)
 {
     if (archive.GetString() != "Material{")
         return false;
-    Misc::Serialization::ReadFields(archive, *this, kStoredFields);
-    archive.ExpectToken("}");
+    Misc::Serialization::ReadOpenedBlock(archive, [&]
+                                         { Misc::Serialization::ReadFields(archive, *this, kStoredFields); });
     return true;
 }
 

@@ -29,8 +29,11 @@ public:
 
     // A "Material{" block.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // False, with the token read, when the next token is not "Material{".
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    // The block must come next; its "}" must end it.
+    void Read(Misc::Serialization::IArchive& archive) override;
+    // The same for the next of a list, which its "}" ends: false, with the
+    // token read (the list's end), when the next token is not "Material{".
+    bool ReadInList(Misc::Serialization::IArchive& archive);
     const char* GetTypeName() const override { return "KVOMATERIAL"; }
 
     bool IsSet() const { return type >= 0; }

@@ -69,17 +69,16 @@ bool CMaterials::Write(Misc::Serialization::IArchive& archive)
     return archive.EndLine(0) && Misc::Serialization::WriteBlock(archive, "Materials{", materials);
 }
 
-bool CMaterials::Read(Misc::Serialization::IArchive& archive)
+void CMaterials::Read(Misc::Serialization::IArchive& archive)
 {
     archive.ExpectToken("Materials{");
     m_held.clear();
     m_count = 0;
     CMaterial scratch;
-    while (scratch.Read(archive))
+    while (scratch.ReadInList(archive))
         Append(scratch);
     if (m_count == 0)
         Reset();
-    return true;
 }
 
 } // namespace Graphics::Scene

@@ -53,7 +53,7 @@ public:
     // Replaces the list with the block's materials (one default material
     // when the block holds none). A field that a block does not carry keeps
     // the previous block's value.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOMATERIALS"; }
 
 private:

@@ -323,7 +323,7 @@ bool CInputKeyMap::Write(Misc::Serialization::IArchive& archive)
     return bag.Write(archive);
 }
 
-bool CInputKeyMap::Read(Misc::Serialization::IArchive& archive)
+void CInputKeyMap::Read(Misc::Serialization::IArchive& archive)
 {
     CDataBag bag;
     bag.Read(archive);
@@ -337,7 +337,6 @@ bool CInputKeyMap::Read(Misc::Serialization::IArchive& archive)
             records.push_back(ParseBinding(binding));
     }
     NewLayout();
-    return true;
 }
 
 } // namespace Graphics::GUI

@@ -136,7 +136,7 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Adds the archive's bindings to the map. A damaged block throws the
     // archive's error before anything is added.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOKEYMAP"; }
 
 private:

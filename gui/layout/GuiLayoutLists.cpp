@@ -27,6 +27,7 @@ using Layout::Require;
 using namespace irr;
 using Misc::Error::CKVOError;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::ReadEachBlock;
 using Misc::Serialization::WriteBlock;
 
 namespace
@@ -81,37 +82,37 @@ gui::IGUIElement* CGuiLayoutReader::ReadListBox(IArchive& archive)
         return nullptr;
     ReadToolTip(archive, list);
 
-    while (archive.TestToken("Item{"))
-    {
-        const std::wstring label = ReadKeyText(archive, kMethod, "-Label");
-        int32_t icon = -1;
-        if (archive.TestToken("-Icon"))
-        {
-            // Older layouts named the icon by a font character.
-            if (archive.IsVersionAtLeast(FileVersion::kGuiElementLinks))
-            {
-                Require(archive.ReadInt(icon), "-Icon", kMethod);
-            }
-            else
-            {
-                std::string dropped;
-                Require(archive.ReadString(dropped), "-Icon", kMethod);
-            }
-        }
-        std::wstring data;
-        if (archive.TestToken("-Data"))
-            Require(archive.ReadWString(data), "-Data", kMethod);
-        const int32_t index = list->AddItem(label, data, icon < -1 ? -1 : icon, -1);
-        for (int32_t kind = 0; kind < 4; ++kind)
-        {
-            if (!archive.TestToken(kItemColorKeys[kind], true))
-                continue;
-            CNamedColor color(0, 0, 0, 0, kItemColorKeys[kind]);
-            Require(color.Read(archive), kItemColorKeys[kind], kMethod);
-            list->SetItemColor(index, color, kind);
-        }
-        archive.ExpectToken("}");
-    }
+    ReadEachBlock(archive, "Item{",
+                  [&]
+                  {
+                      const std::wstring label = ReadKeyText(archive, kMethod, "-Label");
+                      int32_t icon = -1;
+                      if (archive.TestToken("-Icon"))
+                      {
+                          // Older layouts named the icon by a font character.
+                          if (archive.IsVersionAtLeast(FileVersion::kGuiElementLinks))
+                          {
+                              Require(archive.ReadInt(icon), "-Icon", kMethod);
+                          }
+                          else
+                          {
+                              std::string dropped;
+                              Require(archive.ReadString(dropped), "-Icon", kMethod);
+                          }
+                      }
+                      std::wstring data;
+                      if (archive.TestToken("-Data"))
+                          Require(archive.ReadWString(data), "-Data", kMethod);
+                      const int32_t index = list->AddItem(label, data, icon < -1 ? -1 : icon, -1);
+                      for (int32_t kind = 0; kind < 4; ++kind)
+                      {
+                          if (!archive.TestToken(kItemColorKeys[kind], true))
+                              continue;
+                          CNamedColor color(0, 0, 0, 0, kItemColorKeys[kind]);
+                          Require(color.Read(archive), kItemColorKeys[kind], kMethod);
+                          list->SetItemColor(index, color, kind);
+                      }
+                  });
     return list;
 }
 
@@ -170,15 +171,15 @@ gui::IGUIElement* CGuiLayoutReader::ReadComboBox(IArchive& archive)
     CGUIComboBoxEx* combo = m_host.AddComboBox(name, position, buttonName, listName);
     if (combo == nullptr)
         return nullptr;
-    while (archive.TestToken("Item{"))
-    {
-        const std::wstring label = ReadKeyText(archive, kMethod, "-Label");
-        std::wstring data;
-        if (archive.TestToken("-Data"))
-            Require(archive.ReadWString(data), "-Data", kMethod);
-        combo->AddItem(label, data, -1);
-        archive.ExpectToken("}");
-    }
+    ReadEachBlock(archive, "Item{",
+                  [&]
+                  {
+                      const std::wstring label = ReadKeyText(archive, kMethod, "-Label");
+                      std::wstring data;
+                      if (archive.TestToken("-Data"))
+                          Require(archive.ReadWString(data), "-Data", kMethod);
+                      combo->AddItem(label, data, -1);
+                  });
     combo->SetMaxItems(maxItems);
     return combo;
 }

@@ -26,7 +26,11 @@ using Layout::Require;
 
 using namespace irr;
 using Misc::Serialization::BlockClose;
+using Misc::Serialization::ExpectBlockEnd;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::ReadBlock;
+using Misc::Serialization::ReadEachBlock;
+using Misc::Serialization::ReadOpenedBlock;
 using Misc::Serialization::WriteBlock;
 
 namespace
@@ -94,39 +98,48 @@ void CGuiLayoutReader::loadMenuItems(gui::IGUIContextMenu* menu, IArchive& archi
     {
         if (archive.TestToken("Item{"))
         {
-            const int32_t id = ReadElementIdName(archive);
+            int32_t id = 0;
             std::wstring label;
             bool enabled = true;
             bool checked = false;
-            Require(archive.ReadKeyWString("-Label", label), "-Label");
-            Require(archive.ReadKeyBool("-Enable", enabled), "-Enable");
-            if (archive.TestToken("-Checked"))
-                Require(archive.ReadBool(checked), "-Checked");
-            ReadShortcut(archive, kGuiMenuItemSelected, m_host.GetElementName(id, false));
-            archive.ExpectToken("}");
+            ReadOpenedBlock(archive,
+                            [&]
+                            {
+                                id = ReadElementIdName(archive);
+                                Require(archive.ReadKeyWString("-Label", label), "-Label");
+                                Require(archive.ReadKeyBool("-Enable", enabled), "-Enable");
+                                if (archive.TestToken("-Checked"))
+                                    Require(archive.ReadBool(checked), "-Checked");
+                                ReadShortcut(archive, kGuiMenuItemSelected, m_host.GetElementName(id, false));
+                            });
             m_host.addMenuItem(menu, label, id, enabled, checked, -1);
         }
         else if (archive.TestToken("Separator{"))
         {
-            archive.ExpectToken("}");
+            ExpectBlockEnd(archive);
             m_host.AddMenuSeparator(menu, std::wstring(), -1);
         }
         else if (archive.TestToken("SubMenu{"))
         {
-            const CReadLevel level(*this, L"loadMenuItems");
-            const int32_t id = ReadElementIdName(archive);
-            std::wstring label;
-            bool enabled = true;
-            Require(archive.ReadKeyWString("-Label", label), "-Label");
-            Require(archive.ReadKeyBool("-Enable", enabled), "-Enable");
-            ReadShortcut(archive, kGuiMenuItemSelected, m_host.GetElementName(id, false));
-            gui::IGUIContextMenu* subMenu = m_host.addSubMenu(menu, label, id, enabled, -1);
-            if (subMenu == nullptr)
-                throw Misc::Error::CKVOError(L"[CGuiManager::loadMenuItems] Gui environment not available.");
-            ReadToolTip(archive, subMenu);
-            loadMenuItems(subMenu, archive);
-            ReadToolTip(archive, subMenu);
-            archive.ExpectToken("}");
+            ReadOpenedBlock(archive,
+                            [&]
+                            {
+                                const CReadLevel level(*this, L"loadMenuItems");
+                                const int32_t id = ReadElementIdName(archive);
+                                std::wstring label;
+                                bool enabled = true;
+                                Require(archive.ReadKeyWString("-Label", label), "-Label");
+                                Require(archive.ReadKeyBool("-Enable", enabled), "-Enable");
+                                ReadShortcut(archive, kGuiMenuItemSelected, m_host.GetElementName(id, false));
+                                gui::IGUIContextMenu* subMenu =
+                                    m_host.addSubMenu(menu, label, id, enabled, -1);
+                                if (subMenu == nullptr)
+                                    throw Misc::Error::CKVOError(
+                                        L"[CGuiManager::loadMenuItems] Gui environment not available.");
+                                ReadToolTip(archive, subMenu);
+                                loadMenuItems(subMenu, archive);
+                                ReadToolTip(archive, subMenu);
+                            });
         }
         else
         {
@@ -136,7 +149,7 @@ void CGuiLayoutReader::loadMenuItems(gui::IGUIContextMenu* menu, IArchive& archi
         }
     }
     if (enclosed)
-        archive.ExpectToken("}");
+        ExpectBlockEnd(archive);
     m_host.RecalculateMenuSize(menu);
 }
 
@@ -209,31 +222,33 @@ void CGuiLayoutReader::ReadToolbarButtons(gui::IGUIElement* toolbar, IArchive& a
     const bool withFonts = archive.IsVersionAtLeast(kToolbarPositionVersion);
     // The list ends where the tool bar's own trailing blocks or its "}"
     // begin.
-    while (archive.TestToken("Button{"))
-    {
-        const int32_t id = ReadElementIdName(archive);
-        std::wstring label;
-        std::wstring image;
-        std::wstring pressedImage;
-        std::wstring font;
-        bool pushButton = false;
-        bool useAlpha = false;
-        Require(archive.ReadKeyWString("-Label", label), "-Label");
-        Require(archive.ReadKeyWString("-ImageFilename", image), "-ImageFilename");
-        Require(archive.ReadKeyWString("-ImageFilenameActive", pressedImage), "-ImageFilenameActive");
-        Require(archive.ReadKeyBool("-IsPushButton", pushButton), "-IsPushButton");
-        Require(archive.ReadKeyBool("-UseAlpha", useAlpha), "-UseAlpha");
-        if (withFonts)
-            Require(archive.ReadKeyWString("-Font", font), "-Font");
-        gui::IGUIButton* button = m_host.addToolbarButton(toolbar, id, label, font, image, pressedImage,
-                                                          pushButton, useAlpha, true);
-        if (button == nullptr)
-            throw Misc::Error::CKVOError(L"[CGuiManager::ReadToolbarButtons] Gui environment not available.");
-        ReadToolTip(archive, button);
-        if (withFonts)
-            ReadShortcut(archive, kGuiButtonClicked, m_host.GetElementName(id, false));
-        archive.ExpectToken("}");
-    }
+    ReadEachBlock(archive, "Button{",
+                  [&]
+                  {
+                      const int32_t id = ReadElementIdName(archive);
+                      std::wstring label;
+                      std::wstring image;
+                      std::wstring pressedImage;
+                      std::wstring font;
+                      bool pushButton = false;
+                      bool useAlpha = false;
+                      Require(archive.ReadKeyWString("-Label", label), "-Label");
+                      Require(archive.ReadKeyWString("-ImageFilename", image), "-ImageFilename");
+                      Require(archive.ReadKeyWString("-ImageFilenameActive", pressedImage),
+                              "-ImageFilenameActive");
+                      Require(archive.ReadKeyBool("-IsPushButton", pushButton), "-IsPushButton");
+                      Require(archive.ReadKeyBool("-UseAlpha", useAlpha), "-UseAlpha");
+                      if (withFonts)
+                          Require(archive.ReadKeyWString("-Font", font), "-Font");
+                      gui::IGUIButton* button = m_host.addToolbarButton(
+                          toolbar, id, label, font, image, pressedImage, pushButton, useAlpha, true);
+                      if (button == nullptr)
+                          throw Misc::Error::CKVOError(
+                              L"[CGuiManager::ReadToolbarButtons] Gui environment not available.");
+                      ReadToolTip(archive, button);
+                      if (withFonts)
+                          ReadShortcut(archive, kGuiButtonClicked, m_host.GetElementName(id, false));
+                  });
 }
 
 bool CGuiLayoutWriter::WriteToolbar(IArchive& archive, gui::IGUIElement* element)

@@ -15,6 +15,7 @@
 #include "core/io/FileStd.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
+#include "core/io/StoredBlock.h"
 #include "gui/layout/GuiLayoutKinds.h"
 #include "gui/layout/IGuiLayoutHost.h"
 #include "gui/layout/LayoutArchive.h"
@@ -42,6 +43,8 @@ using Layout::Require;
 using namespace irr;
 using Misc::Error::CKVOError;
 using Misc::Serialization::IArchive;
+using Misc::Serialization::ReadBlockIfNext;
+using Misc::Serialization::ReadOpenedBlock;
 
 namespace
 {
@@ -135,19 +138,24 @@ bool CGuiLayoutReader::ReadShortcut(IArchive& archive, uint32_t eventType, const
 
 bool CGuiLayoutReader::ReadToolTip(IArchive& archive, gui::IGUIElement* element)
 {
-    if (element == nullptr || !archive.TestToken("Tooltip{"))
+    if (element == nullptr)
         return false;
     std::wstring text;
-    Require(archive.ReadKeyWString("-Label", text), "-Label");
-    if (archive.TestToken("-Size"))
-    {
-        // Stored by older layouts; the tooltip sizes itself.
-        float size[2] = {};
-        Require(archive.ReadFloat(size[0]) && archive.ReadFloat(size[1]), "-Size");
-    }
-    archive.ExpectToken("}");
-    m_host.SetElementToolTip(element, text);
-    return true;
+    const bool read =
+        ReadBlockIfNext(archive, "Tooltip{",
+                        [&]
+                        {
+                            Require(archive.ReadKeyWString("-Label", text), "-Label");
+                            if (archive.TestToken("-Size"))
+                            {
+                                // Stored by older layouts; the tooltip sizes itself.
+                                float size[2] = {};
+                                Require(archive.ReadFloat(size[0]) && archive.ReadFloat(size[1]), "-Size");
+                            }
+                        });
+    if (read)
+        m_host.SetElementToolTip(element, text);
+    return read;
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -179,10 +187,10 @@ private:
     gui::IGUIElement* m_previous;
 };
 
-bool CGuiLayoutReader::ReadUnder(gui::IGUIElement* element, IArchive& archive)
+void CGuiLayoutReader::ReadUnder(gui::IGUIElement* element, IArchive& archive)
 {
     const CParentScope scope(m_host, element);
-    return Read(archive);
+    Read(archive);
 }
 
 bool CGuiLayoutReader::LoadUnder(const std::wstring& fileName, gui::IGUIElement* parent)
@@ -205,18 +213,14 @@ CGuiLayoutReader::CReadLevel::CReadLevel(CGuiLayoutReader& reader, const wchar_t
     ++m_depth;
 }
 
-bool CGuiLayoutReader::Read(IArchive& archive)
+void CGuiLayoutReader::Read(IArchive& archive)
 {
     const CReadLevel level(*this, L"Read");
 
-    if (archive.IsVersionAtLeast(FileVersion::kFader) && archive.TestToken("Fader{"))
-    {
-        ReadFader(archive);
-        archive.ExpectToken("}");
-    }
+    if (archive.IsVersionAtLeast(FileVersion::kFader))
+        ReadBlockIfNext(archive, "Fader{", [&] { ReadFader(archive); });
     if (archive.TestToken("Gui{"))
         ReadElements(archive);
-    return true;
 }
 
 void CGuiLayoutReader::ReadElements(IArchive& archive)
@@ -231,77 +235,80 @@ void CGuiLayoutReader::ReadElements(IArchive& archive)
                                     Misc::Text::Utf8ToWide(block).c_str());
         block.pop_back();
 
-        gui::IGUIElement* element = nullptr;
-        // Element blocks (nearly every block) first: no other block shares
-        // a name with an element kind.
-        const SGuiLayoutKind* kind = CGuiLayoutKinds::FindByName(block);
-        if (kind != nullptr && kind->reader != nullptr)
-        {
-            // An element takes a level more for its children, read below.
-            if (m_baseLevel + m_readDepth > kMaxElementLevel)
-                throw CKVOError::Format(L"[CGuiManager::Read] Layout nested deeper than %i levels",
+        ReadOpenedBlock(archive,
+                        [&]
+                        {
+                            gui::IGUIElement* element = nullptr;
+                            // Element blocks (nearly every block) first: no other block shares
+                            // a name with an element kind.
+                            const SGuiLayoutKind* kind = CGuiLayoutKinds::FindByName(block);
+                            if (kind != nullptr && kind->reader != nullptr)
+                            {
+                                // An element takes a level more for its children, read below.
+                                if (m_baseLevel + m_readDepth > kMaxElementLevel)
+                                    throw CKVOError::Format(
+                                        L"[CGuiManager::Read] Layout nested deeper than %i levels",
                                         kMaxLayoutDepth);
-            element = (this->*(kind->reader))(archive);
-            if (element == nullptr)
-            {
-                // Nothing was created (no GUI environment): the block's
-                // shared parts are read all the same.
-                ReadDetachedBlocks(archive);
-                archive.ExpectToken("}");
-                continue;
-            }
-        }
-        else if (block == "Include")
-        {
-            std::wstring file;
-            Require(archive.ReadKeyWString("-File", file), "-File");
-            Include(file);
-        }
-        else if (block == "BackColor")
-        {
-            float color[4] = {};
-            ReadKeyFloats(archive, "-Color", color, 4);
-        }
-        else if (block == "Skin")
-        {
-            m_host.ReadSkin(archive);
-        }
-        else if (block == "Font" || block == "Fonts")
-        {
-            m_host.ReadFonts(archive);
-        }
-        else if (block == "Sprites")
-        {
-            m_host.ReadSpriteBank(archive);
-        }
-        else if (block == "TooltipInfo")
-        {
-            ReadTooltipInfo(archive);
-        }
-        else if (block == "Fader")
-        {
-            ReadFader(archive);
-        }
-        else if (block == "SubElement")
-        {
-            // The element exists already: its name is looked up, not
-            // registered again (which would move it to a new id).
-            element = m_host.GetElement(ReadElementIdNameText(archive), false);
-            if (element == nullptr)
-            {
-                ReadDetachedBlocks(archive);
-                archive.ExpectToken("}");
-                continue;
-            }
-        }
-        else
-        {
-            throw CKVOError::Format(L"[CGuiManager::Read] Element type not availble for serialization:%s",
+                                element = (this->*(kind->reader))(archive);
+                                if (element == nullptr)
+                                {
+                                    // Nothing was created (no GUI environment): the block's
+                                    // shared parts are read all the same.
+                                    ReadDetachedBlocks(archive);
+                                    return;
+                                }
+                            }
+                            else if (block == "Include")
+                            {
+                                std::wstring file;
+                                Require(archive.ReadKeyWString("-File", file), "-File");
+                                Include(file);
+                            }
+                            else if (block == "BackColor")
+                            {
+                                float color[4] = {};
+                                ReadKeyFloats(archive, "-Color", color, 4);
+                            }
+                            else if (block == "Skin")
+                            {
+                                m_host.ReadSkin(archive);
+                            }
+                            else if (block == "Font" || block == "Fonts")
+                            {
+                                m_host.ReadFonts(archive);
+                            }
+                            else if (block == "Sprites")
+                            {
+                                m_host.ReadSpriteBank(archive);
+                            }
+                            else if (block == "TooltipInfo")
+                            {
+                                ReadTooltipInfo(archive);
+                            }
+                            else if (block == "Fader")
+                            {
+                                ReadFader(archive);
+                            }
+                            else if (block == "SubElement")
+                            {
+                                // The element exists already: its name is looked up, not
+                                // registered again (which would move it to a new id).
+                                element = m_host.GetElement(ReadElementIdNameText(archive), false);
+                                if (element == nullptr)
+                                {
+                                    ReadDetachedBlocks(archive);
+                                    return;
+                                }
+                            }
+                            else
+                            {
+                                throw CKVOError::Format(
+                                    L"[CGuiManager::Read] Element type not availble for serialization:%s",
                                     Misc::Text::Utf8ToWide(block).c_str());
-        }
-        if (element != nullptr)
-            ReadElementBlocks(archive, element);
-        archive.ExpectToken("}");
+                            }
+                            if (element != nullptr)
+                                ReadElementBlocks(archive, element);
+                        });
     }
 }
 
@@ -345,7 +352,7 @@ void CGuiLayoutReader::ReadTabStopInfo(IArchive& archive, gui::IGUIElement* elem
     bool tabStop = true;
     bool tabGroup = false;
     int32_t tabOrder = -1;
-    if (archive.TestToken("TabStopInfo{"))
+    const auto keys = [&]
     {
         if (archive.TestToken("-TabStop"))
             Require(archive.ReadBool(tabStop), "-TabStop");
@@ -353,9 +360,8 @@ void CGuiLayoutReader::ReadTabStopInfo(IArchive& archive, gui::IGUIElement* elem
             Require(archive.ReadBool(tabGroup), "-TabGroup");
         if (archive.TestToken("-TabOrder"))
             Require(archive.ReadInt(tabOrder), "-TabOrder");
-        archive.ExpectToken("}");
-    }
-    else
+    };
+    if (!ReadBlockIfNext(archive, "TabStopInfo{", keys))
     {
         // Elements named by number take the number as their place in the
         // tab order; a negative number keeps them out of it.
@@ -377,16 +383,19 @@ void CGuiLayoutReader::ReadAlignmentInfo(IArchive& archive, gui::IGUIElement* el
     if (!archive.TestToken("AlignmentInfo{"))
         return;
     int32_t alignment[4] = {};
-    archive.ExpectToken("-Alignment");
-    for (int32_t& value : alignment)
-        Require(archive.ReadInt(value), "-Alignment");
     float minSize[2] = {};
     float maxSize[2] = {};
-    ReadKeyFloats(archive, "-MinSize", minSize, 2);
-    ReadKeyFloats(archive, "-MaxSize", maxSize, 2);
     bool clipped = true;
-    Require(archive.ReadKeyBool("-Clipped", clipped), "-Clipped");
-    archive.ExpectToken("}");
+    ReadOpenedBlock(archive,
+                    [&]
+                    {
+                        archive.ExpectToken("-Alignment");
+                        for (int32_t& value : alignment)
+                            Require(archive.ReadInt(value), "-Alignment");
+                        ReadKeyFloats(archive, "-MinSize", minSize, 2);
+                        ReadKeyFloats(archive, "-MaxSize", maxSize, 2);
+                        Require(archive.ReadKeyBool("-Clipped", clipped), "-Clipped");
+                    });
     m_host.SetElementAlignment(element, alignment[0], alignment[1], alignment[2], alignment[3]);
     m_host.SetElementMinSize(element, minSize[0], minSize[1]);
     m_host.SetElementMaxSize(element, maxSize[0], maxSize[1]);
@@ -461,7 +470,8 @@ bool CGuiLayoutReader::Load(const std::wstring& fileName)
     }
     Logger()->Write(Logger()->GetSystemLevel(), false, L"[CGuiManager::Load] Loading %s...",
                     fileName.c_str());
-    return Read(archive);
+    Read(archive);
+    return true;
 }
 
 void CGuiLayoutReader::Include(const std::wstring& fileName)

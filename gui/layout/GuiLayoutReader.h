@@ -47,10 +47,10 @@ public:
 
     // A GUI: an optional "Fader{" block, then an optional "Gui{" block whose
     // entries are created under the GUI parent.
-    bool Read(Misc::Serialization::IArchive& archive);
+    void Read(Misc::Serialization::IArchive& archive);
     // Read with the element as the GUI parent, then the previous parent
     // again (also when the read throws).
-    bool ReadUnder(irr::gui::IGUIElement* element, Misc::Serialization::IArchive& archive);
+    void ReadUnder(irr::gui::IGUIElement* element, Misc::Serialization::IArchive& archive);
     // The entries of a "Gui{" block up to its "}".
     void ReadElements(Misc::Serialization::IArchive& archive);
     void ReadFader(Misc::Serialization::IArchive& archive);
@@ -92,7 +92,8 @@ public:
     // The "Button{" entries of a tool bar block (version 1019 on).
     void ReadToolbarButtons(irr::gui::IGUIElement* toolbar, Misc::Serialization::IArchive& archive);
     irr::gui::IGUIElement* ReadTabControl(Misc::Serialization::IArchive& archive);
-    // A "TabPage{" entry of a tab control block, after its opening token.
+    // What a "TabPage{" entry of a tab control block holds, between its
+    // opening and its "}".
     void ReadTabPage(Misc::Serialization::IArchive& archive, irr::gui::IGUIElement* tabControl);
     // A page of the tab control that is the GUI parent (or that
     // "-TabControl" names), else a free-standing tab.

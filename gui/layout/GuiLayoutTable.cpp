@@ -80,12 +80,14 @@ gui::IGUIElement* CGuiLayoutReader::ReadTable(IArchive& archive)
     std::vector<SColumn> columns;
     while (!archive.TestToken("}"))
     {
-        archive.ExpectToken("Header{");
         SColumn column;
-        Require(archive.ReadKeyWString("-Label", column.label), "-Label");
-        Require(archive.ReadKeyFloat("-Width", column.width), "-Width");
-        Require(archive.ReadKeyInt("-Order", column.order), "-Order");
-        archive.ExpectToken("}");
+        Misc::Serialization::ReadBlock(archive, "Header{",
+                                       [&]
+                                       {
+                                           Require(archive.ReadKeyWString("-Label", column.label), "-Label");
+                                           Require(archive.ReadKeyFloat("-Width", column.width), "-Width");
+                                           Require(archive.ReadKeyInt("-Order", column.order), "-Order");
+                                       });
         if (column.order < 0 || column.order >= gui::EGCO_COUNT)
             throw CKVOError::Format(L"[CGuiManager::ReadTable] Invalid column ordering:%i", column.order);
         columns.push_back(column);

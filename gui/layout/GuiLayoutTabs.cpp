@@ -7,6 +7,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
+#include "core/io/StoredBlock.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "gui/elements/GuiScrollBarOperations.h"
 #include "gui/layout/GuiLayoutReader.h"
@@ -70,8 +71,7 @@ gui::IGUIElement* CGuiLayoutReader::ReadTabControl(IArchive& archive)
     if (tabControl == nullptr)
         throw Misc::Error::CKVOError(L"[CGuiManager::ReadTabControl] Gui environment not available.");
     ReadToolTip(archive, tabControl);
-    while (archive.TestToken("TabPage{"))
-        ReadTabPage(archive, tabControl);
+    Misc::Serialization::ReadEachBlock(archive, "TabPage{", [&] { ReadTabPage(archive, tabControl); });
     return tabControl;
 }
 
@@ -95,7 +95,6 @@ void CGuiLayoutReader::ReadTabPage(IArchive& archive, gui::IGUIElement* tabContr
     ReadToolTip(archive, page);
     ReadTabStopInfo(archive, page);
     ReadUnder(page, archive);
-    archive.ExpectToken("}");
 }
 
 bool CGuiLayoutWriter::WriteTabControl(IArchive& archive, gui::IGUIElement* element)

@@ -904,11 +904,11 @@ public:
 
     // Makes the element the GUI parent for a nested Read, then restores the
     // previous parent (also when the read throws).
-    bool ReadUnder(irr::gui::IGUIElement* element, Misc::Serialization::IArchive& archive);
+    void ReadUnder(irr::gui::IGUIElement* element, Misc::Serialization::IArchive& archive);
     // A GUI: an optional "Fader{" block, then an optional "Gui{" block whose
     // entries are created under the GUI parent. Archive errors and unknown
     // element kinds throw.
-    bool Read(Misc::Serialization::IArchive& archive);
+    void Read(Misc::Serialization::IArchive& archive);
     // The entries of a "Gui{" block up to its "}".
     void ReadElements(Misc::Serialization::IArchive& archive);
     // The "Fader{" block's keys: "-Id", "-Color", "-InTime", "-OutTime".

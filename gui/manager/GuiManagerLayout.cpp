@@ -57,14 +57,14 @@ bool CGuiManager::Load(const std::wstring& fileName)
     return m_parts->layoutReader.Load(fileName);
 }
 
-bool CGuiManager::Read(IArchive& archive)
+void CGuiManager::Read(IArchive& archive)
 {
-    return m_parts->layoutReader.Read(archive);
+    m_parts->layoutReader.Read(archive);
 }
 
-bool CGuiManager::ReadUnder(gui::IGUIElement* element, IArchive& archive)
+void CGuiManager::ReadUnder(gui::IGUIElement* element, IArchive& archive)
 {
-    return m_parts->layoutReader.ReadUnder(element, archive);
+    m_parts->layoutReader.ReadUnder(element, archive);
 }
 
 void CGuiManager::ReadElements(IArchive& archive)

@@ -286,10 +286,9 @@ bool CSkinManager::WriteSkin(Misc::Serialization::IArchive& archive)
                       });
 }
 
-bool CSkinManager::Read(Misc::Serialization::IArchive& archive)
+void CSkinManager::Read(Misc::Serialization::IArchive& archive)
 {
     ReadSkin(archive);
-    return true;
 }
 
 void CSkinManager::ReadSkin(Misc::Serialization::IArchive& archive)
@@ -304,41 +303,47 @@ void CSkinManager::ReadSkin(Misc::Serialization::IArchive& archive)
     m_skinName = name;
     SkinActivate(name, false, false);
 
-    archive.ExpectToken("Fonts{");
-    for (u32 i = 0; i < CSkinImpl::kFontCount; ++i)
-    {
-        std::wstring file;
-        archive.ReadKeyWString(kFontKeys[i], file);
-        SetFont(std::to_wstring(i), file);
-    }
-    archive.ExpectToken("}");
-
-    archive.ExpectToken("Labels{");
-    for (u32 i = 0; i < CSkinImpl::kTextCount; ++i)
-    {
-        std::wstring text;
-        archive.ReadKeyWString(kTextKeys[i], text);
-        SetSkinText(i, text);
-    }
-    archive.ExpectToken("}");
-
-    archive.ExpectToken("Sizes{");
-    for (u32 i = 0; i < CSkinImpl::kFileSizeCount; ++i)
-    {
-        int32_t value = 0;
-        archive.ReadKeyInt(kSizeKeys[i], value);
-        SetSkinSize(i, value);
-    }
-    archive.ExpectToken("}");
-
-    archive.ExpectToken("Colors{");
-    for (u32 i = 0; i < CSkinImpl::kFileColorCount; ++i)
-    {
-        CNamedColor color(0.0f, 0.0f, 0.0f, 0.0f, kColorKeys[i]);
-        color.Read(archive);
-        SetSkinColor(i, color);
-    }
-    archive.ExpectToken("}");
+    using Misc::Serialization::ReadBlock;
+    ReadBlock(archive, "Fonts{",
+              [&]
+              {
+                  for (u32 i = 0; i < CSkinImpl::kFontCount; ++i)
+                  {
+                      std::wstring file;
+                      archive.ReadKeyWString(kFontKeys[i], file);
+                      SetFont(std::to_wstring(i), file);
+                  }
+              });
+    ReadBlock(archive, "Labels{",
+              [&]
+              {
+                  for (u32 i = 0; i < CSkinImpl::kTextCount; ++i)
+                  {
+                      std::wstring text;
+                      archive.ReadKeyWString(kTextKeys[i], text);
+                      SetSkinText(i, text);
+                  }
+              });
+    ReadBlock(archive, "Sizes{",
+              [&]
+              {
+                  for (u32 i = 0; i < CSkinImpl::kFileSizeCount; ++i)
+                  {
+                      int32_t value = 0;
+                      archive.ReadKeyInt(kSizeKeys[i], value);
+                      SetSkinSize(i, value);
+                  }
+              });
+    ReadBlock(archive, "Colors{",
+              [&]
+              {
+                  for (u32 i = 0; i < CSkinImpl::kFileColorCount; ++i)
+                  {
+                      CNamedColor color(0.0f, 0.0f, 0.0f, 0.0f, kColorKeys[i]);
+                      color.Read(archive);
+                      SetSkinColor(i, color);
+                  }
+              });
 
     // A body saved while the own skin was current carries its extensions,
     // whatever skin its name selects (DeactivateSkin keeps the name), so
@@ -350,33 +355,40 @@ void CSkinManager::ReadSkin(Misc::Serialization::IArchive& archive)
 
 void CSkinManager::ReadExtensions(Misc::Serialization::IArchive& archive)
 {
-    archive.ExpectToken("Extensions{");
-    bool highlights = true;
-    archive.ReadKeyBool("-Highlights", highlights);
-    archive.ExpectToken("Images{");
-    CSkinImpl* own = GetOwnSkin();
-    if (own)
-    {
-        own->EnableHighlights(highlights);
-        own->GetOwnSpriteBank()->LoadFromArchive(archive);
-    }
-    else
-    {
-        // A built-in skin has no images: read them past into a bank that
-        // is thrown away.
-        auto* discard = new Sprite::CGuiKVOSpriteBank(m_environment);
-        discard->SetTextureLoader([](const std::wstring&) { return nullptr; });
-        const std::unique_ptr<Sprite::CGuiKVOSpriteBank, void (*)(Sprite::CGuiKVOSpriteBank*)> holder(
-            discard, [](Sprite::CGuiKVOSpriteBank* bank) { bank->drop(); });
-        discard->LoadFromArchive(archive);
-    }
-    archive.ExpectToken("}");
-    if (own)
-    {
-        for (u32 i = 0; i < CSkinImpl::kIconCount; ++i)
-            own->BindIconImage(CSkinImpl::GetIconImageId(i));
-    }
-    archive.ExpectToken("}");
+    using Misc::Serialization::ReadBlock;
+    ReadBlock(
+        archive, "Extensions{",
+        [&]
+        {
+            bool highlights = true;
+            archive.ReadKeyBool("-Highlights", highlights);
+            CSkinImpl* own = GetOwnSkin();
+            ReadBlock(
+                archive, "Images{",
+                [&]
+                {
+                    if (own)
+                    {
+                        own->EnableHighlights(highlights);
+                        own->GetOwnSpriteBank()->LoadFromArchive(archive);
+                    }
+                    else
+                    {
+                        // A built-in skin has no images: read them past into a bank that
+                        // is thrown away.
+                        auto* discard = new Sprite::CGuiKVOSpriteBank(m_environment);
+                        discard->SetTextureLoader([](const std::wstring&) { return nullptr; });
+                        const std::unique_ptr<Sprite::CGuiKVOSpriteBank, void (*)(Sprite::CGuiKVOSpriteBank*)>
+                            holder(discard, [](Sprite::CGuiKVOSpriteBank* bank) { bank->drop(); });
+                        discard->LoadFromArchive(archive);
+                    }
+                });
+            if (own)
+            {
+                for (u32 i = 0; i < CSkinImpl::kIconCount; ++i)
+                    own->BindIconImage(CSkinImpl::GetIconImageId(i));
+            }
+        });
 }
 
 void CSkinManager::ReadSkinLegacy(Misc::Serialization::IArchive& archive)
@@ -408,7 +420,7 @@ void CSkinManager::ReadSkinLegacy(Misc::Serialization::IArchive& archive)
         {
             if (!archive.ReadWString(key) || key.empty() || !archive.ReadWString(text))
             {
-                archive.ExpectToken("}");
+                Misc::Serialization::ExpectBlockEnd(archive);
                 break;
             }
         }
@@ -418,7 +430,7 @@ void CSkinManager::ReadSkinLegacy(Misc::Serialization::IArchive& archive)
             int32_t value = 0;
             if (!archive.ReadWString(key) || key.empty() || !archive.ReadInt(value))
             {
-                archive.ExpectToken("}");
+                Misc::Serialization::ExpectBlockEnd(archive);
                 break;
             }
         }
@@ -428,19 +440,22 @@ void CSkinManager::ReadSkinLegacy(Misc::Serialization::IArchive& archive)
             CColor color;
             if (!archive.ReadWString(key) || key.empty() || !color.Read(archive))
             {
-                archive.ExpectToken("}");
+                Misc::Serialization::ExpectBlockEnd(archive);
                 break;
             }
         }
-        archive.ExpectToken("Images{");
-        while (archive.TestToken("Image{"))
-        {
-            int32_t id = 0;
-            archive.ReadKeyInt("-Id", id);
-            archive.ReadKeyWString("-Filename", text);
-            archive.ExpectToken("}");
-        }
-        archive.ExpectToken("}");
+        Misc::Serialization::ReadBlock(archive, "Images{",
+                                       [&]
+                                       {
+                                           Misc::Serialization::ReadEachBlock(
+                                               archive, "Image{",
+                                               [&]
+                                               {
+                                                   int32_t id = 0;
+                                                   archive.ReadKeyInt("-Id", id);
+                                                   archive.ReadKeyWString("-Filename", text);
+                                               });
+                                       });
     }
     if (archive.TestToken("-Alpha"))
     {

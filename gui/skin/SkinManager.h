@@ -90,7 +90,7 @@ public:
     void ReadSkin(Misc::Serialization::IArchive& archive);
 
     bool Write(Misc::Serialization::IArchive& archive) override { return WriteSkin(archive); }
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSKIN"; }
 
     // Slots as skin files and scripts number them (21 colours, 10 sizes,

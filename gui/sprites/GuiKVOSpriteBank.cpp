@@ -546,7 +546,13 @@ bool CGuiKVOSpriteBank::Write(Misc::Serialization::IArchive& archive)
     return true;
 }
 
-bool CGuiKVOSpriteBank::Read(Misc::Serialization::IArchive& archive)
+void CGuiKVOSpriteBank::Read(Misc::Serialization::IArchive& archive)
+{
+    // Inside a record, the sprites that read are kept as a file's are.
+    static_cast<void>(ReadFile(archive));
+}
+
+bool CGuiKVOSpriteBank::ReadFile(Misc::Serialization::IArchive& archive)
 {
     while (archive.TestToken("Sprite{"))
     {
@@ -564,10 +570,10 @@ bool CGuiKVOSpriteBank::Read(Misc::Serialization::IArchive& archive)
             if (!archive.ReadFloat(rectangle.x1) || !archive.ReadFloat(rectangle.y1) ||
                 !archive.ReadFloat(rectangle.x2) || !archive.ReadFloat(rectangle.y2))
                 return false;
-            archive.ExpectToken("}");
+            Misc::Serialization::ExpectBlockEnd(archive);
             rectangles.push_back(rectangle);
         }
-        archive.ExpectToken("}");
+        Misc::Serialization::ExpectBlockEnd(archive);
         AddSpriteBankEntry(id, texture, rectangles, frameTime);
     }
     return true;
@@ -577,7 +583,7 @@ bool CGuiKVOSpriteBank::LoadFromArchive(Misc::Serialization::IArchive& archive)
 {
     if (!archive.IsVersionAtLeast(FileVersion::kGuiElementLinks))
         return false;
-    return Read(archive);
+    return ReadFile(archive);
 }
 
 bool CGuiKVOSpriteBank::LoadFile(const CApplication& application, const std::wstring& name)
@@ -592,7 +598,7 @@ bool CGuiKVOSpriteBank::LoadFile(const CApplication& application, const std::wst
     if (!file)
         return false;
     Misc::Serialization::CArchiveHandle archive(file.get(), false, GetTypeName(), GetMinimumVersion());
-    return archive.IsOpen() && Read(archive);
+    return archive.IsOpen() && ReadFile(archive);
 }
 
 bool CGuiKVOSpriteBank::SaveFile(const std::wstring& path, const char* mode)

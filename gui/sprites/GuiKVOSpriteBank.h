@@ -157,9 +157,10 @@ public:
     // The sprites, one "Sprite{" block each, in ascending id order.
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Re-adds every "Sprite{" block that follows through AddSpriteBankEntry
-    // (a sprite whose texture cannot be had is skipped). False when a value
-    // cannot be read.
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    // (a sprite whose texture cannot be had is skipped); ReadFile answers
+    // false when a value cannot be read, which ends the read.
+    void Read(Misc::Serialization::IArchive& archive) override;
+    bool ReadFile(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSPRITEBANK"; }
 
     // Read, for archives of version 1019 or later (or unversioned); older

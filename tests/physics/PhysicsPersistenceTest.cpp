@@ -101,7 +101,7 @@ public:
             a.EndLine(-1) && a.WriteString("}") && a.EndLine(0);
         return true;
     }
-    bool Read(Misc::Serialization::IArchive&) override { return false; }
+    void Read(Misc::Serialization::IArchive&) override {}
     const char* GetTypeName() const override { return "KVOPHYSICALENTITY"; }
 
 private:

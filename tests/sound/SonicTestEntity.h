@@ -40,7 +40,7 @@ public:
     CSonicEntity* GetSonicPart() override { return this; }
     // The sonic part alone is saved.
     bool Write(Misc::Serialization::IArchive& archive) override { return CSonicEntity::Write(archive); }
-    bool Read(Misc::Serialization::IArchive& archive) override { return CSonicEntity::Read(archive); }
+    void Read(Misc::Serialization::IArchive& archive) override { CSonicEntity::Read(archive); }
     const char* GetTypeName() const override { return CSonicEntity::GetTypeName(); }
 
     // Moves the entity the way a body does: the stored placement changes and

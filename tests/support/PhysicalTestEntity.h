@@ -143,7 +143,7 @@ public:
 
     void Clear() override { CPhysicalEntity::Clear(); }
     bool Write(Misc::Serialization::IArchive& archive) override { return CPhysicalEntity::Write(archive); }
-    bool Read(Misc::Serialization::IArchive& archive) override { return CPhysicalEntity::Read(archive); }
+    void Read(Misc::Serialization::IArchive& archive) override { CPhysicalEntity::Read(archive); }
 
     std::vector<Misc::World::CTriangle> triangles;
     int moves = 0;

@@ -112,7 +112,7 @@ TEST(ManagedEntityPersistenceTest, AnotherKindsBlockIsLeftAfterItsFirstToken)
             const auto reader = kind.make();
             auto check = [&](Misc::Serialization::IArchive& archive)
             {
-                EXPECT_FALSE(reader->Read(archive));
+                EXPECT_FALSE(reader->ReadFile(archive));
                 EXPECT_EQ(archive.GetString(), "-Id");
             };
             if (form == EForm::Text)

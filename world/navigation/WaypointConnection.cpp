@@ -35,11 +35,19 @@ bool CWaypointConnection::Write(Misc::Serialization::IArchive& archive)
         [&] { return Misc::Serialization::WriteFieldsWhileWritten(archive, *this, kStoredFields); });
 }
 
-bool CWaypointConnection::Read(Misc::Serialization::IArchive& archive)
+void CWaypointConnection::Read(Misc::Serialization::IArchive& archive)
+{
+    Misc::Serialization::ReadBlock(
+        archive, "Connection{",
+        [&] { Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable); });
+}
+
+bool CWaypointConnection::ReadInList(Misc::Serialization::IArchive& archive)
 {
     if (archive.GetString() != "Connection{")
         return false;
-    Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable);
-    archive.ExpectToken("}");
+    Misc::Serialization::ReadOpenedBlock(
+        archive,
+        [&] { Misc::Serialization::ReadRequiredFields(archive, *this, kStoredFields, &ThrowUnreadable); });
     return true;
 }

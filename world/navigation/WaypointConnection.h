@@ -27,11 +27,14 @@ public:
     void SetCost(float cost) { m_cost = cost; }
 
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // False, with only the first token read, when it is no "Connection{".
     // A value that does not read throws "[CWaypointConnection::Read] Value
     // of %s unreadable", an "-Id" that is no UUID
-    // "[CWaypointConnection::Read] Invalid id:%s".
-    bool Read(Misc::Serialization::IArchive& archive) override;
+    // "[CWaypointConnection::Read] Invalid id:%s"; a missing "Connection{"
+    // or "}" the archive's reading error.
+    void Read(Misc::Serialization::IArchive& archive) override;
+    // The same for the next of a list, which its "}" ends: false, with only
+    // the first token read (the list's end), when it is no "Connection{".
+    bool ReadInList(Misc::Serialization::IArchive& archive);
     const char* GetTypeName() const override { return "KVOWAYPOINTCONNECTION"; }
 
 private:

@@ -54,7 +54,7 @@ TEST(ArchiveBinary, OptionFileBytesPlainAndCompressed)
         EXPECT_EQ(reader.IsCompressed(), compressed);
         EXPECT_EQ(reader.GetVersion(), 1030u);
         CTaggedBag loaded;
-        EXPECT_TRUE(loaded.Read(reader));
+        EXPECT_TRUE(loaded.ReadFile(reader));
         std::wstring value;
         EXPECT_TRUE(loaded.Get(L"[a][b]", value));
         EXPECT_EQ(value, L"c");
@@ -482,7 +482,7 @@ TEST(ArchiveRecords, DataBagUuidAndTextValueThroughTheBinaryArchive)
     CArchiveBin archive(folder.Wide("r.bin"), false, "KVOTEST", 1);
     CDataBag loaded;
     loaded.Set(L"kept", L"1");
-    EXPECT_TRUE(loaded.Read(archive));
+    EXPECT_TRUE(loaded.ReadFile(archive));
     EXPECT_EQ(loaded.GetCount(), 4u);
     std::wstring text;
     EXPECT_TRUE(loaded.Get(L"hex", text));

@@ -12,6 +12,7 @@
 #include "core/io/ArchiveText.h"
 #include "core/io/Language.h"
 #include "core/io/Options.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
 #include "support/MemoryFile.h"
@@ -78,7 +79,9 @@ public:
         archive.EndLine(0);
         return true;
     }
-    bool Read(IArchive& archive) override
+    void Read(IArchive& archive) override { ReadNamed(archive); }
+    // False when the name does not read: the rest of the record is left.
+    bool ReadNamed(IArchive& archive)
     {
         archive.ExpectToken("Unit{");
         id.Read(archive);
@@ -105,7 +108,7 @@ public:
         archive.ReadKeyBool("-Visible", b);
         data.Read(archive);
         archive.TestToken("}", true);
-        archive.ExpectToken("}");
+        Misc::Serialization::ExpectBlockEnd(archive);
         return true;
     }
     const char* GetTypeName() const override { return "KVOUNIT"; }
@@ -125,7 +128,7 @@ public:
             record.Write(archive);
         return true;
     }
-    bool Read(IArchive& archive) override
+    void Read(IArchive& archive) override
     {
         uint32_t count = 0;
         archive.ReadKeyULong("-Count", count);
@@ -133,10 +136,9 @@ public:
         for (uint32_t i = 0; i < count && i < 4; ++i)
         {
             CFuzzRecord record;
-            if (!record.Read(archive))
-                return false;
+            if (!record.ReadNamed(archive))
+                return;
         }
-        return true;
     }
     const char* GetTypeName() const override { return "KVOUNIT"; }
 

@@ -8,6 +8,7 @@
 #include "core/io/FileStd.h"
 #include "core/io/Language.h"
 #include "core/io/Options.h"
+#include "core/io/StoredBlock.h"
 #include "core/io/TextValue.h"
 #include "core/io/Uuid.h"
 
@@ -574,19 +575,20 @@ public:
         archive.EndLine(0);
         return true;
     }
-    bool Read(IArchive& archive) override
+    void Read(IArchive& archive) override
     {
-        archive.ExpectToken("Unit{");
-        id.Read(archive);
-        name.Read(archive);
-        archive.ExpectToken("-Position");
-        for (float& v : position)
-            archive.ReadFloat(v);
-        archive.ReadKeyULong("-Flags", flags);
-        archive.ReadKeyBool("-Visible", visible);
-        data.Read(archive);
-        archive.ExpectToken("}");
-        return true;
+        Misc::Serialization::ReadBlock(archive, "Unit{",
+                                       [&]
+                                       {
+                                           id.Read(archive);
+                                           name.Read(archive);
+                                           archive.ExpectToken("-Position");
+                                           for (float& v : position)
+                                               archive.ReadFloat(v);
+                                           archive.ReadKeyULong("-Flags", flags);
+                                           archive.ReadKeyBool("-Visible", visible);
+                                           data.Read(archive);
+                                       });
     }
     const char* GetTypeName() const override { return "KVOUNIT"; }
 
@@ -608,14 +610,13 @@ public:
             record.Write(archive);
         return true;
     }
-    bool Read(IArchive& archive) override
+    void Read(IArchive& archive) override
     {
         uint32_t count = 0;
         archive.ReadKeyULong("-Count", count);
         records.resize(count);
         for (auto& record : records)
             record.Read(archive);
-        return true;
     }
     const char* GetTypeName() const override { return "KVOWORLD"; }
 
@@ -947,7 +948,7 @@ TEST(ArchiveText, CarriageReturnsNeverStopTheReader)
                 const CFilePtr handle = OpenRead(folder.Wide("f"));
                 CArchiveText archive(handle.get(), false, "TAG", 0);
                 CDataBag bag;
-                EXPECT_TRUE(bag.Read(archive));
+                EXPECT_TRUE(bag.ReadFile(archive));
                 EXPECT_EQ(EntriesOf(bag), test.entries);
                 continue;
             }

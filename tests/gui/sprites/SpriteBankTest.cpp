@@ -430,7 +430,7 @@ TEST_F(SpriteBankTest, MutatedFilesAreReadSafely)
         try
         {
             Misc::Serialization::CArchiveHandle archive(&file, false, "KVOSPRITEBANK", 1);
-            if (archive.IsOpen() && target->Read(archive))
+            if (archive.IsOpen() && target->ReadFile(archive))
                 ++read;
         }
         catch (const Misc::Error::CKVOError&)
