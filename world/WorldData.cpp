@@ -17,6 +17,7 @@
 #include "world/KindList.h"
 #include "world/ManagedWaypoint.h"
 #include "world/Sky.h"
+#include "world/WorldEngines.h"
 
 #include <filesystem>
 #include <system_error>
@@ -179,6 +180,11 @@ std::wstring CWorldData::GetScriptPath() const
 Misc::World::IEntityInterface* CWorldData::FindEntity(const std::string& id)
 {
     return m_group.FindUnit(id);
+}
+
+SWorldEngines CWorldData::GetEngines() const
+{
+    return m_engines != nullptr ? m_engines->Get() : SWorldEngines();
 }
 
 namespace Field = Misc::Serialization::StoredField;

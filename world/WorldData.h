@@ -8,7 +8,6 @@
 #include "physics/JointEntityLookup.h"
 #include "world/Fog.h"
 #include "world/WorldMapCollection.h"
-#include "world/WorldEngines.h"
 #include "world/WorldMapGroup.h"
 
 #include <memory>
@@ -17,6 +16,8 @@
 #include <utility>
 
 class CSky;
+class CWorldEngines;
+struct SWorldEngines;
 
 // The contents of the world: its names, its data bag, the fog and sky and
 // the eleven per-kind collections, with a group that searches them all in
@@ -147,7 +148,7 @@ public:
     void RemoveInvalidWaypointConnections();
 
     // The engines of the world's engine object; null where there is none.
-    SWorldEngines GetEngines() const { return m_engines != nullptr ? m_engines->Get() : SWorldEngines(); }
+    SWorldEngines GetEngines() const;
 
 private:
     template <Misc::World::EKindOrder Order, class F, size_t... Index>
