@@ -98,7 +98,7 @@ void CWorld::Unload()
     // node leaves with the entity, found near the one before it.
     if (graphics != nullptr)
     {
-        graphics->Remove(m_data->GetSky().GetGraphicalPart());
+        CWorldEngines::LeaveSky(*graphics, m_data->GetSky());
         graphics->LetSceneGoWithEntities();
     }
     // The nodes no entity took with it go at the end, also when a release
@@ -136,9 +136,7 @@ void CWorld::LoadGraphics(const std::wstring& folder)
     if (graphics == nullptr || !graphics->IsRunning())
         return;
     CWorldEngines::JoinScene(*graphics, m_data->GetCameras());
-    CSky& sky = m_data->GetSky();
-    if (sky.IsEnabled())
-        graphics->Add(sky.GetGraphicalPart(), nullptr, std::string());
+    CWorldEngines::JoinSky(*graphics, m_data->GetSky());
     // A fog that does not reach its end clears the one before.
     const CFog& fog = m_data->GetFog();
     graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());

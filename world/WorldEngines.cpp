@@ -10,6 +10,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
+#include "world/Sky.h"
 #include "world/WorldMapInterface.h"
 
 #include <vector>
@@ -172,6 +173,17 @@ void CWorldEngines::JoinSound(CSoundEngine& sound, IWorldMap& map)
         if (part->GetSoundEngine() == nullptr)
             sound.AddEntity(part);
     }
+}
+
+void CWorldEngines::JoinSky(Graphics::IWorldGraphics& graphics, CSky& sky)
+{
+    if (sky.IsEnabled())
+        graphics.Add(sky.GetGraphicalPart(), nullptr, std::string());
+}
+
+void CWorldEngines::LeaveSky(Graphics::IWorldGraphics& graphics, CSky& sky)
+{
+    graphics.Remove(sky.GetGraphicalPart());
 }
 
 void CWorldEngines::Release(Graphics::Scene::CGraphicalEntity& graphical, CPhysicalEntity& physical,

@@ -11,6 +11,7 @@
 
 class CApplication;
 class CPhysicalEntity;
+class CSky;
 class CPhysicsEngine;
 class CSonicEntity;
 class CSoundEngine;
@@ -132,6 +133,11 @@ public:
     static void JoinScene(Graphics::IWorldGraphics& graphics, IWorldMap& map);
     static void JoinPhysics(CPhysicsEngine& physics, IWorldMap& map);
     static void JoinSound(CSoundEngine& sound, IWorldMap& map);
+
+    // The world's sky is in the scene alone, and only while it is on: it
+    // enters when on and leaves (a sky not in the scene is left as it is).
+    static void JoinSky(Graphics::IWorldGraphics& graphics, CSky& sky);
+    static void LeaveSky(Graphics::IWorldGraphics& graphics, CSky& sky);
 
     // An entity being destroyed leaves the engines its parts are linked to
     // (EEngineOrder::Release); a node kind the scene does not know is left
