@@ -41,8 +41,8 @@ class CSimulationManager;
 // brings the entity's other parts up to date (a new body applies every
 // part's settings), and a body leaving flushes its last contacts to the
 // scripts, so the order decides what the other engines see at that moment.
-// Graphics comes first and goes last in every order: a body and a sound
-// take the entity's placement and shape from its scene node.
+// Graphics comes first and goes last in every order: a body is built from
+// the faces of the entity's scene node.
 enum class EEngineOrder
 {
     // Graphics, sound, physics: an entity a script puts into the world. The
@@ -52,13 +52,13 @@ enum class EEngineOrder
     // is announced, scripts see the phases in this order), and an entity
     // refreshed in place.
     Load,
-    // Physics, sound, graphics: an entity a script takes out of the world;
-    // the body's last contacts are reported while the entity is still heard
-    // and seen.
+    // Physics, sound, graphics: an entity a script takes out of the world
+    // (removed, deleted, its kind cleared); the body's last contacts are
+    // reported while the entity is still heard and seen.
     Leave,
     // Sound, physics, graphics: an entity destroyed (the world emptied or
-    // unloaded, a collection cleared), leaving each engine its parts are
-    // linked to while it can still say who it is.
+    // unloaded) leaves each engine its parts are still linked to, while it
+    // can still say who it is.
     Release,
 };
 
