@@ -63,8 +63,8 @@ enum class EEngineOrder
 };
 
 // Calls the three engines' steps in the order.
-template <EEngineOrder Order, class Graphics, class Physics, class Sound>
-void InEngineOrder(Graphics&& graphics, Physics&& physics, Sound&& sound)
+template <EEngineOrder Order, class GraphicsStep, class PhysicsStep, class SoundStep>
+void InEngineOrder(GraphicsStep&& graphics, PhysicsStep&& physics, SoundStep&& sound)
 {
     if constexpr (Order == EEngineOrder::Enter)
     {
