@@ -1,11 +1,9 @@
 #include "world/ManagedEntity.h"
 
 #include "core/foundation/KVOError.h"
-#include "graphics/engine/GraphicsPorts.h"
-#include "physics/PhysicsEngine.h"
-#include "sound/SoundEngine.h"
 #include "world/KindClasses.h"
 #include "world/KindList.h"
+#include "world/WorldEngines.h"
 
 #include <utility>
 
@@ -35,22 +33,7 @@ template <class Kind> void CManagedEntityBase<Kind>::SetId(const char* id)
 
 template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
 {
-    if (CSoundEngine* sound = CSonicEntity::GetSoundEngine())
-        sound->RemoveEntity(this);
-    if (CPhysicsEngine* physics = CPhysicalEntity::GetEngine())
-        physics->RemoveEntity(this);
-    if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(Kind::GetEngine()))
-    {
-        try
-        {
-            graphics->Remove(this);
-        }
-        catch (const Misc::Error::CKVOError&)
-        {
-            // Every managed kind has its scene node kind; the graphical
-            // part's own destructor lets go of the engine in any case.
-        }
-    }
+    CWorldEngines::Release(*this, *this, *this);
 }
 
 // The lists hold every kind of the table, and the collected list those

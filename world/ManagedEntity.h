@@ -185,8 +185,8 @@ private:
             (f(parts), ...);
     }
 
-    // The engines' removal steps, while the entity can still say who it is;
-    // built with the kinds in ManagedEntity.cpp, where the engines are whole.
+    // The engines' removal steps (CWorldEngines::Release), while the entity
+    // can still say who it is.
     void LeaveEngines();
     // What both constructors do once the members are made.
     void Init();

@@ -40,29 +40,10 @@ template <class F> void ForEachBodyKind(CWorldData& world, bool cursors, F&& f)
         });
 }
 
-// The collection's entities in id order, as their interfaces: what a world
-// hands to its engines needs no kind whole.
-std::vector<Misc::World::IEntityInterface*> UnitsOf(IWorldMap& map)
-{
-    std::vector<Misc::World::IEntityInterface*> entities;
-    map.GetUnits(entities);
-    return entities;
-}
-
-// Adds every graphical part of the collection that is in no engine yet.
-void AddToScene(Graphics::IWorldGraphics& graphics, IWorldMap& map)
-{
-    for (Misc::World::IEntityInterface* entity : UnitsOf(map))
-    {
-        if (entity->GetGraphicalPart()->GetEngine() == nullptr)
-            graphics.Add(entity->GetGraphicalPart(), nullptr, std::string());
-    }
-}
-
 } // namespace
 
 CWorld::CWorld(Simulation::CSimulationManager* owner)
-    : m_owner(owner), m_data(std::make_unique<CWorldData>(this))
+    : m_owner(owner), m_engines(owner), m_data(std::make_unique<CWorldData>(&m_engines))
 {
     CMulticast<Kind::CameraChange>::Subscribe(this, 0);
 }
@@ -89,9 +70,8 @@ bool CWorld::Load(const std::wstring& folder, const std::wstring& file, const st
     if (!m_data->Load(folder, file, script, force))
         return false;
     CMulticast<Kind::WorldDataLoad>::Publish({this, folder});
-    LoadGraphics(folder);
-    LoadPhysics(folder);
-    LoadSound(folder);
+    InEngineOrder<EEngineOrder::Load>([&] { LoadGraphics(folder); }, [&] { LoadPhysics(folder); },
+                                      [&] { LoadSound(folder); });
     CMulticast<Kind::WorldLoad>::Publish({this, folder});
     return true;
 }
@@ -107,7 +87,7 @@ void CWorld::Unload()
 {
     const Platform::CBulkRelease release;
     CMulticast<Kind::WorldUnload>::Publish({this, m_data->GetPath()});
-    const auto engines = m_data->GetEngines();
+    const SWorldEngines engines = m_engines.Get();
     CPhysicsEngine* physics =
         engines.physics != nullptr && engines.physics->IsRunning() ? engines.physics : nullptr;
     Graphics::IWorldGraphics* graphics =
@@ -118,7 +98,7 @@ void CWorld::Unload()
     // node leaves with the entity, found near the one before it.
     if (graphics != nullptr)
     {
-        graphics->Remove(m_data->GetSky().GetGraphicalPart());
+        CWorldEngines::LeaveSky(*graphics, m_data->GetSky());
         graphics->LetSceneGoWithEntities();
     }
     // The nodes no entity took with it go at the end, also when a release
@@ -152,21 +132,19 @@ void CWorld::Unload()
 
 void CWorld::LoadGraphics(const std::wstring& folder)
 {
-    Graphics::IWorldGraphics* graphics = m_data->GetEngines().graphics;
+    Graphics::IWorldGraphics* graphics = m_engines.Get().graphics;
     if (graphics == nullptr || !graphics->IsRunning())
         return;
-    AddToScene(*graphics, m_data->GetCameras());
-    CSky& sky = m_data->GetSky();
-    if (sky.IsEnabled())
-        graphics->Add(sky.GetGraphicalPart(), nullptr, std::string());
+    CWorldEngines::JoinScene(*graphics, m_data->GetCameras());
+    CWorldEngines::JoinSky(*graphics, m_data->GetSky());
     // A fog that does not reach its end clears the one before.
     const CFog& fog = m_data->GetFog();
     graphics->SetFog(fog.GetColor(), fog.GetStart(), fog.GetEnd());
-    ForEachSceneKind(*m_data, [graphics](IWorldMap& map) { AddToScene(*graphics, map); });
+    ForEachSceneKind(*m_data, [graphics](IWorldMap& map) { CWorldEngines::JoinScene(*graphics, map); });
     graphics->SetAmbientColor(fog.GetColor());
-    AddToScene(*graphics, m_data->GetLights());
-    AddToScene(*graphics, m_data->GetTriggers());
-    AddToScene(*graphics, m_data->GetCursors());
+    CWorldEngines::JoinScene(*graphics, m_data->GetLights());
+    CWorldEngines::JoinScene(*graphics, m_data->GetTriggers());
+    CWorldEngines::JoinScene(*graphics, m_data->GetCursors());
     graphics->SetBackColor(fog.GetColor());
     graphics->ResolveParents(*m_data);
     CMulticast<Kind::WorldGraphicsLoad>::Publish({this, folder});
@@ -174,39 +152,21 @@ void CWorld::LoadGraphics(const std::wstring& folder)
 
 void CWorld::LoadPhysics(const std::wstring& folder)
 {
-    CPhysicsEngine* physics = m_data->GetEngines().physics;
+    CPhysicsEngine* physics = m_engines.Get().physics;
     if (physics == nullptr || !physics->IsRunning())
         return;
     // Cursors get no bodies.
-    ForEachBodyKind(*m_data, false,
-                    [physics](IWorldMap& map)
-                    {
-                        for (Misc::World::IEntityInterface* entity : UnitsOf(map))
-                        {
-                            CPhysicalEntity* part = entity->GetPhysicalPart();
-                            if (part->GetEngine() == nullptr)
-                                physics->AddEntity(part);
-                        }
-                    });
+    ForEachBodyKind(*m_data, false, [physics](IWorldMap& map) { CWorldEngines::JoinPhysics(*physics, map); });
     physics->RecreateJoints(*m_data);
     CMulticast<Kind::WorldPhysicsLoad>::Publish({this, folder});
 }
 
 void CWorld::LoadSound(const std::wstring& folder)
 {
-    CSoundEngine* sound = m_data->GetEngines().sound;
+    CSoundEngine* sound = m_engines.Get().sound;
     if (sound == nullptr || !sound->IsRunning())
         return;
-    ForEachBodyKind(*m_data, true,
-                    [sound](IWorldMap& map)
-                    {
-                        for (Misc::World::IEntityInterface* entity : UnitsOf(map))
-                        {
-                            CSonicEntity* part = entity->GetSonicPart();
-                            if (part->GetSoundEngine() == nullptr)
-                                sound->AddEntity(part);
-                        }
-                    });
+    ForEachBodyKind(*m_data, true, [sound](IWorldMap& map) { CWorldEngines::JoinSound(*sound, map); });
     CMulticast<Kind::WorldSoundLoad>::Publish({this, folder});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/events/Multicast.h"
+#include "world/WorldEngines.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     CWorld& operator=(const CWorld&) = delete;
 
     Simulation::CSimulationManager* GetOwner() const { return m_owner; }
+    // Where the world's entities enter and leave the engines.
+    const CWorldEngines& GetEngines() const { return m_engines; }
     CWorldData& GetData() { return *m_data; }
     const CWorldData& GetData() const { return *m_data; }
 
@@ -68,6 +71,8 @@ public:
 
 private:
     Simulation::CSimulationManager* m_owner;
+    // Before the data, which reads and writes the engines' records.
+    CWorldEngines m_engines;
     // Held apart so that the world's users need not take in every entity
     // kind (world/WorldData.h); made with the world, gone with it.
     std::unique_ptr<CWorldData> m_data;

@@ -1,7 +1,6 @@
 #include "world/WorldData.h"
 
 #include "core/app/Application.h"
-#include "core/app/SimulationManager.h"
 #include "core/foundation/CurrentDirectory.h"
 #include "core/foundation/KVOError.h"
 #include "core/foundation/PathUtilities.h"
@@ -18,7 +17,7 @@
 #include "world/KindList.h"
 #include "world/ManagedWaypoint.h"
 #include "world/Sky.h"
-#include "world/World.h"
+#include "world/WorldEngines.h"
 
 #include <filesystem>
 #include <system_error>
@@ -46,7 +45,7 @@ static_assert(ListsCollectionsInMemberOrder(
 
 } // namespace
 
-CWorldData::CWorldData(CWorld* owner) : m_owner(owner), m_sky(std::make_unique<CSky>())
+CWorldData::CWorldData(const CWorldEngines* engines) : m_engines(engines), m_sky(std::make_unique<CSky>())
 {
     ForEachKind<World::EKindOrder::GroupSearch>([this](IWorldMap& map) { m_group.AddMap(&map); });
 }
@@ -183,13 +182,9 @@ Misc::World::IEntityInterface* CWorldData::FindEntity(const std::string& id)
     return m_group.FindUnit(id);
 }
 
-CWorldData::SEngines CWorldData::GetEngines() const
+SWorldEngines CWorldData::GetEngines() const
 {
-    Simulation::CSimulationManager* manager = m_owner != nullptr ? m_owner->GetOwner() : nullptr;
-    if (manager == nullptr)
-        return {};
-    return {Graphics::WorldGraphicsOf(*manager), manager->GetPart<CPhysicsEngine>(),
-            manager->GetPart<CSoundEngine>()};
+    return m_engines != nullptr ? m_engines->Get() : SWorldEngines();
 }
 
 namespace Field = Misc::Serialization::StoredField;
@@ -218,9 +213,9 @@ template <auto Engine> constexpr Misc::Serialization::SStoredField<CWorldData> E
 // leaves the rest to be read.
 const Misc::Serialization::SStoredField<CWorldData> CWorldData::kStoredFields[] = {
     Field::WideText<&CWorldData::m_script>("-Script"),
-    EngineRecord<&SEngines::graphics>(FileVersion::kEngineRecords),
-    EngineRecord<&SEngines::physics>(FileVersion::kEngineRecords),
-    EngineRecord<&SEngines::sound>(FileVersion::kEngineRecords),
+    EngineRecord<&SWorldEngines::graphics>(FileVersion::kEngineRecords),
+    EngineRecord<&SWorldEngines::physics>(FileVersion::kEngineRecords),
+    EngineRecord<&SWorldEngines::sound>(FileVersion::kEngineRecords),
     Field::Object<&CWorldData::m_fog>(),
     {nullptr, 0,
      [](Misc::Serialization::IArchive& archive, CWorldData& data, const char*)
@@ -252,7 +247,7 @@ const Misc::Serialization::SStoredField<CWorldData> CWorldData::kStoredFields[] 
 
 bool CWorldData::Write(Misc::Serialization::IArchive& archive)
 {
-    const SEngines engines = GetEngines();
+    const SWorldEngines engines = GetEngines();
     // Without its engines the body would miss their records and not read.
     if (engines.graphics == nullptr || engines.physics == nullptr || engines.sound == nullptr)
         throw Misc::Error::CKVOError(L"[CWorldData::Write] Engines not initialised");
@@ -261,7 +256,7 @@ bool CWorldData::Write(Misc::Serialization::IArchive& archive)
 
 void CWorldData::Read(Misc::Serialization::IArchive& archive)
 {
-    const SEngines engines = GetEngines();
+    const SWorldEngines engines = GetEngines();
     if (engines.graphics == nullptr || engines.physics == nullptr || engines.sound == nullptr)
         throw Misc::Error::CKVOError(L"[CWorldData::Read] Engines not initialised");
     // Version 0 is an archive that does not know its version: the new
@@ -272,11 +267,11 @@ void CWorldData::Read(Misc::Serialization::IArchive& archive)
 bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, const std::wstring& script,
                       bool force)
 {
-    Simulation::CSimulationManager* manager = m_owner != nullptr ? m_owner->GetOwner() : nullptr;
-    if (manager == nullptr || manager->GetApplication() == nullptr)
+    CApplication* application = m_engines != nullptr ? m_engines->GetApplication() : nullptr;
+    if (application == nullptr)
         return false;
     const std::wstring path = FolderText(folder) + L"/" + file;
-    CFilePtr opened(manager->GetApplication()->OpenFile(path));
+    CFilePtr opened(application->OpenFile(path));
     if (opened == nullptr)
         return false;
     Misc::Serialization::CArchiveHandle archive(opened.get(), false, GetTypeName(), GetMinimumVersion(),

@@ -16,19 +16,16 @@
 #include <utility>
 
 class CSky;
-class CWorld;
-class CPhysicsEngine;
-class CSoundEngine;
-namespace Graphics
-{
-class IWorldGraphics;
-}
+class CWorldEngines;
+struct SWorldEngines;
 
 // The contents of the world: its names, its data bag, the fog and sky and
 // the eleven per-kind collections, with a group that searches them all in
 // the fixed order Cursors, Units, Cameras, Agents, Lights, ParticleSystems,
 // Waypoints, Triggers, Billboards, Waters, Terrains. The object lives as
-// long as the world object; loading and unloading change its contents.
+// long as the world object; loading and unloading change its contents. Of
+// the engine object around it, it knows only the world's engines (whose
+// settings a world file holds) and the application that opens its files.
 //
 // Saved, it is the body of a world file: "-Script", the graphics, physics
 // and sound engines' settings, the fog, the sky, the data bag and the eleven
@@ -41,12 +38,12 @@ class CWorldData final : public Misc::Serialization::ISerializable,
                          public Graphics::IParentEntityLookup
 {
 public:
-    explicit CWorldData(CWorld* owner);
+    // Without engines (null) a body neither reads nor writes and no file
+    // opens.
+    explicit CWorldData(const CWorldEngines* engines);
     ~CWorldData() override;
     CWorldData(const CWorldData&) = delete;
     CWorldData& operator=(const CWorldData&) = delete;
-
-    CWorld* GetOwner() const { return m_owner; }
 
     const std::wstring& GetPath() const { return m_path; }
     void SetPath(const std::wstring& path) { m_path = path; }
@@ -151,13 +148,7 @@ public:
     void RemoveInvalidWaypointConnections();
 
     // The engines of the world's engine object; null where there is none.
-    struct SEngines
-    {
-        Graphics::IWorldGraphics* graphics = nullptr;
-        CPhysicsEngine* physics = nullptr;
-        CSoundEngine* sound = nullptr;
-    };
-    SEngines GetEngines() const;
+    SWorldEngines GetEngines() const;
 
 private:
     template <Misc::World::EKindOrder Order, class F, size_t... Index>
@@ -174,7 +165,7 @@ private:
     // The body's records, in file order; Write and Read run over them.
     static const Misc::Serialization::SStoredField<CWorldData> kStoredFields[];
 
-    CWorld* m_owner;
+    const CWorldEngines* m_engines;
     std::wstring m_path;
     std::wstring m_dataFilename;
     long m_maxFileSize = kMaxFileSize;

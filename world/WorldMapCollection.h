@@ -11,9 +11,9 @@
 #include "core/world/EntityStorage.h"
 #include "world/ManagedEntity.h"
 #include "world/EntityKey.h"
-#include "world/EntityNodePool.h"
+#include "world/storage/EntityNodePool.h"
 #include "world/KindList.h"
-#include "world/WorldIdIndex.h"
+#include "world/storage/WorldIdIndex.h"
 #include "world/WorldMapInterface.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/WorldIdIndex.h"
+#include "world/storage/WorldIdIndex.h"
 #include "world/WorldMapInterface.h"
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/KindList.h"
+#include "world/WorldEngines.h"
 #include "world/WorldMapCollection.h"
 
 #include <memory>
@@ -52,8 +53,9 @@ template <class Kind, uint32_t TypeId> struct KindBlock
         std::vector<World::IEntityInterface*> entities;
         entities.reserve(map.GetStoredCount());
         map.GetStoredUnits(entities);
+        const CWorldEngines& engines = GetScriptWorldEngines();
         for (World::IEntityInterface* entity : entities)
-            RemoveFromEngines(*entity);
+            engines.Leave(*entity);
         map.Clear();
         ForgetErased(TypeId == World::kTypeIdWaypoint);
     }
@@ -145,13 +147,13 @@ template <class Kind, uint32_t TypeId> struct KindBlock
             if (parent == nullptr)
                 ThrowGroupUnitNotFound(parentId);
         }
-        AddToEngines(*entity, parent, jointName);
+        GetScriptWorldEngines().Enter(*entity, parent, jointName);
     }
 
     static void remove(LuaState*, Entity entity)
     {
         const std::string id = entity->GetId();
-        RemoveFromEngines(*entity);
+        GetScriptWorldEngines().Leave(*entity);
         Collection().RemoveUnit(id);
         ForgetErased(TypeId == World::kTypeIdWaypoint);
     }

@@ -17,6 +17,7 @@
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
+#include "world/WorldEngines.h"
 #include "world/WorldMapGroup.h"
 #include "world/WorldMapInterface.h"
 
@@ -117,7 +118,7 @@ IEntityInterface* CopyIntoWorld(const std::string& id)
     IEntityInterface* copy = nullptr;
     Group().CopyUnit(id, copy);
     if (copy != nullptr)
-        ScriptWorld::AddToEngines(*copy, nullptr, std::string());
+        ScriptWorld::GetScriptWorldEngines().Enter(*copy, nullptr, std::string());
     return copy;
 }
 
@@ -148,7 +149,7 @@ void Erase(IEntityInterface& entity)
 {
     const std::string id = entity.GetId();
     Group().Deselect(id);
-    ScriptWorld::RemoveFromEngines(entity);
+    ScriptWorld::GetScriptWorldEngines().Leave(entity);
     Group().RemoveUnit(id);
 }
 
@@ -271,7 +272,7 @@ void setEntityEditMode(LuaState*, AnyUnit<> entity, bool on, uint32_t mask)
 
 void refreshEntity(LuaState*, AnyUnit<> entity)
 {
-    ScriptWorld::RefreshInEngines(*entity);
+    ScriptWorld::GetScriptWorldEngines().Rejoin(*entity);
 }
 
 // The global function "<script>_<name>" with the id and six further

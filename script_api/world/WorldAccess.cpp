@@ -4,34 +4,13 @@
 #include "core/io/DataBag.h"
 #include "core/script/lua/LuaStackFunction.h"
 #include "core/script/ScriptManager.h"
-#include "graphics/engine/GraphicsEngine.h"
-#include "graphics/scene/GraphicalEntity.h"
-#include "physics/PhysicalEntity.h"
-#include "physics/PhysicsEngine.h"
 #include "script_api/core/EngineAccess.h"
-#include "sound/SonicEntity.h"
-#include "sound/SoundEngine.h"
 #include "world/World.h"
 #include "world/Sky.h"
 #include "world/WorldData.h"
 
 namespace ScriptWorld
 {
-
-namespace
-{
-
-CPhysicsEngine* Physics()
-{
-    return GetScriptEngine().GetPart<CPhysicsEngine>();
-}
-
-CSoundEngine* Sound()
-{
-    return GetScriptEngine().GetPart<CSoundEngine>();
-}
-
-} // namespace
 
 CWorld& GetScriptWorld()
 {
@@ -44,6 +23,11 @@ CWorld& GetScriptWorld()
 CWorldData& GetScriptWorldData()
 {
     return GetScriptWorld().GetData();
+}
+
+const CWorldEngines& GetScriptWorldEngines()
+{
+    return GetScriptWorld().GetEngines();
 }
 
 CSky& GetScriptSky()
@@ -64,64 +48,6 @@ IWorldMap* GetScriptWorldMap(uint32_t typeId)
 CWorldMapGroup& GetScriptWorldGroup()
 {
     return GetScriptWorldData().GetGroup();
-}
-
-void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
-                  const std::string& jointName)
-{
-    if (Graphics::CGraphicsEngine* graphics = FindScriptGraphicsEngine())
-        graphics->Add(entity.GetGraphicalPart(), parent != nullptr ? parent->GetGraphicalPart() : nullptr,
-                      jointName);
-    if (CSoundEngine* sound = Sound(); sound != nullptr && entity.GetSonicPart() != nullptr)
-        sound->AddEntity(entity.GetSonicPart());
-    if (CPhysicsEngine* physics = Physics(); physics != nullptr && entity.GetPhysicalPart() != nullptr)
-        physics->AddEntity(entity.GetPhysicalPart());
-    ExpandPhysicsToScene();
-}
-
-void RemoveFromEngines(Misc::World::IEntityInterface& entity)
-{
-    if (CPhysicsEngine* physics = Physics(); physics != nullptr && entity.GetPhysicalPart() != nullptr)
-        physics->RemoveEntity(entity.GetPhysicalPart());
-    if (CSoundEngine* sound = Sound(); sound != nullptr && entity.GetSonicPart() != nullptr)
-        sound->RemoveEntity(entity.GetSonicPart());
-    if (Graphics::CGraphicsEngine* graphics = FindScriptGraphicsEngine();
-        graphics != nullptr && entity.GetGraphicalPart() != nullptr)
-        graphics->Remove(entity.GetGraphicalPart());
-}
-
-void ExpandPhysicsToScene()
-{
-    Graphics::CGraphicsEngine* graphics = FindScriptGraphicsEngine();
-    CPhysicsEngine* physics = Physics();
-    if (graphics != nullptr && physics != nullptr)
-        physics->ExpandBounds(graphics->GetWorldMin(), graphics->GetWorldMax());
-}
-
-void RefreshInEngines(Misc::World::IEntityInterface& entity)
-{
-    if (Graphics::Scene::CGraphicalEntity* part = entity.GetGraphicalPart())
-    {
-        if (part->GetSceneNode() != nullptr)
-            part->Refresh();
-        else if (Graphics::CGraphicsEngine* graphics = FindScriptGraphicsEngine())
-            graphics->Add(part, nullptr, std::string());
-    }
-    if (CPhysicalEntity* part = entity.GetPhysicalPart())
-    {
-        if (part->GetEngine() != nullptr)
-            part->Refresh();
-        else if (CPhysicsEngine* physics = Physics())
-            physics->AddEntity(part);
-    }
-    if (CSonicEntity* part = entity.GetSonicPart())
-    {
-        if (part->GetSoundEngine() != nullptr)
-            entity.UpdateParts();
-        else if (CSoundEngine* sound = Sound())
-            sound->AddEntity(part);
-    }
-    ExpandPhysicsToScene();
 }
 
 void ForgetErased(bool waypointsErased)

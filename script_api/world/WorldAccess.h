@@ -1,7 +1,7 @@
 #pragma once
 
-// How the IWorld functions reach the world object and hand entities to the
-// engines. Engines that the program was put together without are skipped.
+// How the IWorld functions reach the world object, its data and the engines
+// its entities enter and leave (world/WorldEngines.h).
 
 #include "core/world/EntityInterface.h"
 
@@ -18,6 +18,7 @@ class CWorldMapGroup;
 class CSky;
 class CWorld;
 class CWorldData;
+class CWorldEngines;
 
 namespace ScriptWorld
 {
@@ -25,6 +26,8 @@ namespace ScriptWorld
 // The engine object's world; an error when there is none.
 CWorld& GetScriptWorld();
 CWorldData& GetScriptWorldData();
+// Where the world's entities enter, rejoin and leave the engines.
+const CWorldEngines& GetScriptWorldEngines();
 // The world's sky and fog, for the files that need no more of its data.
 CSky& GetScriptSky();
 CFog& GetScriptFog();
@@ -33,17 +36,6 @@ IWorldMap* GetScriptWorldMap(uint32_t typeId);
 // The world's group of every collection.
 CWorldMapGroup& GetScriptWorldGroup();
 
-// Into the running world: the graphics scene (under the parent, or under
-// the named joint of a parent agent), sound, physics, then the physics
-// world grows to the scene's box.
-void AddToEngines(Misc::World::IEntityInterface& entity, Misc::World::IEntityInterface* parent,
-                  const std::string& jointName);
-// Out of physics, sound and the scene, in that order.
-void RemoveFromEngines(Misc::World::IEntityInterface& entity);
-// The physics world box grown to the graphics engine's.
-void ExpandPhysicsToScene();
-// Rebuilds each part where it has its engine, adds it where it has none.
-void RefreshInEngines(Misc::World::IEntityInterface& entity);
 // After entities were erased: the active camera id is dropped when no
 // camera bears it any more, and connections to erased waypoints go.
 void ForgetErased(bool waypointsErased);

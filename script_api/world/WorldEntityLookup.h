@@ -1,7 +1,7 @@
 #pragma once
 
 #include "script_api/world/EntityArguments.h"
-#include "script_api/world/EntityIdCache.h"
+#include "world/storage/EntityIdCache.h"
 
 class CWorldData;
 

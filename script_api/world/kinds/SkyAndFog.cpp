@@ -8,6 +8,7 @@
 #include "graphics/engine/GraphicsPorts.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
+#include "world/WorldEngines.h"
 
 #include <algorithm>
 #include <string>
@@ -27,9 +28,8 @@ using Fog = LuaPlus::Resolved<LuaPlus::Current<CFog, &ScriptWorld::GetScriptFog>
 void Rebuild(CSky& sky)
 {
     Graphics::IWorldGraphics& scene = GetScriptWorldGraphics();
-    scene.Remove(&sky);
-    if (sky.IsEnabled())
-        scene.Add(&sky, nullptr, std::string());
+    CWorldEngines::LeaveSky(scene, sky);
+    CWorldEngines::JoinSky(scene, sky);
 }
 
 void setSkyEnabled(LuaState*, Sky sky, bool enabled)
@@ -43,7 +43,7 @@ bool setSkyBox(LuaState*, Sky sky, const std::wstring& top, const std::wstring& 
                const std::wstring& back)
 {
     sky->SetEnabled(true);
-    GetScriptWorldGraphics().Remove(sky.Get());
+    CWorldEngines::LeaveSky(GetScriptWorldGraphics(), *sky.Get());
     sky->SetTop(top);
     sky->SetBottom(bottom);
     sky->SetLeft(left);
@@ -68,7 +68,7 @@ bool setSkyDome(LuaState*, Sky sky, const std::wstring& texture, double horizont
                 float percentage, float spherePercentage)
 {
     sky->SetEnabled(true);
-    GetScriptWorldGraphics().Remove(sky.Get());
+    CWorldEngines::LeaveSky(GetScriptWorldGraphics(), *sky.Get());
     sky->SetDome(texture);
     sky->SetDomeHRes(DomeResolution(horizontal));
     sky->SetDomeVRes(DomeResolution(vertical));

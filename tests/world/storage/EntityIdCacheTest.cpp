@@ -2,7 +2,7 @@
 // index answers after every kind of change, for texts at the same place
 // that say something else, for ids too long to copy and as it grows.
 
-#include "script_api/world/EntityIdCache.h"
+#include "world/storage/EntityIdCache.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,6 @@
 
 namespace
 {
-
-using ScriptWorld::CEntityIdCache;
 
 // Stand-ins for collections and entities: only their addresses matter.
 IWorldMap* Holder(int n)

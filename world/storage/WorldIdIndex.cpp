@@ -1,4 +1,4 @@
-#include "world/WorldIdIndex.h"
+#include "world/storage/WorldIdIndex.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,6 @@
-#include "script_api/world/EntityIdCache.h"
+#include "world/storage/EntityIdCache.h"
 
 #include <cstring>
-
-namespace ScriptWorld
-{
 
 const CWorldIdIndex::SEntry* CEntityIdCache::Find(const CWorldIdIndex& index, std::string_view id)
 {
@@ -84,5 +81,3 @@ void CEntityIdCache::Fit(const CWorldIdIndex& index)
     m_recent = SSlot{};
     m_recentStored = false;
 }
-
-} // namespace ScriptWorld

@@ -2,7 +2,7 @@
 // table, removes in every order, one id in several collections, growth and
 // the clear, and a seeded run of every operation against a plain multimap.
 
-#include "world/WorldIdIndex.h"
+#include "world/storage/WorldIdIndex.h"
 
 #include <gtest/gtest.h>
 

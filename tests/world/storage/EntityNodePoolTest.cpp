@@ -1,4 +1,4 @@
-#include "world/EntityNodePool.h"
+#include "world/storage/EntityNodePool.h"
 
 #include <gtest/gtest.h>
 

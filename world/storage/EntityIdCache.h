@@ -1,15 +1,12 @@
 #pragma once
 
-#include "world/WorldIdIndex.h"
+#include "world/storage/WorldIdIndex.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-namespace ScriptWorld
-{
 
 // The entities that scripts named lately, found again without hashing the
 // id. Scripts hand the same interned Lua string again and again, so a pair
@@ -77,5 +74,3 @@ private:
     SSlot m_recent;
     bool m_recentStored = false;
 };
-
-} // namespace ScriptWorld
