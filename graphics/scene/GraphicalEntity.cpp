@@ -6,7 +6,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
 #include "graphics/scene/MeshGeometry.h"
@@ -199,7 +199,7 @@ void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t lay
     CMaterial& stored = m_materials[material];
     stored.textures[layer].SetValue(name);
     stored.changed |= CMaterial::kTexture0 << layer;
-    Graphics::CGraphicsEngine* engine = GetEngine();
+    ISceneHost* engine = GetSceneHost();
     if (engine == nullptr || m_sceneNode == nullptr || name.empty())
         return;
     video::ITexture* texture = engine->FindEntityTexture(stored.textures[layer].GetValue());
@@ -664,7 +664,7 @@ bool CGraphicalEntity::Read(Misc::Serialization::IArchive& archive)
     return true;
 }
 
-void CGraphicalEntity::SetEngine(Graphics::CGraphicsEngine* engine)
+void CGraphicalEntity::SetEngine(ISceneHost* engine)
 {
     if (engine == nullptr)
     {
@@ -673,6 +673,11 @@ void CGraphicalEntity::SetEngine(Graphics::CGraphicsEngine* engine)
     }
     m_link.Attach(engine->GetParts());
     UpdateDirectionVectors(GetRotation());
+}
+
+Graphics::CGraphicsEngine* CGraphicalEntity::GetEngine() const
+{
+    return m_link.IsAttached() ? m_link.GetEngine()->GetGraphicsEngine() : nullptr;
 }
 
 void CGraphicalEntity::ReleaseEngine()
@@ -722,13 +727,13 @@ void CGraphicalEntity::SetAnimatedMesh(scene::IAnimatedMesh* mesh)
 
 void CGraphicalEntity::RegisterWithEngine()
 {
-    if (Graphics::CGraphicsEngine* engine = GetEngine())
+    if (ISceneHost* engine = GetSceneHost())
         engine->AddPendingNodeUpdate(this);
 }
 
 void CGraphicalEntity::Refresh()
 {
-    Graphics::CGraphicsEngine* engine = GetEngine();
+    ISceneHost* engine = GetSceneHost();
     if (engine == nullptr)
         return;
     if (m_sceneNode == nullptr)
