@@ -17,6 +17,7 @@
 #include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
+#include "graphics/meshes/MeshLoad.h"
 #include "graphics/scene/EntityDepth.h"
 #include "graphics/scene/ISceneHost.h"
 #include "graphics/scene/TerrainBudget.h"
@@ -238,6 +239,9 @@ public:
     // there is none, and when the mesh gate refuses the file (logged as
     // "[CGraphicsEngine::LoadMesh] Mesh file refused [%s]: ...").
     irr::scene::IAnimatedMesh* LoadMesh(const std::wstring& fileName) final;
+    // LoadMesh, with why there is no mesh: the reason it logged, or that
+    // the refusal was remembered from an earlier read (and logged then).
+    SMeshLoad LoadMeshWithReason(const std::wstring& fileName);
     // The texture for a material's texture name (GetTexture without
     // creation), else the texture of the render target of that name; null
     // without a device or when neither exists.

@@ -160,44 +160,46 @@ void CGraphicsEngine::SetModelLoaderParameters(const std::wstring& modelName)
 
 scene::IAnimatedMesh* CGraphicsEngine::LoadMesh(const std::wstring& fileName)
 {
+    return LoadMeshWithReason(fileName).mesh;
+}
+
+SMeshLoad CGraphicsEngine::LoadMeshWithReason(const std::wstring& fileName)
+{
+    SMeshLoad load;
     if (m_device == nullptr || fileName.empty())
-        return nullptr;
+        return load;
     scene::ISceneManager* scene = m_device->getSceneManager();
     const core::stringc name = Narrow(fileName);
-    if (scene::IAnimatedMesh* cached = scene->getMeshCache()->getMeshByName(name))
-        return cached;
+    load.mesh = scene->getMeshCache()->getMeshByName(name);
+    if (load.mesh != nullptr)
+        return load;
     CApplication* application = GetOwner() != nullptr ? GetOwner()->GetApplication() : nullptr;
     if (application == nullptr)
-        return nullptr;
+        return load;
     CIrrlichtFile* file = CIrrlichtFile::Adopt(application->OpenFile(fileName));
     if (file == nullptr)
     {
-        ReportModelRefusal(fileName, "file not found");
-        return nullptr;
+        load.refusal = "file not found";
+        ReportModelRefusal(fileName, load.refusal);
+        return load;
     }
-    // Irrlicht chooses its loaders by the name of the file as opened; the
-    // mesh gate is the first, and answers a refused file with its refusal.
-    scene::IAnimatedMesh* mesh = nullptr;
     {
         // A refusal is reported below, with its reason.
         const CSilentLog silent(m_device->getLogger());
+        // The mesh gate is the loader Irrlicht would ask first, whatever
+        // the file's name: asked directly, it says why it refused a file.
         if (m_meshGate != nullptr)
-            m_meshGate->SetRequestedName(name.c_str());
-        mesh = scene->getMesh(file);
-        if (m_meshGate != nullptr)
-            m_meshGate->SetRequestedName(std::string());
+            load = m_meshGate->Load(file, name.c_str());
+        else
+            load.mesh = scene->getMesh(file);
     }
     file->drop();
-    if (mesh != nullptr && m_meshGate != nullptr && m_meshGate->IsRefusal(mesh))
-    {
-        scene->getMeshCache()->removeMesh(mesh);
-        mesh = nullptr;
-    }
+    if (load.mesh == nullptr && load.refusal.empty())
+        load.refusal = "no mesh in the file";
     // A refusal the gate remembered from an earlier read was reported then.
-    if (mesh == nullptr && !CMeshGate::LastRefusalRemembered())
-        ReportModelRefusal(fileName, CMeshGate::LastRefusal().empty() ? std::string("no mesh in the file")
-                                                                      : CMeshGate::LastRefusal());
-    return mesh;
+    if (load.mesh == nullptr && !load.remembered)
+        ReportModelRefusal(fileName, load.refusal);
+    return load;
 }
 
 void CGraphicsEngine::ReportModelRefusal(const std::wstring& fileName, const std::string& reason)
