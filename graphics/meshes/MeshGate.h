@@ -42,9 +42,11 @@ namespace Graphics
 // that claims its name, and those crash even on an empty file: so the gate
 // never answers null. A refused file is answered with the gate's refusal
 // mesh (empty), which a caller of Irrlicht's getMesh treats as no mesh
-// (IsRefusal); the engine asks the gate itself (Load), which says why. A refusal is remembered for the run,
-// with the file's identity, size and modification time: the same file is refused again at once (a file that
-// ran into the reader's time limit would cost the whole limit every time), a changed one is read again.
+// (IsRefusal); the engine asks the gate itself (Load), which says why. A
+// refusal is remembered for the run, with the file's identity, size and
+// modification time: the same file is refused again at once (a file that
+// ran into the reader's time limit would cost the whole limit every time),
+// a changed one is read again.
 //
 // Every file a model names (a material library, textures, a map's shader
 // scripts) is opened through the gate's opener, the engine's file access
