@@ -3,7 +3,7 @@
 // pass, the tick) next to a bare Irrlicht loop over the same scene
 // (run, beginScene, drawAll, endScene). N = 0 is the empty frame.
 
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/engine/GraphicsEngine.h"
 
 #include <benchmark/benchmark.h>

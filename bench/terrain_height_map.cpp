@@ -11,7 +11,7 @@
 // that no heap a measurement before it left behind is reused.
 
 #include "graphics/engine/GraphicsEngine.h"
-#include "graphics/engine/TerrainBudget.h"
+#include "graphics/scene/TerrainBudget.h"
 #include "irrlicht/DecodedImageFile.h"
 #include "irrlicht/ImageGate.h"
 

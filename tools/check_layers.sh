@@ -35,7 +35,11 @@ RULES=(
     "gui/elements       gui/base gui/fonts gui/sprites gui/skin gui/input core/app core/io core/foundation core/events irrlicht platform"
     "gui/layout         gui/base gui/fonts gui/sprites gui/skin gui/input gui/elements core/app core/io core/foundation core/events irrlicht platform"
     "gui/manager        gui core/app core/io core/foundation core/events irrlicht platform"
-    "graphics           core/app core/world core/io core/foundation core/events irrlicht gui platform"
+    # Inside graphics/ the engine stands on top: the scene's entities and
+    # node builders know it through ISceneHost, the mesh gate not at all.
+    "graphics           graphics/scene graphics/meshes core/app core/world core/io core/foundation core/events irrlicht gui platform"
+    "graphics/meshes    core/app core/world core/io core/foundation core/events irrlicht platform"
+    "graphics/scene     core/app core/world core/io core/foundation core/events irrlicht gui platform"
     "physics/newton     -"
     "physics            core/app core/world core/io core/foundation core/events physics/newton platform"
     "sound              core/app core/world core/io core/foundation core/events platform"
@@ -65,6 +69,7 @@ TEST_RULES=(
     "core/io            core/app"
     "platform           core/app"
     "graphics           core/script core/script/lua"
+    "graphics/*         graphics core/script core/script/lua"
     "gui                gui graphics sound"
     "gui/*              gui graphics sound"
     "sound              graphics"

@@ -569,8 +569,10 @@ void CGraphicsEngine::ForgetEntity(IFrameEntity* entity)
     m_autoAnimatedEntities.erase(entity);
 }
 
-void CGraphicsEngine::ForgetPart(CGraphicsEngine& engine, CGraphicsLink& link)
+void CGraphicsEngine::ForgetPart(Scene::ISceneHost& host, CGraphicsLink& link)
 {
+    // The parts know the engine as their host: this engine is the only one.
+    auto& engine = static_cast<CGraphicsEngine&>(host);
     // Only pointers are compared here: the entity may be half destroyed.
     auto* entity = static_cast<Scene::CGraphicalEntity*>(link.GetPart());
     engine.ForgetEntity(entity);

@@ -11,13 +11,16 @@
 #include "core/world/DebugDrawers.h"
 #include "core/world/EngineLink.h"
 #include "graphics/engine/AnimationEndQueue.h"
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/engine/ParentEntityLookup.h"
 #include "graphics/engine/PlaceholderCubes.h"
 #include "graphics/engine/RayHitList.h"
 #include "graphics/engine/SceneTree.h"
-#include "graphics/engine/TerrainBudget.h"
+#include "graphics/meshes/MeshLoad.h"
+#include "graphics/scene/EntityDepth.h"
+#include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
 #include <cstdint>
@@ -80,12 +83,6 @@ class CTextureLocks;
 // A native window: the X11 window id; 0 for none.
 using WindowHandle = uintptr_t;
 
-class CGraphicsEngine;
-// How a graphical entity is linked to the engine that built its node, and
-// the engine's side of those links.
-using CGraphicsLink = Misc::World::CEngineLink<CGraphicsEngine>;
-using CGraphicsParts = Misc::World::CEngineParts<CGraphicsEngine>;
-
 // The graphics sub-engine. It owns the Irrlicht device (window, video
 // driver, scene manager, GUI environment), the GUI manager and the event
 // receiver, and draws one frame per step of the simulation loop.
@@ -107,7 +104,8 @@ class CGraphicsEngine : public Simulation::CSubEngine,
                         public Misc::Serialization::ISerializable,
                         public GUI::IGuiHost,
                         public Simulation::IActiveCamera,
-                        public IWorldGraphics
+                        public IWorldGraphics,
+                        public Scene::ISceneHost
 {
 public:
     explicit CGraphicsEngine(Simulation::CSimulationManager* owner);
@@ -159,8 +157,8 @@ public:
     void LetSceneGoWithEntities() final;
     // Makes the camera the active one (drawn first) and publishes the
     // camera change with the new and the previous camera's ids.
-    void SetActiveCamera(IFrameCamera* camera);
-    IFrameCamera* GetActiveCamera() const { return m_activeCamera; }
+    void SetActiveCamera(IFrameCamera* camera) final;
+    IFrameCamera* GetActiveCamera() const final { return m_activeCamera; }
     // The active camera as the sound engine's listener follows it.
     bool GetActiveCameraView(CVector& position, CVector& target, CVector& up) const override;
     // Secondary cameras are drawn after the active one, in list order.
@@ -170,20 +168,24 @@ public:
     const std::vector<IFrameCamera*>& GetSecondaryCameras() const { return m_secondaryCameras; }
     // The entity's node takes its position, rotation and scale after the
     // next frame.
-    void AddPendingNodeUpdate(IFrameEntity* entity);
+    void AddPendingNodeUpdate(IFrameEntity* entity) final;
     // The entity's joints are animated after every frame.
     void AddAutoAnimatedEntity(IFrameEntity* entity);
     bool RemoveAutoAnimatedEntity(IFrameEntity* entity);
     // An entity's animation ended during the frame: AnimationComplete names
     // it once the frame is drawn, if it is still in the engine then.
-    void QueueAnimationEnd(CGraphicalEntityAnimationCallback* callback) { m_animationEnds.Add(callback); }
+    void QueueAnimationEnd(CGraphicalEntityAnimationCallback* callback) final
+    {
+        m_animationEnds.Add(callback);
+    }
     // A frame entity or camera going away leaves every list of the engine.
     // A graphical entity does so through its link.
     void ForgetEntity(IFrameEntity* entity);
     void ForgetCamera(IFrameCamera* camera);
     // The graphical entities linked to the engine: those it built a node
     // for (BindNode), until they go or leave.
-    CGraphicsParts& GetParts() { return m_parts; }
+    CGraphicsParts& GetParts() final { return m_parts; }
+    CGraphicsEngine* GetGraphicsEngine() final { return this; }
     // The box around everything in the scene.
     CVector GetWorldMin() const { return m_worldMin; }
     CVector GetWorldMax() const { return m_worldMax; }
@@ -208,54 +210,57 @@ public:
     // entity (which links it to the engine), the node named after it, then
     // the entity's UpdateNode.
     void BindNode(Scene::CGraphicalEntity* entity, irr::scene::ISceneNode* node,
-                  irr::scene::ISceneNode* parentNode, bool markersAllowed);
+                  irr::scene::ISceneNode* parentNode, bool markersAllowed) final;
     // Takes the entity's node out of the scene and the entity out of the
     // update lists; entities attached to the node move to the scene root.
     // A null entity throws "[CGraphicsEngine::Remove] Graphical entity not
     // initialised".
     void Remove(Scene::CGraphicalEntity* entity) final;
-    void RemoveNode(Scene::CGraphicalEntity* entity);
+    void RemoveNode(Scene::CGraphicalEntity* entity) final;
     // Moves the node's attached entities (IsAttachedEntity) under the scene
     // root.
     void DetachChildren(irr::scene::ISceneNode* node);
     // Whether the child is another entity's node hung below the owner's
-    // node (or one of its joints): entity nodes carry their entity's id as
-    // name and their kind id as node id, cameras id -1; marker cubes and
-    // shadow volumes carry their owner's name; joints, skies and the root
-    // ids of 0 or below.
-    static bool IsAttachedEntity(const irr::scene::ISceneNode* child, const irr::scene::ISceneNode* owner);
+    // (graphics/scene/EntityDepth.h).
+    static bool IsAttachedEntity(const irr::scene::ISceneNode* child, const irr::scene::ISceneNode* owner)
+    {
+        return Scene::IsAttachedEntity(child, owner);
+    }
     // Removes the entity's node and builds it again under the same parent.
-    void Rebuild(Scene::CGraphicalEntity* entity);
+    void Rebuild(Scene::CGraphicalEntity* entity) final;
     // Pushes the entity's settings into its node by its kind: a particle
     // system gets its emitter and affectors anew, a terrain its texture
     // scales, the other kinds their UpdateNode. Only the node changes.
-    void Update(Scene::CGraphicalEntity* entity);
+    void Update(Scene::CGraphicalEntity* entity) final;
     // The loop's Update stays in reach beside the entity update.
     using Simulation::CSubEngine::Update;
     // The animated mesh of the file, found through the application's file
     // lookup (or already in the mesh cache under that name); null when
     // there is none, and when the mesh gate refuses the file (logged as
     // "[CGraphicsEngine::LoadMesh] Mesh file refused [%s]: ...").
-    irr::scene::IAnimatedMesh* LoadMesh(const std::wstring& fileName);
+    irr::scene::IAnimatedMesh* LoadMesh(const std::wstring& fileName) final;
+    // LoadMesh, with why there is no mesh: the reason it logged, or that
+    // the refusal was remembered from an earlier read (and logged then).
+    SMeshLoad LoadMeshWithReason(const std::wstring& fileName);
     // The texture for a material's texture name (GetTexture without
     // creation), else the texture of the render target of that name; null
     // without a device or when neither exists.
-    irr::video::ITexture* FindEntityTexture(const std::wstring& name);
+    irr::video::ITexture* FindEntityTexture(const std::wstring& name) final;
     // The loaders' texture folders become the model's folder.
-    void SetModelLoaderParameters(const std::wstring& modelName);
+    void SetModelLoaderParameters(const std::wstring& modelName) final;
     // Grows the world box by the node's own bounding box.
-    void GrowWorldBox(irr::scene::ISceneNode* node);
+    void GrowWorldBox(irr::scene::ISceneNode* node) final;
     // The cube an entity without a model shows (edge 1) or a marker (see
     // PlaceholderCubes.h); null without a device or when the scene fails.
     irr::scene::IMeshSceneNode* AddPlaceholderCube(float size, irr::scene::ISceneNode* parent, int32_t id,
                                                    const CVector& position = CVector(0, 0, 0),
                                                    const CVector& rotation = CVector(0, 0, 0),
-                                                   const CVector& scale = CVector(1, 1, 1));
+                                                   const CVector& scale = CVector(1, 1, 1)) final;
     // The gate every image the device decodes passes; null without a
     // device. The driver owns it.
-    CImageGate* GetImageGate() const { return m_imageGate; }
+    CImageGate* GetImageGate() const final { return m_imageGate; }
     // What the scene's terrains hold, and the height map last decoded.
-    CTerrainBudget& GetTerrainBudget() { return m_terrainBudget; }
+    CTerrainBudget& GetTerrainBudget() final { return m_terrainBudget; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -352,17 +357,11 @@ public:
     // lacks is dropped and logged, so that one stale link does not stop a
     // load half-way; an attachment that fails throws AttachChild's error.
     void ResolveParents(IParentEntityLookup& world) final;
-    // How far below the scene's root an entity's node may hang. Irrlicht
-    // walks the scene by recursion (to animate, draw and destroy it), one
-    // frame of C stack for each level, so attachments, links and additions
-    // that would hang an entity deeper are refused; a model's joints add
-    // their own bounded levels below.
-    static constexpr int32_t kMaxEntityDepth = 10000;
-    // How many nodes the node hangs below: 1 directly below the root.
-    static int32_t DepthOf(const irr::scene::ISceneNode* node);
-    // How many levels below the node the deepest entity on it hangs (0 when
-    // none does), counted through joints and other nodes between.
-    static int32_t EntityHeightOf(const irr::scene::ISceneNode* node);
+    // How far below the scene's root an entity's node may hang, and the
+    // walks that measure it (graphics/scene/EntityDepth.h).
+    static constexpr int32_t kMaxEntityDepth = Scene::kMaxEntityDepth;
+    static int32_t DepthOf(const irr::scene::ISceneNode* node) { return Scene::DepthOf(node); }
+    static int32_t EntityHeightOf(const irr::scene::ISceneNode* node) { return Scene::EntityHeightOf(node); }
     // Entities that the links hung deeper than kMaxEntityDepth go back to
     // the root, each with a line in the log.
     void KeepEntitiesWithinDepth();
@@ -371,13 +370,13 @@ public:
     uint64_t GetParentResolutionSteps() const { return m_parentResolutionSteps; }
     // An entity's node was hung below another node: what the engine knows
     // of which nodes hang below the root is checked again.
-    void NoteSceneTreeChange() { m_sceneTree.Changed(); }
+    void NoteSceneTreeChange() final { m_sceneTree.Changed(); }
     // The nodes that removals left in their parents' lists (inert until the
     // next frame, or until enough of them gather).
     size_t GetLeftNodeCount() const { return m_sceneTree.GetLeftCount(); }
 
     // Device state.
-    irr::IrrlichtDevice* GetDevice() const { return m_device; }
+    irr::IrrlichtDevice* GetDevice() const final { return m_device; }
     GUI::CGuiManager* GetGuiManager() const { return m_guiManager.get(); }
     CGraphicsEngineEventHandler* GetEventHandler() const { return m_eventHandler.get(); }
     // What draws outlines over each scene pass, into this engine's lines.
@@ -393,7 +392,7 @@ public:
     CGraphicsEngine* GetEventSource() final { return this; }
     uint32_t GetScreenBits() const { return m_colorBits; }
     bool IsFullScreen() const { return m_fullScreen; }
-    bool IsShadowsEnabled() const { return m_shadows; }
+    bool IsShadowsEnabled() const final { return m_shadows; }
     bool IsVSyncEnabled() const { return m_vsync; }
 
     // Switches and colours.
@@ -667,7 +666,7 @@ public:
 
 private:
     // What the engine keeps of a graphical entity that leaves it.
-    static void ForgetPart(CGraphicsEngine& engine, CGraphicsLink& link);
+    static void ForgetPart(Scene::ISceneHost& engine, CGraphicsLink& link);
 
     // Without a device, or while it runs: true. When the user closed the
     // window: Destroy, quit with status 1, false.

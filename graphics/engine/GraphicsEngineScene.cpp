@@ -21,9 +21,7 @@
 
 #include <irrlicht.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -162,44 +160,46 @@ void CGraphicsEngine::SetModelLoaderParameters(const std::wstring& modelName)
 
 scene::IAnimatedMesh* CGraphicsEngine::LoadMesh(const std::wstring& fileName)
 {
+    return LoadMeshWithReason(fileName).mesh;
+}
+
+SMeshLoad CGraphicsEngine::LoadMeshWithReason(const std::wstring& fileName)
+{
+    SMeshLoad load;
     if (m_device == nullptr || fileName.empty())
-        return nullptr;
+        return load;
     scene::ISceneManager* scene = m_device->getSceneManager();
     const core::stringc name = Narrow(fileName);
-    if (scene::IAnimatedMesh* cached = scene->getMeshCache()->getMeshByName(name))
-        return cached;
+    load.mesh = scene->getMeshCache()->getMeshByName(name);
+    if (load.mesh != nullptr)
+        return load;
     CApplication* application = GetOwner() != nullptr ? GetOwner()->GetApplication() : nullptr;
     if (application == nullptr)
-        return nullptr;
+        return load;
     CIrrlichtFile* file = CIrrlichtFile::Adopt(application->OpenFile(fileName));
     if (file == nullptr)
     {
-        ReportModelRefusal(fileName, "file not found");
-        return nullptr;
+        load.refusal = "file not found";
+        ReportModelRefusal(fileName, load.refusal);
+        return load;
     }
-    // Irrlicht chooses its loaders by the name of the file as opened; the
-    // mesh gate is the first, and answers a refused file with its refusal.
-    scene::IAnimatedMesh* mesh = nullptr;
     {
         // A refusal is reported below, with its reason.
         const CSilentLog silent(m_device->getLogger());
+        // The mesh gate is the loader Irrlicht would ask first, whatever
+        // the file's name: asked directly, it says why it refused a file.
         if (m_meshGate != nullptr)
-            m_meshGate->SetRequestedName(name.c_str());
-        mesh = scene->getMesh(file);
-        if (m_meshGate != nullptr)
-            m_meshGate->SetRequestedName(std::string());
+            load = m_meshGate->Load(file, name.c_str());
+        else
+            load.mesh = scene->getMesh(file);
     }
     file->drop();
-    if (mesh != nullptr && m_meshGate != nullptr && m_meshGate->IsRefusal(mesh))
-    {
-        scene->getMeshCache()->removeMesh(mesh);
-        mesh = nullptr;
-    }
+    if (load.mesh == nullptr && load.refusal.empty())
+        load.refusal = "no mesh in the file";
     // A refusal the gate remembered from an earlier read was reported then.
-    if (mesh == nullptr && !CMeshGate::LastRefusalRemembered())
-        ReportModelRefusal(fileName, CMeshGate::LastRefusal().empty() ? std::string("no mesh in the file")
-                                                                      : CMeshGate::LastRefusal());
-    return mesh;
+    if (load.mesh == nullptr && !load.remembered)
+        ReportModelRefusal(fileName, load.refusal);
+    return load;
 }
 
 void CGraphicsEngine::ReportModelRefusal(const std::wstring& fileName, const std::string& reason)
@@ -366,35 +366,6 @@ void CGraphicsEngine::DetachChildren(scene::ISceneNode* node)
     }
 }
 
-int32_t CGraphicsEngine::DepthOf(const scene::ISceneNode* node)
-{
-    int32_t depth = 0;
-    for (; node != nullptr && node->getParent() != nullptr; node = node->getParent())
-        ++depth;
-    return depth;
-}
-
-int32_t CGraphicsEngine::EntityHeightOf(const scene::ISceneNode* node)
-{
-    // A stack of its own: the tree below may be as deep as it gets.
-    int32_t height = 0;
-    std::vector<std::pair<const scene::ISceneNode*, int32_t>> below;
-    if (node != nullptr)
-        below.emplace_back(node, 0);
-    while (!below.empty())
-    {
-        const auto [at, level] = below.back();
-        below.pop_back();
-        for (const scene::ISceneNode* child : at->getChildren())
-        {
-            if (IsAttachedEntity(child, at))
-                height = std::max(height, level + 1);
-            below.emplace_back(child, level + 1);
-        }
-    }
-    return height;
-}
-
 void CGraphicsEngine::KeepEntitiesWithinDepth()
 {
     if (m_device == nullptr)
@@ -428,13 +399,6 @@ void CGraphicsEngine::KeepEntitiesWithinDepth()
     }
     if (!tooDeep.empty())
         NoteSceneTreeChange();
-}
-
-bool CGraphicsEngine::IsAttachedEntity(const scene::ISceneNode* child, const scene::ISceneNode* owner)
-{
-    const char* name = child->getName();
-    return name[0] != '\0' && std::strcmp(name, owner->getName()) != 0 &&
-           (child->getID() > 0 || child->getType() == scene::ESNT_CAMERA);
 }
 
 void CGraphicsEngine::Rebuild(CGraphicalEntity* entity)

@@ -26,18 +26,6 @@ namespace Protocol = MeshReaderProtocol;
 namespace
 {
 
-std::string& Refusal()
-{
-    thread_local std::string refusal;
-    return refusal;
-}
-
-bool& RefusalRemembered()
-{
-    thread_local bool remembered = false;
-    return remembered;
-}
-
 // The status of the file on disk that holds the named one: the file itself,
 // or the archive whose entry it is ("data.zip/models/a.obj"). Missing when
 // nothing on disk holds it (a file in memory).
@@ -224,16 +212,6 @@ CMeshGate::~CMeshGate()
     m_refusal->drop();
 }
 
-const std::string& CMeshGate::LastRefusal()
-{
-    return Refusal();
-}
-
-bool CMeshGate::LastRefusalRemembered()
-{
-    return RefusalRemembered();
-}
-
 const std::string* CMeshGate::RememberedRefusal(const std::string& name, long size,
                                                 Platform::SFileStatus& identity) const
 {
@@ -289,11 +267,37 @@ bool CMeshGate::MapExtension(const io::path& newExtension, const io::path& known
 
 scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
 {
-    std::string& refusal = Refusal();
-    refusal.clear();
-    RefusalRemembered() = false;
     if (file == nullptr)
         return nullptr;
+    const SMeshLoad load = Read(file);
+    if (load.mesh != nullptr)
+        return load.mesh;
+    // No loader behind the gate is asked.
+    m_refusal->grab();
+    return m_refusal;
+}
+
+SMeshLoad CMeshGate::Load(io::IReadFile* file, const std::string& requestedName)
+{
+    scene::IMeshCache* cache = m_scene->getMeshCache();
+    if (scene::IAnimatedMesh* cached = cache->getMeshByName(file->getFileName()))
+        return SMeshLoad{cached, std::string(), false};
+    m_requestedName = requestedName;
+    file->seek(0);
+    SMeshLoad load = Read(file);
+    m_requestedName.clear();
+    if (load.mesh != nullptr)
+    {
+        cache->addMesh(file->getFileName(), load.mesh);
+        load.mesh->drop();
+    }
+    return load;
+}
+
+SMeshLoad CMeshGate::Read(io::IReadFile* file)
+{
+    std::string refusal;
+    bool remembered = false;
     scene::IAnimatedMesh* mesh = nullptr;
     // Whatever Irrlicht opens by name while the model is read goes through
     // the opener.
@@ -307,10 +311,10 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         io::path readAs;
         const SModelFormat* format = FormatOf(file->getFileName(), readAs);
-        if (const std::string* remembered = RememberedRefusal(name, file->getSize(), identity))
+        if (const std::string* known = RememberedRefusal(name, file->getSize(), identity))
         {
-            refusal = *remembered;
-            RefusalRemembered() = true;
+            refusal = *known;
+            remembered = true;
         }
         else if (format == nullptr)
         {
@@ -355,13 +359,10 @@ scene::IAnimatedMesh* CMeshGate::createMesh(io::IReadFile* file)
     {
         if (refusal.empty())
             refusal = "the file holds no mesh";
-        if (!RefusalRemembered() && !passing && identity.Exists())
+        if (!remembered && !passing && identity.Exists())
             m_refused[name] = SRefused{identity, file->getSize(), refusal};
-        // No loader behind the gate is asked.
-        m_refusal->grab();
-        mesh = m_refusal;
     }
-    return mesh;
+    return SMeshLoad{mesh, std::move(refusal), remembered};
 }
 
 scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const io::path& fileName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/meshes/MeshLoad.h"
 #include "graphics/meshes/MeshReaderClient.h"
 #include "graphics/meshes/NamedFileGuard.h"
 #include "irrlicht/ModelFormats.h"
@@ -40,11 +41,12 @@ namespace Graphics
 // Irrlicht offers a file that one loader did not read to every other loader
 // that claims its name, and those crash even on an empty file: so the gate
 // never answers null. A refused file is answered with the gate's refusal
-// mesh (empty), which the engine takes out of the mesh cache again and
-// treats as no mesh (IsRefusal). A refusal is remembered for the run, with
-// the file's identity, size and modification time: the same file is refused
-// again at once (a file that ran into the reader's time limit would cost
-// the whole limit every time), a changed one is read again.
+// mesh (empty), which a caller of Irrlicht's getMesh treats as no mesh
+// (IsRefusal); the engine asks the gate itself (Load), which says why. A
+// refusal is remembered for the run, with the file's identity, size and
+// modification time: the same file is refused again at once (a file that
+// ran into the reader's time limit would cost the whole limit every time),
+// a changed one is read again.
 //
 // Every file a model names (a material library, textures, a map's shader
 // scripts) is opened through the gate's opener, the engine's file access
@@ -73,20 +75,17 @@ public:
     // Whether the mesh is the answer to a refused file.
     bool IsRefusal(const irr::scene::IAnimatedMesh* mesh) const { return mesh == m_refusal; }
 
-    // Why the last model this thread asked for was refused (empty when it
-    // was read).
-    static const std::string& LastRefusal();
-    // Whether that refusal was remembered from an earlier read of the same
-    // file (and so was reported already).
-    static bool LastRefusalRemembered();
+    // The file's model as Irrlicht's getMesh gives it with the gate as its
+    // loader (a mesh cached under the file's name comes back as it is, a
+    // mesh read joins the cache), or why the file was refused: then
+    // nothing joins the cache. The requested name is the name the model is
+    // asked for by (the file opened for it has the name it was found
+    // under): a map is handed to Irrlicht's loader under it, as a game
+    // using Irrlicht alone hands it (Irrlicht names the map's lightmap
+    // textures after it); empty: the file's name.
+    SMeshLoad Load(irr::io::IReadFile* file, const std::string& requestedName);
 
     CMeshReaderClient& GetReader() { return m_reader; }
-
-    // The name the next model is asked for by (the file opened for it has
-    // the name it was found under). A map is handed to Irrlicht's loader
-    // under it, as a game using Irrlicht alone hands it (Irrlicht names the
-    // map's lightmap textures after it); empty: the file's name.
-    void SetRequestedName(std::string name) { m_requestedName = std::move(name); }
 
     // The largest model file read.
     static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
@@ -99,6 +98,8 @@ public:
     static irr::io::IReadFile* OpenRegularFile(const std::string& name);
 
 private:
+    // Reads the model: the mesh (the caller's reference) or why not.
+    SMeshLoad Read(irr::io::IReadFile* file);
     // The format of a file by its name (irrlicht/ModelFormats.h; null when
     // it is none), and the name its loader reads it by (with the known
     // extension of a mapped one).
@@ -138,6 +139,7 @@ private:
     CNamedFileGuard::Opener m_opener;
     // While a map is read.
     bool m_readingMap = false;
+    // The name Load was given, while it reads.
     std::string m_requestedName;
     // The named files refused (and logged).
     std::unordered_set<std::string> m_refusedNames;

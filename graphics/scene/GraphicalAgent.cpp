@@ -3,7 +3,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 
 #include <irrlicht.h>
 
@@ -47,9 +47,9 @@ void CGraphicalAgent::SetShadows(bool shadows, const std::wstring& shadowMesh)
     if (!shadows)
         return;
     scene::IMesh* mesh = nullptr;
-    if (GetEngine() != nullptr)
+    if (GetSceneHost() != nullptr)
     {
-        if (scene::IAnimatedMesh* animated = GetEngine()->LoadMesh(shadowMesh))
+        if (scene::IAnimatedMesh* animated = GetSceneHost()->LoadMesh(shadowMesh))
             mesh = animated->getMesh(0, 255, -1, -1);
     }
     volume = static_cast<scene::IAnimatedMeshSceneNode*>(node)->addShadowVolumeSceneNode(

@@ -1,6 +1,6 @@
 #include "graphics/scene/GraphicalBillboard.h"
 
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "graphics/scene/BillboardSceneNode.h"
 
@@ -23,7 +23,7 @@ void CGraphicalBillboard::SetNodeScale(const CVector& scale)
 {
     CGraphicalEntity::SetNodeScale(scale);
     irr::scene::ISceneNode* node = GetSceneNode();
-    if (node == nullptr || GetEngine() == nullptr || IsUpdatingNode())
+    if (node == nullptr || GetSceneHost() == nullptr || IsUpdatingNode())
         return;
     // The frame hands every moved entity its scale again: only a new size
     // needs the node made again.
@@ -31,7 +31,7 @@ void CGraphicalBillboard::SetNodeScale(const CVector& scale)
         static_cast<irr::scene::IBillboardSceneNode*>(node)->getSize() ==
             irr::core::dimension2df(scale.x, scale.z))
         return;
-    GetEngine()->Add(this, nullptr, std::string());
+    GetSceneHost()->Add(this, nullptr, std::string());
 }
 
 void CGraphicalBillboard::GetVertexColor(uint32_t corner, CColor& color)

@@ -5,7 +5,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "irrlicht/IrrlichtConversions.h"
 
 #include <irrlicht.h>
@@ -167,8 +167,8 @@ bool CGraphicalCamera::IsOrthogonal() const
 
 void CGraphicalCamera::Activate()
 {
-    if (GetEngine() != nullptr)
-        GetEngine()->SetActiveCamera(this);
+    if (GetSceneHost() != nullptr)
+        GetSceneHost()->SetActiveCamera(this);
 }
 
 CVector CGraphicalCamera::GetForwardDirection() const

@@ -3,7 +3,7 @@
 #include "core/io/KeyedField.h"
 #include "core/io/StoredFields.h"
 #include "core/io/TextValue.h"
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/scene/GraphicalEntity.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
 #include "graphics/scene/MeshGeometry.h"
@@ -83,6 +83,37 @@ inline video::SMaterial* MaterialOf(scene::ISceneNode* node, int32_t material)
     if (node == nullptr || material < 0 || static_cast<u32>(material) >= node->getMaterialCount())
         return nullptr;
     return &node->getMaterial(static_cast<u32>(material));
+}
+
+// One of a material's four colours: where the entity stores it, its bit
+// among the changed fields and where the node's material holds it.
+struct SMaterialColor
+{
+    CNamedColor CMaterial::*stored;
+    uint32_t changed;
+    video::SColor video::SMaterial::*node;
+};
+
+constexpr SMaterialColor kAmbientColor{&CMaterial::ambient, CMaterial::kAmbient,
+                                       &video::SMaterial::AmbientColor};
+constexpr SMaterialColor kDiffuseColor{&CMaterial::diffuse, CMaterial::kDiffuse,
+                                       &video::SMaterial::DiffuseColor};
+constexpr SMaterialColor kEmissiveColor{&CMaterial::emissive, CMaterial::kEmissive,
+                                        &video::SMaterial::EmissiveColor};
+constexpr SMaterialColor kSpecularColor{&CMaterial::specular, CMaterial::kSpecular,
+                                        &video::SMaterial::SpecularColor};
+
+// Stores the colour and applies it to the node's material when the node has
+// that material.
+void SetMaterialColor(CMaterials& materials, scene::ISceneNode* node, const SMaterialColor& which,
+                      const CColor& color, int32_t material)
+{
+    // The components as they are; the key stays the record's own.
+    CMaterial& stored = materials[material];
+    static_cast<CColor&>(stored.*which.stored) = color;
+    stored.changed |= which.changed;
+    if (video::SMaterial* target = MaterialOf(node, material))
+        target->*which.node = NodeColor(color);
 }
 
 } // namespace
@@ -199,7 +230,7 @@ void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t lay
     CMaterial& stored = m_materials[material];
     stored.textures[layer].SetValue(name);
     stored.changed |= CMaterial::kTexture0 << layer;
-    Graphics::CGraphicsEngine* engine = GetEngine();
+    ISceneHost* engine = GetSceneHost();
     if (engine == nullptr || m_sceneNode == nullptr || name.empty())
         return;
     video::ITexture* texture = engine->FindEntityTexture(stored.textures[layer].GetValue());
@@ -209,42 +240,22 @@ void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t lay
 
 void CGraphicalEntity::SetMaterialAmbientColor(const CColor& color, int32_t material)
 {
-    // The components as they are; the key stays the record's own.
-    CMaterial& stored = m_materials[material];
-    static_cast<CColor&>(stored.ambient) = color;
-    stored.changed |= CMaterial::kAmbient;
-    if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
-        target->AmbientColor = NodeColor(color);
+    SetMaterialColor(m_materials, m_sceneNode, kAmbientColor, color, material);
 }
 
 void CGraphicalEntity::SetMaterialDiffuseColor(const CColor& color, int32_t material)
 {
-    // The components as they are; the key stays the record's own.
-    CMaterial& stored = m_materials[material];
-    static_cast<CColor&>(stored.diffuse) = color;
-    stored.changed |= CMaterial::kDiffuse;
-    if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
-        target->DiffuseColor = NodeColor(color);
+    SetMaterialColor(m_materials, m_sceneNode, kDiffuseColor, color, material);
 }
 
 void CGraphicalEntity::SetMaterialEmissiveColor(const CColor& color, int32_t material)
 {
-    // The components as they are; the key stays the record's own.
-    CMaterial& stored = m_materials[material];
-    static_cast<CColor&>(stored.emissive) = color;
-    stored.changed |= CMaterial::kEmissive;
-    if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
-        target->EmissiveColor = NodeColor(color);
+    SetMaterialColor(m_materials, m_sceneNode, kEmissiveColor, color, material);
 }
 
 void CGraphicalEntity::SetMaterialSpecularColor(const CColor& color, int32_t material)
 {
-    // The components as they are; the key stays the record's own.
-    CMaterial& stored = m_materials[material];
-    static_cast<CColor&>(stored.specular) = color;
-    stored.changed |= CMaterial::kSpecular;
-    if (video::SMaterial* target = MaterialOf(m_sceneNode, material))
-        target->SpecularColor = NodeColor(color);
+    SetMaterialColor(m_materials, m_sceneNode, kSpecularColor, color, material);
 }
 
 void CGraphicalEntity::SetMaterialShininess(float shininess, int32_t material)
@@ -663,7 +674,7 @@ void CGraphicalEntity::Read(Misc::Serialization::IArchive& archive)
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
 }
 
-void CGraphicalEntity::SetEngine(Graphics::CGraphicsEngine* engine)
+void CGraphicalEntity::SetEngine(ISceneHost* engine)
 {
     if (engine == nullptr)
     {
@@ -672,6 +683,11 @@ void CGraphicalEntity::SetEngine(Graphics::CGraphicsEngine* engine)
     }
     m_link.Attach(engine->GetParts());
     UpdateDirectionVectors(GetRotation());
+}
+
+Graphics::CGraphicsEngine* CGraphicalEntity::GetEngine() const
+{
+    return m_link.IsAttached() ? m_link.GetEngine()->GetGraphicsEngine() : nullptr;
 }
 
 void CGraphicalEntity::ReleaseEngine()
@@ -721,13 +737,13 @@ void CGraphicalEntity::SetAnimatedMesh(scene::IAnimatedMesh* mesh)
 
 void CGraphicalEntity::RegisterWithEngine()
 {
-    if (Graphics::CGraphicsEngine* engine = GetEngine())
+    if (ISceneHost* engine = GetSceneHost())
         engine->AddPendingNodeUpdate(this);
 }
 
 void CGraphicalEntity::Refresh()
 {
-    Graphics::CGraphicsEngine* engine = GetEngine();
+    ISceneHost* engine = GetSceneHost();
     if (engine == nullptr)
         return;
     if (m_sceneNode == nullptr)

@@ -7,7 +7,7 @@
 #include "core/io/TextValue.h"
 #include "core/world/EngineLink.h"
 #include "core/world/EntityInterface.h"
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/scene/Materials.h"
 
 #include <cstdint>
@@ -44,6 +44,8 @@ class CGraphicalEntityAnimationCallback;
 
 namespace Graphics::Scene
 {
+
+class ISceneHost;
 
 // The graphical part of a scene entity: what it looks like (model file,
 // render options, materials) and the Irrlicht objects the graphics engine
@@ -165,7 +167,7 @@ public:
 
     // What the engine hands over when it builds the node. Joining an
     // engine leaves the previous one; null leaves the engine.
-    void SetEngine(Graphics::CGraphicsEngine* engine);
+    void SetEngine(ISceneHost* engine);
     void SetVideoDriver(irr::video::IVideoDriver* driver) { m_videoDriver = driver; }
     void SetSceneManager(irr::scene::ISceneManager* sceneManager) { m_sceneManager = sceneManager; }
     void SetSceneNode(irr::scene::ISceneNode* node);
@@ -173,7 +175,10 @@ public:
     // of (a cleared cache, a tangent copy whose node went) stays readable.
     void SetMesh(irr::scene::IMesh* mesh);
     void SetAnimatedMesh(irr::scene::IAnimatedMesh* mesh);
-    Graphics::CGraphicsEngine* GetEngine() const { return m_link.GetEngine(); }
+    Graphics::CGraphicsEngine* GetEngine() const;
+    // The engine as the scene's entities and node builders see it; null
+    // while unattached.
+    ISceneHost* GetSceneHost() const { return m_link.GetEngine(); }
     // The camera face the engine's frame draws through; null for every
     // kind but the camera.
     Graphics::IFrameCamera* GetFrameCamera() const { return m_frameCamera; }
@@ -324,7 +329,7 @@ private:
     bool m_zBuffer = true;
     bool m_zBufferWrite = true;
     // The engine that built the node; the per-frame steps do not read it.
-    Misc::World::CEngineLink<Graphics::CGraphicsEngine> m_link{
+    Misc::World::CEngineLink<ISceneHost> m_link{
         this, &Misc::World::CPartRelease<&CGraphicalEntity::ReleaseEngine>::Call};
     CMaterials m_materials;
     CTextValue m_modelName{L"-Model"};

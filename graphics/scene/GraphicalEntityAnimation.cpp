@@ -5,7 +5,8 @@
 
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/EntityDepth.h"
+#include "graphics/scene/ISceneHost.h"
 #include "core/foundation/StringConversion.h"
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
 #include "irrlicht/IrrlichtConversions.h"
@@ -329,16 +330,13 @@ void CGraphicalEntity::AttachChild(CGraphicalEntity* child, const std::string& j
     scene::ISceneNode* childNode = child != nullptr ? child->GetSceneNode() : nullptr;
     if (childNode == nullptr || IsAtOrBelow(parent, childNode))
         throw InvalidChildError(child);
-    using Graphics::CGraphicsEngine;
-    if (CGraphicsEngine::DepthOf(parent) + 1 + CGraphicsEngine::EntityHeightOf(childNode) >
-        CGraphicsEngine::kMaxEntityDepth)
+    if (DepthOf(parent) + 1 + EntityHeightOf(childNode) > kMaxEntityDepth)
         throw CKVOError::Format(
-            L"[CGraphicalEntity::AttachChild] Entity nested deeper than %i levels [%s,%s]",
-            CGraphicsEngine::kMaxEntityDepth, child->GetName().c_str(),
-            Misc::Text::Utf8ToWide(child->GetId()).c_str());
+            L"[CGraphicalEntity::AttachChild] Entity nested deeper than %i levels [%s,%s]", kMaxEntityDepth,
+            child->GetName().c_str(), Misc::Text::Utf8ToWide(child->GetId()).c_str());
     parent->addChild(childNode);
     // The child may now hang below a node that is no longer in the scene.
-    if (Graphics::CGraphicsEngine* engine = GetEngine())
+    if (ISceneHost* engine = GetSceneHost())
         engine->NoteSceneTreeChange();
 }
 

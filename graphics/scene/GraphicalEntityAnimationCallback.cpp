@@ -1,6 +1,6 @@
 #include "graphics/scene/GraphicalEntityAnimationCallback.h"
 
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "graphics/scene/GraphicalEntity.h"
 
 namespace Graphics
@@ -11,7 +11,7 @@ void CGraphicalEntityAnimationCallback::OnAnimationEnd(irr::scene::IAnimatedMesh
     if (m_owner == nullptr || node == nullptr || node != m_owner->GetSceneNode())
         return;
     m_ended = true;
-    if (CGraphicsEngine* engine = m_owner->GetEngine())
+    if (Scene::ISceneHost* engine = m_owner->GetSceneHost())
         engine->QueueAnimationEnd(this);
 }
 

@@ -3,7 +3,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 
 #include <irrlicht.h>
 
@@ -58,8 +58,8 @@ void CGraphicalLight::CLightType::Read(Misc::Serialization::IArchive& archive)
 
 void CGraphicalLight::ReapplyNode()
 {
-    if (GetSceneNode() != nullptr && GetEngine() != nullptr && !IsUpdatingNode())
-        GetEngine()->Add(this, nullptr, std::string());
+    if (GetSceneNode() != nullptr && GetSceneHost() != nullptr && !IsUpdatingNode())
+        GetSceneHost()->Add(this, nullptr, std::string());
 }
 
 void CGraphicalLight::SetType(const CLightType& type)

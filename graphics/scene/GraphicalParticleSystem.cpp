@@ -3,7 +3,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 
 #include <irrlicht.h>
 
@@ -84,8 +84,8 @@ void CGraphicalParticleSystem::SetNodeScale(const CVector& /*scale*/)
 
 bool CGraphicalParticleSystem::UpdateNode()
 {
-    if (GetEngine() != nullptr)
-        GetEngine()->Update(this);
+    if (GetSceneHost() != nullptr)
+        GetSceneHost()->Update(this);
     return CGraphicalEntity::UpdateNode();
 }
 

@@ -5,7 +5,7 @@
 #include "core/io/Archive.h"
 #include "core/io/FileVersions.h"
 #include "core/io/StoredFields.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "graphics/scene/MeshGeometry.h"
 #include "irrlicht/IrrlichtConversions.h"
 
@@ -119,8 +119,8 @@ uint32_t CGraphicalTerrain::GetFaces(std::vector<Misc::World::CTriangle>& faces,
 
 bool CGraphicalTerrain::UpdateNode()
 {
-    if (GetEngine() != nullptr)
-        GetEngine()->Update(this);
+    if (GetSceneHost() != nullptr)
+        GetSceneHost()->Update(this);
     return CGraphicalEntity::UpdateNode();
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/foundation/KVOError.h"
 #include "core/world/TypeId.h"
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "graphics/scene/BillboardSceneNode.h"
 #include "graphics/scene/GraphicalAgent.h"
@@ -111,7 +111,7 @@ void ThrowInvalidKind(const wchar_t* message)
     throw CKVOError(message);
 }
 
-void AddAgentNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddAgentNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     engine.SetModelLoaderParameters(entity->GetModelName());
     scene::IAnimatedMesh* mesh = engine.LoadMesh(entity->GetModelName());
@@ -156,7 +156,7 @@ void AddAgentNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
     }
 }
 
-void AddParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddParticleSystemNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     RequireKind<CGraphicalParticleSystem>(entity, L"[CGraphicsEngine::Add] Invalid Particle system pointer");
     scene::ISceneNode* node = entity->GetSceneNode();
@@ -173,7 +173,7 @@ void AddParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity, sc
     engine.Update(entity);
 }
 
-void AddLightNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddLightNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* light = RequireKind<CGraphicalLight>(entity, L"[CGraphicsEngine::Add] Invalid light pointer");
     const float radius = LargestAbsolute(entity->GetScale());
@@ -220,28 +220,28 @@ void AddLightNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISce
     data.Attenuation = ToIrrlicht(light->GetAttenuation());
 }
 
-void AddWaypointNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddWaypointNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     if (entity == nullptr)
         throw CKVOError(L"[CGraphicsEngine::Add] Invalid waypoint pointer");
     engine.BindNode(entity, entity->GetSceneNode(), parentNode, true);
 }
 
-void AddTriggerNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddTriggerNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     if (entity == nullptr)
         throw CKVOError(L"[CGraphicsEngine::Add] Invalid trigger pointer");
     engine.BindNode(entity, entity->GetSceneNode(), parentNode, true);
 }
 
-void AddCursorNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddCursorNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     if (entity == nullptr)
         throw CKVOError(L"[CGraphicsEngine::Add] Invalid cursor pointer");
     engine.BindNode(entity, entity->GetSceneNode(), parentNode, true);
 }
 
-void AddBillboardNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddBillboardNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     if (entity == nullptr)
         throw CKVOError(L"[CGraphicsEngine::Add] Invalid billboard pointer");
@@ -263,7 +263,7 @@ void AddBillboardNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::
         static_cast<scene::IBillboardSceneNode*>(node)->setSize(core::dimension2df(scale.x, scale.z));
 }
 
-void AddCameraNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddCameraNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* camera = RequireKind<CGraphicalCamera>(entity, L"[CGraphicsEngine::Add] Invalid camera pointer");
     scene::ISceneNode* node = entity->GetSceneNode();
@@ -291,7 +291,7 @@ void AddCameraNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISc
         engine.SetActiveCamera(engine.GetActiveCamera() != nullptr ? engine.GetActiveCamera() : camera);
 }
 
-void RemoveParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity)
+void RemoveParticleSystemNode(ISceneHost& engine, CGraphicalEntity* entity)
 {
     scene::ISceneNode* node = entity->GetSceneNode();
     if (node != nullptr && node->getType() == scene::ESNT_PARTICLE_SYSTEM)
@@ -303,24 +303,24 @@ void RemoveParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity)
     engine.RemoveNode(entity);
 }
 
-void RemoveEntityNode(CGraphicsEngine& engine, CGraphicalEntity* entity)
+void RemoveEntityNode(ISceneHost& engine, CGraphicalEntity* entity)
 {
     engine.RemoveNode(entity);
 }
 
-void UpdateEntityNode(CGraphicsEngine&, CGraphicalEntity* entity)
+void UpdateEntityNode(ISceneHost&, CGraphicalEntity* entity)
 {
     entity->UpdateNode();
 }
 
-void UpdateTerrainNode(CGraphicsEngine&, CGraphicalEntity* entity)
+void UpdateTerrainNode(ISceneHost&, CGraphicalEntity* entity)
 {
     auto* terrain =
         RequireKind<CGraphicalTerrain>(entity, L"[CGraphicsEngine::Update] Invalid terrain pointer");
     terrain->SetTextureScales(terrain->GetTextureScale1(), terrain->GetTextureScale2());
 }
 
-void UpdateParticleSystemNode(CGraphicsEngine&, CGraphicalEntity* entity)
+void UpdateParticleSystemNode(ISceneHost&, CGraphicalEntity* entity)
 {
     auto* system = RequireKind<CGraphicalParticleSystem>(
         entity, L"[CGraphicsEngine::Update] Invalid Particle system pointer");

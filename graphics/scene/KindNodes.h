@@ -14,23 +14,24 @@ namespace irr::scene
 class ISceneNode;
 }
 
-namespace Graphics
-{
-class CGraphicsEngine;
-}
-
 namespace Graphics::Scene
 {
 
 class CGraphicalEntity;
+class ISceneHost;
+
+// Builds the entity's node under the parent node (null: the scene root).
+using AddKindNode = void(ISceneHost& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+// Takes the node away, or pushes the entity's settings into it.
+using ChangeKindNode = void(ISceneHost& engine, CGraphicalEntity* entity);
 
 // What the engine does with the entities of one kind.
 struct SKindNodes
 {
     uint32_t typeId;
-    void (*add)(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-    void (*remove)(CGraphicsEngine& engine, CGraphicalEntity* entity);
-    void (*update)(CGraphicsEngine& engine, CGraphicalEntity* entity);
+    AddKindNode* add;
+    ChangeKindNode* remove;
+    ChangeKindNode* update;
 };
 
 // The row of the kind id; null for an id that is no kind.
@@ -48,44 +49,43 @@ template <class Kind> Kind* RequireKind(CGraphicalEntity* entity, const wchar_t*
 
 // An animated mesh (a cube without a model); with shadows enabled at
 // Init, the agent's shadow option is applied again.
-void AddAgentNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddAgentNode;
 // A mesh node, or with the octree option an octree node (256 polygons per
 // node), from frame 0 of the model; a Quake 3 map (".bsp" or ".BSP") adds
 // its shader nodes. Material 0 of type 17 and above (normal and parallax
 // maps) builds from a copy with tangents. A cube without a model. A null
 // entity or one of another class throws "[CGraphicsEngine::Add] Invalid
 // unit pointer".
-void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddUnitNode;
 // A sky dome (node id -1) or a sky box (node id 0), unlit and without fog.
-void AddSkyNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddSkyNode;
 // A terrain node from the height map found through the application's file
 // lookup (a cube when there is none); "[CGraphicsEngine::Add] Invalid
 // terrain pointer" for another class.
-void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddTerrainNode;
 // A water surface from frame 0 of the model (a cube without a model);
 // "[CGraphicsEngine::Add] Invalid Water pointer" for another class,
 // "Unable to create water from mesh" when the surface cannot be made.
-void AddWaterNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-void AddParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity,
-                           irr::scene::ISceneNode* parentNode);
-void AddLightNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddWaterNode;
+AddKindNode AddParticleSystemNode;
+AddKindNode AddLightNode;
 // Waypoints, triggers and cursors have no node of their own: with flags
 // they show as marker cubes.
-void AddWaypointNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-void AddTriggerNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-void AddCursorNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-void AddBillboardNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
-void AddCameraNode(CGraphicsEngine& engine, CGraphicalEntity* entity, irr::scene::ISceneNode* parentNode);
+AddKindNode AddWaypointNode;
+AddKindNode AddTriggerNode;
+AddKindNode AddCursorNode;
+AddKindNode AddBillboardNode;
+AddKindNode AddCameraNode;
 
 // A particle system's emitter and affectors go before its node.
-void RemoveParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity);
+ChangeKindNode RemoveParticleSystemNode;
 // Every other kind's node goes as the engine removes nodes.
-void RemoveEntityNode(CGraphicsEngine& engine, CGraphicalEntity* entity);
+ChangeKindNode RemoveEntityNode;
 
 // A particle system gets its emitter and affectors anew, a terrain its
 // texture scales; every other kind its UpdateNode.
-void UpdateParticleSystemNode(CGraphicsEngine& engine, CGraphicalEntity* entity);
-void UpdateTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity);
-void UpdateEntityNode(CGraphicsEngine& engine, CGraphicalEntity* entity);
+ChangeKindNode UpdateParticleSystemNode;
+ChangeKindNode UpdateTerrainNode;
+ChangeKindNode UpdateEntityNode;
 
 } // namespace Graphics::Scene

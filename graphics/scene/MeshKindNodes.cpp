@@ -4,7 +4,8 @@
 
 #include "graphics/scene/KindNodes.h"
 
-#include "graphics/engine/GraphicsEngine.h"
+#include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/TerrainBudget.h"
 
 #include "irrlicht/DecodedImageFile.h"
 #include "irrlicht/ImageGate.h"
@@ -65,7 +66,7 @@ using CImagePtr = std::unique_ptr<video::IImage, CDropImage>;
 // The height map the file of that name holds, decoded once for all the
 // terrains that name it while it is kept; null without an application or
 // a gate, for a missing file and for one the gate refuses.
-video::IImage* HeightMapOf(CGraphicsEngine& engine, const std::wstring& name)
+video::IImage* HeightMapOf(ISceneHost& engine, const std::wstring& name)
 {
     CApplication* application = engine.GetApplication();
     const CImageGate* gate = engine.GetImageGate();
@@ -141,7 +142,7 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
 
 } // namespace
 
-void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* unit = RequireKind<CGraphicalUnit>(entity, L"[CGraphicsEngine::Add] Invalid unit pointer");
     const bool octTree = unit->GetOctTree();
@@ -197,7 +198,7 @@ void AddUnitNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScen
     engine.BindNode(entity, node, parentNode, false);
 }
 
-void AddSkyNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddSkyNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* sky = RequireKind<CGraphicalSky>(entity, L"[CGraphicsEngine::Add] Invalid sky pointer");
     scene::ISceneNode* node = entity->GetSceneNode();
@@ -243,7 +244,7 @@ void AddSkyNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IScene
     engine.BindNode(entity, node, parentNode, false);
 }
 
-void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddTerrainNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* terrain = RequireKind<CGraphicalTerrain>(entity, L"[CGraphicsEngine::Add] Invalid terrain pointer");
     scene::ISceneNode* node = entity->GetSceneNode();
@@ -304,7 +305,7 @@ void AddTerrainNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::IS
     engine.BindNode(entity, node, parentNode, false);
 }
 
-void AddWaterNode(CGraphicsEngine& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
+void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode* parentNode)
 {
     auto* water = RequireKind<CGraphicalWater>(entity, L"[CGraphicsEngine::Add] Invalid Water pointer");
     scene::IMesh* mesh = FirstFrame(engine.LoadMesh(entity->GetModelName()));

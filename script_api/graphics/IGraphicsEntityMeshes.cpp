@@ -181,78 +181,80 @@ uint32_t getNumberOfMeshVertices(LuaState*, SMeshOrEntity source)
     return CGraphicsEngine::GetNumberOfMeshVertices(source.mesh);
 }
 
+// A vertex value read through the entity (its mesh as it stands now), else
+// straight from the mesh; `where` (the vertex, the coordinate set) comes
+// before the value in both readers. The value stays as given where the
+// vertex has none.
+template <class Value, class EntityRead, class MeshRead, class... Where>
+Value ReadVertex(const SMeshOrEntity& source, Value value, EntityRead fromEntity, MeshRead fromMesh,
+                 Where... where)
+{
+    if (source.entity != nullptr)
+        (source.entity->*fromEntity)(where..., value);
+    else
+        fromMesh(source.mesh, where..., value);
+    return value;
+}
+
+// The same for writing a vertex value.
+template <class Value, class EntityWrite, class MeshWrite, class... Where>
+void WriteVertex(const SMeshOrEntity& source, const Value& value, EntityWrite toEntity, MeshWrite toMesh,
+                 Where... where)
+{
+    if (source.entity != nullptr)
+        (source.entity->*toEntity)(where..., value);
+    else
+        toMesh(source.mesh, where..., value);
+}
+
 CColor getMeshVertexColor(LuaState*, SMeshOrEntity source, uint32_t vertex)
 {
-    CColor color(0.0f, 0.0f, 0.0f, 1.0f);
-    if (source.entity != nullptr)
-        source.entity->GetVertexColor(vertex, color);
-    else
-        CGraphicsEngine::GetMeshVertexColor(source.mesh, vertex, color);
-    return color;
+    return ReadVertex(source, CColor(0.0f, 0.0f, 0.0f, 1.0f), &CGraphicalEntity::GetVertexColor,
+                      &CGraphicsEngine::GetMeshVertexColor, vertex);
 }
 
 void setMeshVertexColor(LuaState*, SMeshOrEntity source, uint32_t vertex, const CColor& color)
 {
-    if (source.entity != nullptr)
-        source.entity->SetVertexColor(vertex, color);
-    else
-        CGraphicsEngine::SetMeshVertexColor(source.mesh, vertex, color);
+    WriteVertex(source, color, &CGraphicalEntity::SetVertexColor, &CGraphicsEngine::SetMeshVertexColor,
+                vertex);
 }
 
 CVector getMeshVertexPosition(LuaState*, SMeshOrEntity source, uint32_t vertex)
 {
-    CVector position;
-    if (source.entity != nullptr)
-        source.entity->GetVertexPosition(vertex, position);
-    else
-        CGraphicsEngine::GetMeshVertexPosition(source.mesh, vertex, position);
-    return position;
+    return ReadVertex(source, CVector(), &CGraphicalEntity::GetVertexPosition,
+                      &CGraphicsEngine::GetMeshVertexPosition, vertex);
 }
 
 void setMeshVertexPosition(LuaState*, SMeshOrEntity source, uint32_t vertex, const CVector& position)
 {
-    if (source.entity != nullptr)
-        source.entity->SetVertexPosition(vertex, position);
-    else
-        CGraphicsEngine::SetMeshVertexPosition(source.mesh, vertex, position);
+    WriteVertex(source, position, &CGraphicalEntity::SetVertexPosition,
+                &CGraphicsEngine::SetMeshVertexPosition, vertex);
 }
 
 CVector getMeshVertexNormal(LuaState*, SMeshOrEntity source, uint32_t vertex)
 {
-    CVector normal;
-    if (source.entity != nullptr)
-        source.entity->GetVertexNormal(vertex, normal);
-    else
-        CGraphicsEngine::GetMeshVertexNormal(source.mesh, vertex, normal);
-    return normal;
+    return ReadVertex(source, CVector(), &CGraphicalEntity::GetVertexNormal,
+                      &CGraphicsEngine::GetMeshVertexNormal, vertex);
 }
 
 void setMeshVertexNormal(LuaState*, SMeshOrEntity source, uint32_t vertex, const CVector& normal)
 {
-    if (source.entity != nullptr)
-        source.entity->SetVertexNormal(vertex, normal);
-    else
-        CGraphicsEngine::SetMeshVertexNormal(source.mesh, vertex, normal);
+    WriteVertex(source, normal, &CGraphicalEntity::SetVertexNormal, &CGraphicsEngine::SetMeshVertexNormal,
+                vertex);
 }
 
 // Set 0 is the first texture coordinate set; any set above 0 the second,
 // where the vertex has one.
 CPoint getMeshVertexUV(LuaState*, SMeshOrEntity source, uint32_t vertex, int32_t set)
 {
-    CPoint uv;
-    if (source.entity != nullptr)
-        source.entity->GetVertexUV(vertex, set > 0, uv);
-    else
-        CGraphicsEngine::GetMeshVertexUV(source.mesh, vertex, set > 0, uv);
-    return uv;
+    return ReadVertex(source, CPoint(), &CGraphicalEntity::GetVertexUV, &CGraphicsEngine::GetMeshVertexUV,
+                      vertex, set > 0);
 }
 
 void setMeshVertexUV(LuaState*, SMeshOrEntity source, uint32_t vertex, int32_t set, const CPoint& uv)
 {
-    if (source.entity != nullptr)
-        source.entity->SetVertexUV(vertex, set > 0, uv);
-    else
-        CGraphicsEngine::SetMeshVertexUV(source.mesh, vertex, set > 0, uv);
+    WriteVertex(source, uv, &CGraphicalEntity::SetVertexUV, &CGraphicsEngine::SetMeshVertexUV, vertex,
+                set > 0);
 }
 
 LuaObject VectorArray(LuaState* state, const std::vector<CVector>& points)

@@ -6,7 +6,7 @@
 #include "core/script/lua/LuaStackTable.h"
 #include "core/script/lua/ScriptNumbers.h"
 #include "core/world/TypeId.h"
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "physics/PhysicalEntity.h"

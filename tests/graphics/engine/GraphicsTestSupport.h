@@ -6,7 +6,7 @@
 
 #include "core/app/SimulationManager.h"
 #include "core/events/Multicast.h"
-#include "graphics/engine/FrameEntity.h"
+#include "graphics/scene/FrameEntity.h"
 #include "graphics/engine/GraphicsEngine.h"
 
 #include <irrlicht.h>

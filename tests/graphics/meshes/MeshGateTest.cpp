@@ -278,16 +278,18 @@ TEST_F(MeshGateTest, ARefusedModelIsRememberedUntilItsFileChanges)
     gate->GetReader().Stop();
     for (int again = 0; again < 3; ++again)
     {
-        EXPECT_EQ(scripted.graphics->LoadMesh(name), nullptr);
-        EXPECT_TRUE(Graphics::CMeshGate::LastRefusalRemembered());
-        EXPECT_NE(Graphics::CMeshGate::LastRefusal(), "");
+        const Graphics::SMeshLoad load = scripted.graphics->LoadMeshWithReason(name);
+        EXPECT_EQ(load.mesh, nullptr);
+        EXPECT_TRUE(load.remembered);
+        EXPECT_NE(load.refusal, "");
     }
     EXPECT_EQ(gate->GetReader().GetProcessId(), -1);
     const std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Count(logged, "Mesh file refused [" + path + "]"), 1u) << logged;
     // Changed, the file is read again.
     folder.Write("scene.dae", ModelFixtures::ColladaQuads());
-    EXPECT_NE(scripted.graphics->LoadMesh(name), nullptr) << Graphics::CMeshGate::LastRefusal();
+    const Graphics::SMeshLoad changed = scripted.graphics->LoadMeshWithReason(name);
+    EXPECT_NE(changed.mesh, nullptr) << changed.refusal;
 }
 
 } // namespace

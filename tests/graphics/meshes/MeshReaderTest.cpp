@@ -264,15 +264,17 @@ TEST(MeshReaderClientTest, TheEngineReplacesAReaderThatWasKilled)
     ASSERT_GT(reader, 0);
     // The same reader serves the next model; one killed is replaced.
     ::kill(reader, SIGKILL);
-    scene::IAnimatedMesh* mesh = scripted.graphics->LoadMesh(std::wstring(second.begin(), second.end()));
+    Graphics::SMeshLoad load =
+        scripted.graphics->LoadMeshWithReason(std::wstring(second.begin(), second.end()));
     // The first model after the kill may meet the dead reader: refused, and
     // the one after it reads in a new reader.
-    if (mesh == nullptr)
+    if (load.mesh == nullptr)
     {
-        EXPECT_NE(Graphics::CMeshGate::LastRefusal().find("ended"), std::string::npos);
-        mesh = scripted.graphics->LoadMesh(std::wstring(second.begin(), second.end()));
+        EXPECT_NE(load.refusal.find("ended"), std::string::npos);
+        load = scripted.graphics->LoadMeshWithReason(std::wstring(second.begin(), second.end()));
     }
-    ASSERT_NE(mesh, nullptr) << Graphics::CMeshGate::LastRefusal();
+    scene::IAnimatedMesh* mesh = load.mesh;
+    ASSERT_NE(mesh, nullptr) << load.refusal;
     EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount(), 6u);
     EXPECT_NE(gate->GetReader().GetProcessId(), reader);
     EXPECT_FALSE(Platform::CChildProcess::ProcessExists(reader));

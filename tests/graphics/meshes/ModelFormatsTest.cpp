@@ -62,7 +62,10 @@ protected:
     scene::IAnimatedMesh* LoadWritten(const std::string& name)
     {
         const std::string path = folder / name;
-        scene::IAnimatedMesh* mesh = scripted.graphics->LoadMesh(std::wstring(path.begin(), path.end()));
+        Graphics::SMeshLoad load =
+            scripted.graphics->LoadMeshWithReason(std::wstring(path.begin(), path.end()));
+        scene::IAnimatedMesh* mesh = load.mesh;
+        lastRefusal = std::move(load.refusal);
         if (mesh != nullptr)
         {
             mesh->grab();
@@ -124,6 +127,8 @@ protected:
     CScriptedEngine scripted;
     IrrlichtDevice* direct = nullptr;
     std::vector<scene::IAnimatedMesh*> kept;
+    // Why the last Load or LoadWritten got no mesh.
+    std::string lastRefusal;
 
 public:
     ~ModelFormatsTest() override
@@ -176,7 +181,7 @@ TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
     {
         SCOPED_TRACE(model);
         scene::IAnimatedMesh* mine = LoadWritten(model);
-        ASSERT_NE(mine, nullptr) << Graphics::CMeshGate::LastRefusal();
+        ASSERT_NE(mine, nullptr) << lastRefusal;
         scene::IAnimatedMesh* theirs = direct->getSceneManager()->getMesh((folder / model).c_str());
         ASSERT_NE(theirs, nullptr);
         EXPECT_EQ(mine->getMeshType() == scene::EAMT_SKINNED, theirs->getMeshType() == scene::EAMT_SKINNED);
@@ -209,7 +214,7 @@ TEST_F(ModelFormatsTest, EveryFormatLoadsAsIrrlichtItselfReadsIt)
     {
         SCOPED_TRACE(model);
         scene::IAnimatedMesh* mine = LoadWritten(model);
-        ASSERT_NE(mine, nullptr) << Graphics::CMeshGate::LastRefusal();
+        ASSERT_NE(mine, nullptr) << lastRefusal;
         scene::IAnimatedMesh* theirs = direct->getSceneManager()->getMesh((folder / model).c_str());
         ASSERT_NE(theirs, nullptr);
         EXPECT_EQ(mine->getFrameCount(), theirs->getFrameCount());
@@ -248,8 +253,9 @@ TEST_F(ModelFormatsTest, Md3InAMountedPk3LoadsWithItsTexture)
     WriteTestZip(folder / "pak0.pk3", {{"models/players/hero/hero.md3", ModelFixtures::Md3(false, skin)},
                                        {skin, ModelFixtures::Png()}});
     ASSERT_EQ(scripted.Run("assert(IApp:addSearchZip([[" + folder / "pak0.pk3" + "]], false, 0, ''))"), "");
-    scene::IAnimatedMesh* mesh = scripted.graphics->LoadMesh(L"models/players/hero/hero.md3");
-    ASSERT_NE(mesh, nullptr) << Graphics::CMeshGate::LastRefusal();
+    const Graphics::SMeshLoad load = scripted.graphics->LoadMeshWithReason(L"models/players/hero/hero.md3");
+    scene::IAnimatedMesh* mesh = load.mesh;
+    ASSERT_NE(mesh, nullptr) << load.refusal;
     EXPECT_EQ(mesh->getMeshType(), scene::EAMT_MD3);
     EXPECT_EQ(VertexCount(mesh->getMesh(0, 255, -1, -1)), 3u);
     const std::string texture = TextureName(mesh->getMesh(0, 255, -1, -1));
@@ -326,7 +332,7 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
         if (std::string(format.name) == "damaged.obj")
             folder.Write("damaged.mtl", ModelFixtures::ObjWithMaterials("damaged")[1].second);
         scene::IAnimatedMesh* valid = Load(format.name, format.valid);
-        ASSERT_NE(valid, nullptr) << Graphics::CMeshGate::LastRefusal();
+        ASSERT_NE(valid, nullptr) << lastRefusal;
         EXPECT_TRUE(ShowsSoundly(valid));
         std::string half = format.valid.substr(0, format.valid.size() / 2);
         std::string huge = format.valid;
@@ -342,7 +348,7 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEachFormatLoadOrAreRefused)
             if (format.inProcess)
             {
                 EXPECT_EQ(mesh, nullptr);
-                EXPECT_NE(Graphics::CMeshGate::LastRefusal(), "");
+                EXPECT_NE(lastRefusal, "");
             }
             else if (mesh != nullptr)
             {
@@ -420,13 +426,12 @@ TEST_F(ModelFormatsTest, WhatIrrlichtsQuakeLoadersWouldReadOutsideTheirMemoryOrS
     {
         SCOPED_TRACE(model.name);
         EXPECT_EQ(Load(model.name, model.bytes), nullptr);
-        EXPECT_EQ(Graphics::CMeshGate::LastRefusal().rfind(model.reason, 0), 0u)
-            << Graphics::CMeshGate::LastRefusal();
+        EXPECT_EQ(lastRefusal.rfind(model.reason, 0), 0u) << lastRefusal;
     }
     // A script Irrlicht would parse for minutes stands empty; the map loads.
     folder.Write("scripts/common.shader", lines);
     scene::IAnimatedMesh* map = LoadWritten("map.bsp");
-    ASSERT_NE(map, nullptr) << Graphics::CMeshGate::LastRefusal();
+    ASSERT_NE(map, nullptr) << lastRefusal;
     // (Without its shader, the glowing patch is plain geometry.)
     EXPECT_EQ(map->getMesh(0)->getMeshBufferCount(), 2u);
     EXPECT_EQ(map->getMesh(1)->getMeshBufferCount(), 0u);
@@ -514,9 +519,8 @@ TEST_F(ModelFormatsTest, ADamagedB3dAfterOthersNamesNoTextureThatIsGone)
         const scene::IAnimatedMesh* mesh = Load(std::to_string(run) + "replay.b3d", bytes);
         if (run == 74)
         {
-            EXPECT_TRUE(mesh != nullptr ||
-                        Graphics::CMeshGate::LastRefusal().find("ended while reading") == std::string::npos)
-                << Graphics::CMeshGate::LastRefusal();
+            EXPECT_TRUE(mesh != nullptr || lastRefusal.find("ended while reading") == std::string::npos)
+                << lastRefusal;
         }
         for (scene::IAnimatedMesh* kept_mesh : kept)
             kept_mesh->drop();
@@ -573,7 +577,7 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEveryFormatAreRefusedWithoutRunningIntoTh
         {
             if (Load(std::to_string(++file) + seed.name, bytes) == nullptr)
             {
-                ASSERT_EQ(Graphics::CMeshGate::LastRefusal().find("took longer"), std::string::npos)
+                ASSERT_EQ(lastRefusal.find("took longer"), std::string::npos)
                     << std::string_view(bytes).substr(0, 64);
             }
             for (scene::IAnimatedMesh* mesh : kept)
@@ -583,7 +587,7 @@ TEST_F(ModelFormatsTest, DamagedFilesOfEveryFormatAreRefusedWithoutRunningIntoTh
     }
     // The nine bytes that made Irrlicht's PLY reader spin until the limit.
     EXPECT_EQ(Load("spin.ply", "ply\nforma"), nullptr);
-    EXPECT_EQ(Graphics::CMeshGate::LastRefusal(), "PLY header not ended");
+    EXPECT_EQ(lastRefusal, "PLY header not ended");
 }
 
 // Irrlicht's loaders allocate by the counts a file gives: an OCT header
@@ -598,10 +602,10 @@ TEST_F(ModelFormatsTest, ACountPastTheReadersMemoryIsRefusedWithThatReason)
     header[4] = '\x01';
     EXPECT_EQ(Load("huge.oct", header + std::string(64, '\0')), nullptr);
     EXPECT_EQ(
-        Graphics::CMeshGate::LastRefusal(),
+        lastRefusal,
         "Irrlicht's loader asks for more memory than the model reader allows (the file is damaged, or too "
         "large)");
-    EXPECT_NE(LoadWritten("quads.dae"), nullptr) << Graphics::CMeshGate::LastRefusal();
+    EXPECT_NE(LoadWritten("quads.dae"), nullptr) << lastRefusal;
 }
 
 } // namespace

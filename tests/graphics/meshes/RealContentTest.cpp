@@ -299,8 +299,9 @@ TEST_P(RealContentTest, EveryModelIrrlichtLoadsLoadsTheSameAndTheRestAreRefused)
         const std::string& file = files[index];
         SCOPED_TRACE(file);
         const std::wstring wide(file.begin(), file.end());
-        scene::IAnimatedMesh* mine = scripted.graphics->LoadMesh(wide);
-        const std::string refusal = Graphics::CMeshGate::LastRefusal();
+        const Graphics::SMeshLoad load = scripted.graphics->LoadMeshWithReason(wide);
+        scene::IAnimatedMesh* mine = load.mesh;
+        const std::string& refusal = load.refusal;
         SMeshSummary summary;
         if (mine != nullptr)
         {
@@ -387,8 +388,10 @@ TEST_F(EngineLoadTest, QuakeFilesOfEveryShapeIrrlichtReadsLoadTheSame)
     {
         SCOPED_TRACE(name);
         const std::string path = folder.Write(name, bytes);
-        scene::IAnimatedMesh* mine = scripted.graphics->LoadMesh(std::wstring(path.begin(), path.end()));
-        ASSERT_NE(mine, nullptr) << Graphics::CMeshGate::LastRefusal();
+        const Graphics::SMeshLoad load =
+            scripted.graphics->LoadMeshWithReason(std::wstring(path.begin(), path.end()));
+        scene::IAnimatedMesh* mine = load.mesh;
+        ASSERT_NE(mine, nullptr) << load.refusal;
         const SMeshSummary summary = SMeshSummary::Of(mine);
         Scene()->getMeshCache()->removeMesh(mine);
         const SDirectLoad direct = LoadDirectly(path, folder.Path().string());

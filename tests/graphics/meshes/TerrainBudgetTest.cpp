@@ -7,7 +7,7 @@
 #include "support/JoinedEntity.h"
 #include "graphics/textures/ScriptedEngine.h"
 
-#include "graphics/engine/TerrainBudget.h"
+#include "graphics/scene/TerrainBudget.h"
 #include "graphics/scene/GraphicalTerrain.h"
 #include "irrlicht/ImageGate.h"
 

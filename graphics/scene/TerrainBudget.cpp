@@ -1,4 +1,4 @@
-#include "graphics/engine/TerrainBudget.h"
+#include "graphics/scene/TerrainBudget.h"
 
 #include "irrlicht/ImageGate.h"
 
