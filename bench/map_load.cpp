@@ -17,6 +17,7 @@
 #include "core/script/ScriptManager.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "tests/core/io/ZipTestWriter.h"
+#include "bench/MedianMain.h"
 #include "tests/support/ModelFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -178,24 +179,9 @@ BENCHMARK(BM_LargeMapEngine)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Repetitions and medians unless the command line asks otherwise (its flags
-// come after these and win).
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregates.data());
-    for (int index = 1; index < argc; ++index)
-        arguments.push_back(argv[index]);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarksWithMedians(argc, argv);
     RemovePk3();
-    return 0;
+    return status;
 }

@@ -19,6 +19,7 @@
 // (9 unless the command line says otherwise), reported with its spread.
 #include "irrlicht/MeshDescription.h"
 #include "graphics/meshes/MeshGate.h"
+#include "bench/MedianMain.h"
 #include "tests/support/ModelFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -273,23 +274,7 @@ BENCHMARK(BM_XRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Repetitions and medians unless the command line asks otherwise (its flags
-// come after these and win).
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregates.data());
-    for (int index = 1; index < argc; ++index)
-        arguments.push_back(argv[index]);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithMedians(argc, argv);
 }

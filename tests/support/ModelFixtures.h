@@ -602,6 +602,24 @@ inline std::vector<std::pair<std::string, std::string>> ObjWithMaterials(const s
             {"skin.png", Png()}};
 }
 
+// A Quake 3 map's file of its 17 lumps in order, each after the last (an
+// empty lump at offset 0).
+constexpr int kBspLumps = 17;
+inline std::string BspOfLumpArray(const std::string (&lumps)[kBspLumps])
+{
+    CBytes out;
+    out.Raw("IBSP").I32(0x2e);
+    int32_t at = 8 + 8 * kBspLumps;
+    for (const std::string& lump : lumps)
+    {
+        out.I32(lump.empty() ? 0 : at).I32(static_cast<int32_t>(lump.size()));
+        at += static_cast<int32_t>(lump.size());
+    }
+    for (const std::string& lump : lumps)
+        out.Raw(lump);
+    return out.Bytes();
+}
+
 // A Quake 3 map: the world model of a square polygon face and a 3 x 3 patch,
 // the polygon with the texture "textures/halvane/plain", the patch with
 // "textures/halvane/glow", which the shader script (for scripts/
@@ -610,11 +628,7 @@ inline std::vector<std::pair<std::string, std::string>> ObjWithMaterials(const s
 // are not numbers, and a flare face that names an effect the map lacks.
 inline std::string Bsp(bool oddValues = false)
 {
-    enum
-    {
-        kLumps = 17
-    };
-    std::string lumps[kLumps];
+    std::string lumps[kBspLumps];
     lumps[0] = "{\n\"classname\" \"worldspawn\"\n}\n";
     lumps[0] += '\0';
     CBytes textures;
@@ -670,36 +684,16 @@ inline std::string Bsp(bool oddValues = false)
     if (oddValues)
         face(0, 4, 0, 1, 0, 0, 0, 0, 0);
     lumps[13] = faces.Bytes();
-    CBytes out;
-    out.Raw("IBSP").I32(0x2e);
-    int32_t at = 8 + 8 * kLumps;
-    for (const std::string& lump : lumps)
-    {
-        out.I32(lump.empty() ? 0 : at).I32(static_cast<int32_t>(lump.size()));
-        at += static_cast<int32_t>(lump.size());
-    }
-    for (const std::string& lump : lumps)
-        out.Raw(lump);
-    return out.Bytes();
+    return BspOfLumpArray(lumps);
 }
 
 // A Quake 3 map of the given lumps (by their number; the rest empty).
 inline std::string BspOfLumps(const std::vector<std::pair<int, std::string>>& given)
 {
-    std::string lumps[17];
+    std::string lumps[kBspLumps];
     for (const auto& [number, bytes] : given)
         lumps[number] = bytes;
-    CBytes out;
-    out.Raw("IBSP").I32(0x2e);
-    int32_t at = 8 + 8 * 17;
-    for (const std::string& lump : lumps)
-    {
-        out.I32(lump.empty() ? 0 : at).I32(static_cast<int32_t>(lump.size()));
-        at += static_cast<int32_t>(lump.size());
-    }
-    for (const std::string& lump : lumps)
-        out.Raw(lump);
-    return out.Bytes();
+    return BspOfLumpArray(lumps);
 }
 
 // A map face: its texture, type, vertices, mesh vertices and patch size.
