@@ -9,6 +9,7 @@
 // set reset first, so that no heap a read before it left behind is reused.
 // The memory figures do not depend on the machine's load; the times are
 // medians of repetitions.
+#include "ChildProcess.h"
 #include "MedianMain.h"
 
 #include "core/app/Application.h"
@@ -19,9 +20,6 @@
 #include "gui/input/InputKeyMap.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -113,36 +111,22 @@ std::string FullActions()
         kFileBytes);
 }
 
-long ResidentPeakKb()
+// A field of /proc/self/status, in kB: "VmRSS" now, "VmHWM" at the peak.
+long StatusKb(const char* field)
 {
-    long peak = 0;
+    long value = 0;
+    const std::string format = std::string(field) + ": %ld";
     if (std::FILE* status = std::fopen("/proc/self/status", "r"))
     {
         char line[256];
         while (std::fgets(line, sizeof line, status) != nullptr)
         {
-            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+            if (std::sscanf(line, format.c_str(), &value) == 1)
                 break;
         }
         std::fclose(status);
     }
-    return peak;
-}
-
-long ResidentKb()
-{
-    long resident = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r"))
-    {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr)
-        {
-            if (std::sscanf(line, "VmRSS: %ld", &resident) == 1)
-                break;
-        }
-        std::fclose(status);
-    }
-    return resident;
+    return value;
 }
 
 struct SFigures
@@ -155,35 +139,22 @@ struct SFigures
 // held before, and the time the read took.
 bool Measure(const std::function<void()>& read, SFigures& figures)
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        close(ends[0]);
-        // "5" resets the peak resident set to the current one.
-        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w"))
+    return RunInChild(
+        [&]
         {
-            std::fputs("5", clear);
-            std::fclose(clear);
-        }
-        const long before = ResidentKb();
-        const auto start = std::chrono::steady_clock::now();
-        read();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        const SFigures measured{double(ResidentPeakKb() - before) * 1024.0, took.count()};
-        const bool written = write(ends[1], &measured, sizeof measured) == ssize_t(sizeof measured);
-        _exit(written ? 0 : 1);
-    }
-    close(ends[1]);
-    const bool got = ::read(ends[0], &figures, sizeof figures) == ssize_t(sizeof figures);
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            // "5" resets the peak resident set to the current one.
+            if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w"))
+            {
+                std::fputs("5", clear);
+                std::fclose(clear);
+            }
+            const long before = StatusKb("VmRSS");
+            const auto start = std::chrono::steady_clock::now();
+            read();
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            return SFigures{double(StatusKb("VmHWM") - before) * 1024.0, took.count()};
+        },
+        figures);
 }
 
 // Made before the children are forked: what it holds is no part of a read.
