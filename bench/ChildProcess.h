@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -64,4 +65,41 @@ inline int RunProgram(const std::vector<const char*>& arguments, std::string* ou
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `work` in a forked child and hands back the plain record it answers:
+// a measurement there starts from the parent's state and leaves nothing
+// behind (no heap it grew is reused by the next one). False when the child
+// did not answer or did not end well.
+template <class Result, class Work> bool RunInChild(Work work, Result& result)
+{
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
+    if (child == 0)
+    {
+        close(ends[0]);
+        const Result measured = work();
+        const bool written = write(ends[1], &measured, sizeof measured) == ssize_t(sizeof measured);
+        // Nothing is torn down: the figures are taken.
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    const bool got = read(ends[0], &result, sizeof result) == ssize_t(sizeof result);
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+            return false;
+    }
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

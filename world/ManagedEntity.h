@@ -13,8 +13,9 @@
 // A managed entity is saved as its kind's block ("Light{" ... "}"), which
 // holds the entity record: "-Id", "-Name", "-Position", "-Rotation",
 // "-Scale", "-Script", the "Data{" block, the graphical kind's record, the
-// "Physics{" block and the "Sounds{" block. Its type name is its kind's tag
-// ("KVOLIGHT", ...), the tag of an entity saved to a file of its own.
+// "Physics{" block and the "Sounds{" block, then "-Flags" with the flags
+// word where it is not 0. Its type name is its kind's tag ("KVOLIGHT",
+// ...), the tag of an entity saved to a file of its own.
 
 #include "core/io/Archive.h"
 #include "core/io/DataBag.h"
@@ -192,8 +193,8 @@ private:
     void Init();
 
     // The entity record's stored fields, in file order: "-Id", "-Name",
-    // "-Position", "-Rotation", "-Scale", "-Script", the "Data{" block, then
-    // each part's record in the record order.
+    // "-Position", "-Rotation", "-Scale", "-Script", the "Data{" block, each
+    // part's record in the record order, then the flags word.
     using RecordField = Misc::Serialization::SStoredField<CManagedEntityBase>;
     static const RecordField kRecordFields[];
 
@@ -409,6 +410,22 @@ const typename CManagedEntityBase<Kind>::RecordField CManagedEntityBase<Kind>::k
                  using Part = std::remove_reference_t<decltype(part)>;
                  part.Part::Read(archive);
              });
+         return true;
+     }},
+    // The flags word (edit-mode marks, debug drawing): written only where
+    // it is not 0 and read when it is next, so that every other record
+    // keeps its bytes. Read back through SetFlags, as a script sets it.
+    {"-Flags", 0,
+     [](Archive& archive, CManagedEntityBase& entity, const char* key)
+     { return entity.m_flags == 0 || archive.WriteKeyULong(key, entity.m_flags); },
+     [](Archive& archive, CManagedEntityBase& entity, const char* key)
+     {
+         uint32_t flags = 0;
+         if (!archive.TestToken(key, true))
+             return true;
+         if (!archive.ReadKeyULong(key, flags))
+             return false;
+         entity.SetFlags(flags);
          return true;
      }},
 };

@@ -8,6 +8,7 @@
 #include "core/foundation/Pixels.h"
 #include "graphics/engine/FileSystemEx.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
+#include "graphics/engine/HiddenSubtrees.h"
 #include "graphics/engine/IrrlichtLogRoute.h"
 #include "irrlicht/ImageGate.h"
 #include "graphics/meshes/MeshGate.h"
@@ -408,6 +409,7 @@ bool CGraphicsEngine::RenderFrame(bool skipBackBufferClear, bool skipZBufferClea
     driver->beginScene(!skipBackBufferClear, !skipZBufferClear, ToIrrlichtColor(m_backColor),
                        video::SExposedVideoData(), nullptr);
     CSceneEnd sceneEnd(driver);
+    PlaceBelowHiddenEntities(device);
     if (m_activeCamera != nullptr)
         CameraPass(device, m_activeCamera);
     // By index: a subscriber of a pass may change the list.
@@ -447,6 +449,7 @@ void CGraphicsEngine::CameraPass(IrrlichtDevice* device, IFrameCamera* camera)
     driver->setViewPort(core::rect<s32>(left, top, std::max(left, ScreenPixel(m_screenWidth, viewPort.x2)),
                                         std::max(top, ScreenPixel(m_screenHeight, viewPort.y2))));
     CMulticast<Graphics::Multicast::CEvtGraphicsDrawPreScene>::Publish({this});
+    AimCameraBelowHidden(scene->getActiveCamera());
     scene->drawAll();
     CMulticast<Graphics::Multicast::CEvtGraphicsDrawPostScene>::Publish({this});
     m_debugDrawers.DrawAll(*this);
@@ -502,6 +505,7 @@ void CGraphicsEngine::ForgetSceneNodes()
     m_secondaryCameras.clear();
     m_pendingNodeUpdates.clear();
     m_autoAnimatedEntities.clear();
+    m_hiddenEntities.clear();
 }
 
 void CGraphicsEngine::ResetWorldBox()
@@ -563,10 +567,35 @@ bool CGraphicsEngine::RemoveAutoAnimatedEntity(IFrameEntity* entity)
     return m_autoAnimatedEntities.erase(entity) != 0;
 }
 
+void CGraphicsEngine::AddHiddenEntity(IFrameEntity* entity)
+{
+    if (entity != nullptr)
+        m_hiddenEntities.insert(entity);
+}
+
+void CGraphicsEngine::PlaceBelowHiddenEntities(IrrlichtDevice* device)
+{
+    std::vector<scene::ISceneNode*> hidden;
+    for (auto entity = m_hiddenEntities.begin(); entity != m_hiddenEntities.end();)
+    {
+        scene::ISceneNode* node = (*entity)->GetFrameNode();
+        if (node == nullptr || node->isVisible())
+        {
+            entity = m_hiddenEntities.erase(entity);
+            continue;
+        }
+        hidden.push_back(node);
+        ++entity;
+    }
+    if (!hidden.empty())
+        PlaceHiddenSubtrees(hidden, device->getSceneManager()->getRootSceneNode());
+}
+
 void CGraphicsEngine::ForgetEntity(IFrameEntity* entity)
 {
     m_pendingNodeUpdates.erase(entity);
     m_autoAnimatedEntities.erase(entity);
+    m_hiddenEntities.erase(entity);
 }
 
 void CGraphicsEngine::ForgetPart(Scene::ISceneHost& host, CGraphicsLink& link)

@@ -169,6 +169,9 @@ public:
     // The entity's node takes its position, rotation and scale after the
     // next frame.
     void AddPendingNodeUpdate(IFrameEntity* entity) final;
+    // Until it is shown again or leaves, the frame places what hangs below
+    // the entity's hidden node, as Irrlicht does below visible ones.
+    void AddHiddenEntity(IFrameEntity* entity) final;
     // The entity's joints are animated after every frame.
     void AddAutoAnimatedEntity(IFrameEntity* entity);
     bool RemoveAutoAnimatedEntity(IFrameEntity* entity);
@@ -682,6 +685,9 @@ private:
     void ClearCaches();
     bool RenderFrame(bool skipBackBufferClear, bool skipZBufferClear, bool checkDevice);
     void CameraPass(irr::IrrlichtDevice* device, IFrameCamera* camera);
+    // Places the nodes below the hidden entities' nodes; entities shown
+    // again are forgotten.
+    void PlaceBelowHiddenEntities(irr::IrrlichtDevice* device);
     void GuiPass(irr::IrrlichtDevice* device);
     // Forgets every pointer into the scene: cameras and following entities.
     void ForgetSceneNodes();
@@ -743,6 +749,7 @@ private:
     CVector m_worldMax{1.0f, 1.0f, 1.0f};
     std::set<IFrameEntity*> m_pendingNodeUpdates;
     std::set<IFrameEntity*> m_autoAnimatedEntities;
+    std::set<IFrameEntity*> m_hiddenEntities;
     CAnimationEndQueue m_animationEnds{*this};
     Misc::World::CDebugDrawers m_debugDrawers;
     std::unique_ptr<CTextureLocks> m_textureLocks;

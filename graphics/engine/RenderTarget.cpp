@@ -1,6 +1,7 @@
 #include "graphics/engine/RenderTarget.h"
 
 #include "core/foundation/KVOError.h"
+#include "graphics/engine/HiddenSubtrees.h"
 #include "irrlicht/IrrlichtConversions.h"
 #include "graphics/engine/TextureLocks.h"
 
@@ -163,6 +164,7 @@ void CGraphicsEngine::CRenderTarget::Render()
     driver->setRenderTarget(m_texture, true, true, ToIrrlichtColor(m_engine->GetBackColor()));
     if (m_camera != nullptr && m_camera->GetCameraNode() != nullptr)
         scene->setActiveCamera(m_camera->GetCameraNode());
+    AimCameraBelowHidden(scene->getActiveCamera());
     scene->drawAll();
 }
 

@@ -11,7 +11,8 @@
 namespace irr::scene
 {
 class ICameraSceneNode;
-}
+class ISceneNode;
+} // namespace irr::scene
 
 namespace Graphics
 {
@@ -24,6 +25,8 @@ public:
     virtual void UpdateTransformation() = 0;
     // Animates the joints of the entity's animated-mesh node.
     virtual void AnimateJoints() = 0;
+    // The entity's scene node; null while it has none.
+    virtual irr::scene::ISceneNode* GetFrameNode() const = 0;
 
 protected:
     ~IFrameEntity() = default;

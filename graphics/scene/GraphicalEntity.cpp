@@ -218,8 +218,14 @@ void CGraphicalEntity::SetLightingEnabled(bool enabled)
 void CGraphicalEntity::SetVisible(bool visible)
 {
     m_visible = visible;
-    if (m_sceneNode != nullptr)
-        m_sceneNode->setVisible(visible);
+    if (m_sceneNode == nullptr)
+        return;
+    m_sceneNode->setVisible(visible);
+    if (!visible)
+    {
+        if (ISceneHost* engine = GetSceneHost())
+            engine->AddHiddenEntity(this);
+    }
 }
 
 void CGraphicalEntity::SetMaterialTexture(const std::wstring& name, uint32_t layer, int32_t material)

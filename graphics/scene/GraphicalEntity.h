@@ -93,6 +93,7 @@ public:
     // the node-only steps. The frame calls it for the entities entered by
     // RegisterWithEngine.
     void UpdateTransformation() override;
+    irr::scene::ISceneNode* GetFrameNode() const override { return m_sceneNode; }
     // Applies every stored setting to the node (the render options, the
     // id, visibility, flags, placement and the materials in use) through
     // the node-only steps and the own setters; false without a node.

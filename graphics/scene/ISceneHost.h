@@ -123,6 +123,9 @@ public:
     virtual IFrameCamera* GetActiveCamera() const = 0;
     // The entity's node takes its placement after the next frame.
     virtual void AddPendingNodeUpdate(IFrameEntity* entity) = 0;
+    // The entity's node was hidden: what hangs below it is placed by the
+    // frame while it stays hidden.
+    virtual void AddHiddenEntity(IFrameEntity* entity) = 0;
     // Names the entity's ended animation once the frame is drawn.
     virtual void QueueAnimationEnd(CGraphicalEntityAnimationCallback* callback) = 0;
 

@@ -327,6 +327,25 @@ void CInputKeyMap::Read(Misc::Serialization::IArchive& archive)
 {
     CDataBag bag;
     bag.Read(archive);
+    // Counted before anything is held: the bindings are cut at every "|",
+    // and the text after the last one is one more. An action without any
+    // still takes its place in the map: it counts as one.
+    size_t total = 0;
+    for (const auto& [name, value] : bag)
+    {
+        const size_t count = static_cast<size_t>(std::count(value.begin(), value.end(), L'|')) +
+                             (!value.empty() && value.back() != L'|' ? 1 : 0);
+        if (count > kMaxFileBindingsPerAction)
+            throw Misc::Error::CKVOError::Format(
+                L"[CGuiManager::CInputKeyMap::Read] Too many key codes for the action %s (%u, at most %u):%s",
+                name.c_str(), static_cast<uint32_t>(count), static_cast<uint32_t>(kMaxFileBindingsPerAction),
+                archive.getDataName().c_str());
+        total += std::max<size_t>(count, 1);
+        if (total > kMaxFileBindings)
+            throw Misc::Error::CKVOError::Format(
+                L"[CGuiManager::CInputKeyMap::Read] Too many key codes (more than %u):%s",
+                static_cast<uint32_t>(kMaxFileBindings), archive.getDataName().c_str());
+    }
     for (const auto& [name, value] : bag)
     {
         // An entry without bindings still names an action.

@@ -54,6 +54,14 @@ public:
     static constexpr int32_t kEventPriority = std::numeric_limits<int32_t>::max();
     static constexpr uint16_t kShiftKeyCode = 0x10;
     static constexpr uint16_t kControlKeyCode = 0x11;
+    // The most bindings one file may give an action, and all its actions
+    // together (an action without bindings counting as one). A binding held
+    // costs some forty bytes more than its description, while one "|" of a
+    // file (or a repeated string of a compressed one) stands for one:
+    // without a bound, a file of a few megabytes would take gigabytes. A key
+    // map names a few keys for each of a few dozen actions.
+    static constexpr size_t kMaxFileBindingsPerAction = 256;
+    static constexpr size_t kMaxFileBindings = 65536;
 
     // Subscribes to the key channel. Load finds files through the
     // application's file lookup; without an application it finds none.
@@ -134,8 +142,8 @@ public:
     // One data bag entry per action: "0x57:Forward|0x26+0x10:Sprint|".
     // On and toggled are not saved.
     bool Write(Misc::Serialization::IArchive& archive) override;
-    // Adds the archive's bindings to the map. A damaged block throws the
-    // archive's error before anything is added.
+    // Adds the archive's bindings to the map. A damaged block, or one with
+    // more bindings than the bounds above, throws before anything is added.
     void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOKEYMAP"; }
 

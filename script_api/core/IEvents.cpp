@@ -17,11 +17,10 @@
 #include <new>
 #include <string>
 
-using LuaPlus::FindScriptHandle;
+using LuaPlus::LiveScriptHandle;
 using LuaPlus::LuaObject;
 using LuaPlus::LuaStackObject;
 using LuaPlus::LuaState;
-using LuaPlus::OptionalScriptHandle;
 using Misc::Error::CKVOError;
 using Misc::Multicast::CMulticastOf;
 namespace Kind = Misc::Multicast::Kind;
@@ -31,14 +30,6 @@ namespace Kind = Misc::Multicast::Kind;
 // (CHandleRegistry, as CSubscriberOf<Kind::Tick>); a script cannot hand in an
 // address of its own.
 using TickSubscriber = Misc::Multicast::CSubscriberOf<Kind::Tick>;
-
-namespace LuaPlus
-{
-template <> struct ScriptHandleTraits<TickSubscriber>
-{
-    static constexpr const char* kName = "subscriber";
-};
-} // namespace LuaPlus
 
 namespace
 {
@@ -102,9 +93,10 @@ uint32_t SubscribeUserEvent(LuaState*, std::string eventName, LuaObject callback
     return SubscribeTo<Kind::UserEvent>(handler, 0);
 }
 
-// Handles: 0 names no handler; any other number that names no live handler
-// fails the call, so a script never reaches a stale handler.
-using HandlerHandle = OptionalScriptHandle<CManagedEventHandler>;
+// Handles: a number that names no live handler (0, one unsubscribed
+// already, any other) reaches no handler: setUserData does nothing and the
+// others answer false, so that a clean-up run twice does not end the game.
+using HandlerHandle = LiveScriptHandle<CManagedEventHandler>;
 
 // The value is kept only when a handler takes it.
 void SetUserData(LuaState*, HandlerHandle handler, const LuaStackObject& value)
@@ -223,20 +215,23 @@ void PublishMouseEvent(LuaState*, uint32_t eventType, float x, float y, float wh
         CMulticastOf<Kind::MouseButton>::Publish(event, force);
 }
 
-// Native Tick subscribers are named by handle; only "CEvtTick" looks at it.
-bool SubscribeEvent(LuaState*, std::string className, double subscriber, int32_t priority)
+// Native Tick subscribers are named by handle; only "CEvtTick" looks at it,
+// and a handle that names no live subscriber answers false as a handler's
+// does.
+bool SubscribeEvent(LuaState*, std::string className, LiveScriptHandle<TickSubscriber> subscriber,
+                    int32_t priority)
 {
-    if (className != "CEvtTick")
+    if (className != "CEvtTick" || !subscriber)
         return false;
-    CMulticastOf<Kind::Tick>::Subscribe(FindScriptHandle<TickSubscriber>(subscriber), priority);
+    CMulticastOf<Kind::Tick>::Subscribe(subscriber.Get(), priority);
     return true;
 }
 
-bool UnsubscribeEvent(LuaState*, std::string className, double subscriber)
+bool UnsubscribeEvent(LuaState*, std::string className, LiveScriptHandle<TickSubscriber> subscriber)
 {
-    if (className != "CEvtTick")
+    if (className != "CEvtTick" || !subscriber)
         return false;
-    CMulticastOf<Kind::Tick>::Unsubscribe(FindScriptHandle<TickSubscriber>(subscriber));
+    CMulticastOf<Kind::Tick>::Unsubscribe(subscriber.Get());
     return true;
 }
 

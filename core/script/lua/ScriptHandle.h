@@ -49,6 +49,17 @@ public:
     explicit operator bool() const { return this->Get() != nullptr; }
 };
 
+// The same for functions that answer false, or do nothing, for a number
+// that names no live object: 0, unknown, released, not whole and another
+// kind's handle all read as null, never as an error, so that a clean-up
+// that releases a handle twice goes on.
+template <typename T> class LiveScriptHandle : public ScriptHandle<T>
+{
+public:
+    using ScriptHandle<T>::ScriptHandle;
+    explicit operator bool() const { return this->Get() != nullptr; }
+};
+
 // The live object of T that a script's number names. Any other number
 // throws the invalid-handle error, which the dispatcher raises as
 // "[<qualified name>] Invalid <kind> handle: <number>". For functions that
@@ -81,6 +92,15 @@ template <typename T> struct ScriptArg<OptionalScriptHandle<T>> : ScriptArgHeld<
         if (number == 0)
             return OptionalScriptHandle<T>();
         return OptionalScriptHandle<T>(FindScriptHandle<T>(number), number);
+    }
+};
+
+template <typename T> struct ScriptArg<LiveScriptHandle<T>> : ScriptArgHeld<LiveScriptHandle<T>>
+{
+    static LiveScriptHandle<T> Get(lua_State* L, int index)
+    {
+        const lua_Number number = lua_tonumber(L, index);
+        return LiveScriptHandle<T>(Misc::CHandleRegistry::GetInstance().Get<T>(number), number);
     }
 };
 

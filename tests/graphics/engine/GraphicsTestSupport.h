@@ -153,6 +153,7 @@ class CTestFrameEntity final : public Graphics::IFrameEntity
 public:
     void UpdateTransformation() override { ++updates; }
     void AnimateJoints() override { ++animations; }
+    irr::scene::ISceneNode* GetFrameNode() const override { return nullptr; }
 
     int updates = 0;
     int animations = 0;

@@ -514,7 +514,7 @@ std::string Mutate(std::string bytes, std::mt19937& random)
     for (int k = 0; k < count && !bytes.empty(); ++k)
     {
         const size_t at = random() % bytes.size();
-        switch (random() % 6)
+        switch (random() % 7)
         {
         case 0:
             bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
@@ -537,6 +537,19 @@ std::string Mutate(std::string bytes, std::mt19937& random)
         case 4:
             bytes.insert(at, bytes.substr(at, std::min<size_t>(random() % 32, bytes.size() - at)));
             break;
+        case 5:
+        {
+            // A run of alternatives, around the bounds of what a file may
+            // give one action.
+            const char* pieces[] = {"|", "0x41|", "+0x10:x|"};
+            const char* piece = pieces[random() % 3];
+            const size_t copies = 200 + random() % 120;
+            std::string run;
+            for (size_t copy = 0; copy < copies; ++copy)
+                run += piece;
+            bytes.insert(at, run);
+            break;
+        }
         default:
         {
             // Separators and codes the binding reader splits on.
@@ -630,6 +643,15 @@ TEST_F(InputKeyMapTest, MutatedKeyMapFilesNeverCrash)
             const size_t count = keys.Load(L"mutant", m_folder.Wide());
             ASSERT_GE(count, 1u);
             ASSERT_GE(keys.GetActionKeyCount(L"Keep"), 1u);
+            // No file gives an action, or all of them, more than the bounds.
+            size_t total = 0;
+            for (const std::wstring& action : keys.GetActionNames())
+            {
+                const size_t read = keys.GetActionKeyCount(action) - (action == L"Keep" ? 1 : 0);
+                ASSERT_LE(read, CInputKeyMap::kMaxFileBindingsPerAction);
+                total += std::max<size_t>(read, 1);
+            }
+            ASSERT_LE(total, CInputKeyMap::kMaxFileBindings + 1);
             // Whatever was read works as a key map.
             Publish(0x10, true, true);
             Publish(0x10, false);

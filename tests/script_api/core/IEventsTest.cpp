@@ -163,11 +163,10 @@ TEST_F(IEventsTest, NativeTickSubscribersAreNamedByHandle)
     // The object's address is not a handle.
     const std::string address = std::to_string(
         reinterpret_cast<uintptr_t>(static_cast<Misc::Multicast::CSubscriberOf<Kind::Tick>*>(&native)));
-    EXPECT_NE(Run("IEvents:subscribeEvent('CEvtTick', " + address + ", 0)").find("Invalid subscriber handle"),
-              std::string::npos);
+    ASSERT_EQ(Run("assert(IEvents:subscribeEvent('CEvtTick', " + address + ", 0) == false)"), "");
     CHandleRegistry::GetInstance().Remove(handle);
-    EXPECT_NE(Run("IEvents:subscribeEvent('CEvtTick', " + id + ", 0)").find("Invalid subscriber handle"),
-              std::string::npos);
+    ASSERT_EQ(Run("assert(IEvents:subscribeEvent('CEvtTick', " + id + ", 0) == false)"), "");
+    ASSERT_EQ(Run("assert(IEvents:unsubscribeEvent('CEvtTick', " + id + ") == false)"), "");
     engine->Tick();
     EXPECT_EQ(native.count, 1);
 }

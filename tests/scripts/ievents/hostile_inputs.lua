@@ -1,34 +1,42 @@
 --! stdout: CHECKS PASSED
--- Hostile input to IEvents: numbers that name no handler, callbacks that
--- release, re-enter, yield or fail, weakly held user data.
+-- Hostile input to IEvents: values that name no live handler, callbacks
+-- that release, re-enter, yield or fail, weakly held user data.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 
 local live = IEvents:subscribeUserEvent("live", function() end, nil, 0)
 local released = IEvents:subscribeUserEvent("gone", function() end, nil, 0)
 IEvents:unsubscribe(released)
 
--- Numbers that are no handle: an error naming the function, before anything
--- happens. 0 and values that are not numbers (read as 0) name no handler.
-local hostile = {0 / 0, -1, 1e300, -1e300, 1 / 0, 2 ^ 32 + live, 2 ^ 53, live + 0.5, released, "1e999"}
+-- Values that name no live handler or subscriber (a handle unsubscribed
+-- already, numbers no handle has, values of other types, a coroutine, a
+-- handler's handle given for a subscriber): nothing happens and the answer
+-- is false (setUserData has none), so that a clean-up run twice goes on.
+local co = coroutine.create(function() end)
+local hostile = {0, 0 / 0, -1, 1e300, -1e300, 1 / 0, -1 / 0, 2 ^ 32 + live, 2 ^ 53, live + 0.5, -live,
+                 released, "1e999", tostring(released), "text", {}, false, true, co, print}
 for _, number in ipairs(hostile) do
-    check.raises("[IEvents::unsubscribe] Invalid event handler handle",
-        function() IEvents:unsubscribe(number) end)
-    check.raises("[IEvents::setUserData] Invalid event handler handle",
-        function() IEvents:setUserData(number, {}) end)
-    check.raises("[IEvents::setTickPeriod] Invalid event handler handle",
-        function() IEvents:setTickPeriod(number, 10) end)
-    check.raises("[IEvents::subscribeEvent] Invalid subscriber handle",
-        function() IEvents:subscribeEvent("CEvtTick", number, 0) end)
-    check.raises("[IEvents::unsubscribeEvent] Invalid subscriber handle",
-        function() IEvents:unsubscribeEvent("CEvtTick", number) end)
-    -- Only "CEvtTick" looks at its handle at all.
-    check.eq(IEvents:subscribeEvent("CEvtOther", number, 0), false, "other class")
+    local what = " of " .. tostring(number)
+    check.eq(IEvents:unsubscribe(number), false, "unsubscribe" .. what)
+    check.eq(select("#", IEvents:setUserData(number, {})), 0, "setUserData" .. what)
+    check.eq(IEvents:setTickPeriod(number, 10), false, "setTickPeriod" .. what)
+    check.eq(IEvents:subscribeEvent("CEvtTick", number, 0), false, "subscribeEvent" .. what)
+    check.eq(IEvents:unsubscribeEvent("CEvtTick", number), false, "unsubscribeEvent" .. what)
+    check.eq(IEvents:subscribeEvent("CEvtOther", number, 0), false, "other class" .. what)
 end
-for _, none in ipairs({0, "text", {}, false}) do
-    check.eq(IEvents:unsubscribe(none), false, "unsubscribe of no handler")
-    check.eq(IEvents:setTickPeriod(none, 5), false, "setTickPeriod of no handler")
-    IEvents:setUserData(none, "ignored")
+check.eq(IEvents:subscribeEvent("CEvtTick", live, 0), false, "a handler is no native subscriber")
+-- Hostile periods and user data for a live handler change it as asked.
+for _, period in ipairs({0 / 0, -1, 1e300, -1e300, "x", {}, co}) do
+    check.eq(IEvents:setTickPeriod(live, period), true, "period " .. tostring(period))
 end
+local got
+local tick = IEvents:subscribeUserEvent("data", function(args, data) got = data end, nil, 0)
+for _, value in ipairs({0 / 0, 1e300, "", co, print, hostile}) do
+    IEvents:setUserData(tick, value)
+    IEvents:publishUserEvent("data", nil)
+    check.truthy(got == value or (value ~= value and got ~= got), "user data " .. tostring(value))
+end
+check.eq(IEvents:unsubscribe(tick), true, "that handler goes")
+-- The live handler is untouched by all of that.
 check.eq(IEvents:unsubscribe(live), true, "the live handler goes")
 
 -- Priorities beyond the integer range are cut, not refused.
@@ -58,7 +66,7 @@ self = IEvents:subscribeUserEvent("again", function()
         IEvents:publishUserEvent("again", nil)
     else
         check.eq(IEvents:unsubscribe(self), true, "released inside its own call")
-        check.raises("Invalid event handler handle", function() IEvents:setUserData(self, 1) end)
+        check.eq(IEvents:unsubscribe(self), false, "released already, inside its own call")
     end
     IEvents:setUserData(0, depth) -- the interface still works from inside
     depth = depth - 1
@@ -66,7 +74,7 @@ self = IEvents:subscribeUserEvent("again", function()
 end, nil, 0)
 check.eq(IEvents:publishUserEvent("again", nil), true, "handled")
 check.eq(deepest, 5, "re-entered four times")
-check.raises("Invalid event handler handle", function() IEvents:unsubscribe(self) end)
+check.eq(IEvents:unsubscribe(self), false, "released already")
 check.eq(IEvents:publishUserEvent("again", nil), false, "nobody left")
 
 -- A callback may not yield: the publisher gets the error, the handler stays.

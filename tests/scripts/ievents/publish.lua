@@ -57,9 +57,7 @@ check.eq(take(), "score 3 ud", "only the score handler ran")
 -- the engine gave out; a number is never taken as an address.
 check.eq(IEvents:subscribeEvent("CEvtGraphicsTick", 1234, 0), false, "other classes are refused")
 check.eq(IEvents:unsubscribeEvent("CEvtLog", 1234), false, "other classes are refused")
-check.raises("[IEvents::subscribeEvent] Invalid subscriber handle",
-    function() IEvents:subscribeEvent("CEvtTick", 140737488355328, 0) end)
-check.raises("[IEvents::unsubscribeEvent] Invalid subscriber handle",
-    function() IEvents:unsubscribeEvent("CEvtTick", 0) end)
+check.eq(IEvents:subscribeEvent("CEvtTick", 140737488355328, 0), false, "an address is no handle")
+check.eq(IEvents:unsubscribeEvent("CEvtTick", 0), false, "0 is no handle")
 
 check.done()

@@ -62,19 +62,16 @@ check.raises("[CManagedEventHandler] Callback function if not found",
 check.raises("[CManagedEventHandler] Callback function if not found",
     function() IEvents:subscribeTick(42, nil, 0) end)
 
--- Handle 0 means no handler; any other number must be a live handle.
+-- Handle 0, a handle unsubscribed already and any other number name no
+-- handler: nothing happens, and the functions with a result answer false.
 IEvents:setUserData(0, "ignored")
 check.eq(IEvents:setTickPeriod(0, 100), false, "setTickPeriod(0)")
 check.eq(IEvents:unsubscribe(0), false, "unsubscribe(0)")
 check.eq(IEvents:unsubscribe(byName), true, "unsubscribe")
-check.raises("[IEvents::unsubscribe] Invalid event handler handle",
-    function() IEvents:unsubscribe(byName) end)
-check.raises("[IEvents::setUserData] Invalid event handler handle",
-    function() IEvents:setUserData(byName, 1) end)
-check.raises("[IEvents::setTickPeriod] Invalid event handler handle",
-    function() IEvents:setTickPeriod(key + 0.5, 10) end)
-check.raises("[IEvents::unsubscribe] Invalid event handler handle",
-    function() IEvents:unsubscribe(123456789) end)
+check.eq(IEvents:unsubscribe(byName), false, "unsubscribed twice")
+check.eq(IEvents:setUserData(byName, 1), nil, "setUserData of a handle gone")
+check.eq(IEvents:setTickPeriod(key + 0.5, 10), false, "setTickPeriod of no handle")
+check.eq(IEvents:unsubscribe(123456789), false, "unsubscribe of no handle")
 check.eq(IEvents:setTickPeriod(key, 100), true, "setTickPeriod on a live handle")
 IEvents:setPriority(key, 99)
 

@@ -35,8 +35,8 @@ check.eq(table.concat(calls, " "), "self remover(true)", "first publication")
 calls = {}
 check.eq(IEvents:publishUserEvent("e", nil), false, "second publication")
 check.eq(table.concat(calls, " "), "remover(false)", "only the remover is left")
-check.raises("Invalid event handler handle", function() IEvents:unsubscribe(self) end)
-check.raises("Invalid event handler handle", function() IEvents:setUserData(released, 1) end)
+check.eq(IEvents:unsubscribe(self), false, "released in its own call")
+check.eq(IEvents:setTickPeriod(released, 1), false, "released by another")
 
 -- Released and subscribed again inside one publication: the new handler
 -- waits for the next publication.
