@@ -6,6 +6,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/Pixels.h"
+#include "graphics/engine/ErrorScreen.h"
 #include "graphics/engine/FileSystemEx.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
 #include "graphics/engine/IrrlichtLogRoute.h"
@@ -22,6 +23,7 @@
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace Graphics
@@ -208,6 +210,10 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
         // Not the driver's own fog, which nobody set: none.
         SetFog(CColor(), 0.0f, 0.0f);
         m_device->setEventReceiver(m_eventHandler.get());
+        // A script error that nobody can be asked about is shown in the
+        // window.
+        if (application != nullptr && m_device->getVideoDriver()->getDriverType() != video::EDT_NULL)
+            application->SetErrorScreen([this](const std::wstring& message) { ShowErrorScreen(message); });
         // The creation record has no window position: place the window now,
         // unless it is the caller's own or covers the screen.
         if (windowId == 0 && !fullScreen && GetWindowHandle() != 0)
@@ -237,6 +243,8 @@ void CGraphicsEngine::CloseDevice()
     m_terrainBudget.Forget();
     SetDesiredFrameRate(0);
     ResetWorldBox();
+    if (m_device != nullptr && GetApplication() != nullptr)
+        GetApplication()->SetErrorScreen(nullptr);
     ForgetSceneNodes();
     if (m_device == nullptr)
         return;
@@ -254,6 +262,18 @@ void CGraphicsEngine::CloseDevice()
     device->run();
     device->setEventReceiver(CIrrlichtLogRoute::Instance());
     device->drop();
+}
+
+void CGraphicsEngine::ShowErrorScreen(const std::wstring& message)
+{
+    if (m_device == nullptr)
+        return;
+    std::fprintf(stderr, "[halvane] The error is shown in the game's window until a key is pressed or the "
+                         "window is closed\n");
+    std::fflush(stderr);
+    const ::CApplication* application = GetApplication();
+    CErrorScreen::Show(*m_device, application != nullptr ? application->GetAppName() : std::wstring(),
+                       message);
 }
 
 void CGraphicsEngine::InstallImageGate()
