@@ -18,6 +18,7 @@
 #include "graphics/scene/GraphicalEntity.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiManager.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/X11Window.h"
 
 #include <irrlicht.h>
@@ -257,6 +258,14 @@ void CGraphicsEngine::CloseDevice()
     m_meshGate = nullptr;
     m_placeholderCubes.Release();
     m_loaderFolder.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL driver keeps allocations to the end of the process, and the
+    // device unloads it when it goes: LeakSanitizer names them by the
+    // driver's libraries, which the program's suppressions excuse, only
+    // while they are loaded. The sanitizer build keeps them.
+    if (device->getVideoDriver()->getDriverType() == video::EDT_OPENGL)
+        Platform::KeepLoadedLibrariesToTheEnd("/dri/");
+#endif
     device->closeDevice();
     // Once more, so that the window handles the close.
     device->run();
