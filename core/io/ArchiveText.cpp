@@ -210,6 +210,7 @@ void CArchiveText::open()
     ExpectToken(m_common.dataName.c_str());
     if (m_common.minimumVersion > 0 && !ReadVersion(*this))
     {
+        m_common.ThrowIfFileDamaged();
         throw CKVOError::Format(L"Error reading:%s, Line: %i, Expected:%s",
                                 EscapeControlCharacters(getDataName()).c_str(), m_line, L"-Version number");
     }
@@ -948,6 +949,7 @@ template <typename Char> bool CArchiveText::Expect(const Char* text)
     {
         if (!m_text || m_text->Get() != static_cast<int>(*c))
         {
+            m_common.ThrowIfFileDamaged();
             throw CKVOError::Format(L"Error reading:%s, Line: %i, Expected:%s",
                                     EscapeControlCharacters(getDataName()).c_str(), m_line,
                                     Text(text).c_str());

@@ -1,0 +1,68 @@
+--! stdout: CHECKS PASSED
+-- A file read from a damaged zip archive (its data no longer matches the
+-- entry's checksum) fails saying so, naming the file, whatever reads it and
+-- wherever the damage lies: not with what the reader expected to find
+-- there ("Expected:KVOWORLDDATA"). The same file undamaged reads.
+local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local zip = dofile(os.getenv("HALVANE_TEST_LIB") .. "/zip.lua")
+local work = os.getenv("HALVANE_TEST_WORK")
+
+local function read(path)
+    local file = assert(io.open(path, "rb"))
+    local text = file:read("*a")
+    file:close()
+    return text
+end
+local function write(path, text)
+    local file = assert(io.open(path, "wb"))
+    file:write(text)
+    file:close()
+end
+
+-- Files as the engine saves them.
+IWorld:createUnit()
+check.truthy(IWorld:save(work .. "/save1", "world.kvoworld", "UTF8", true), "a world")
+IWorld:unload()
+IApp:setOption("[video]", "width", "800")
+check.truthy(IApp:saveOptions(work .. "/options.kvocfg", "BINARY"), "options")
+IApp:clearOptions()
+local world = read(work .. "/save1/world.kvoworld")
+local options = read(work .. "/options.kvocfg")
+local script = "function fromArchive() return 'the script ran' end\n" .. string.rep("-- padding\n", 20)
+
+-- Each file alone in an archive, read by what reads it.
+local readers = {
+    {name = "save1/world.kvoworld", data = world, read = function() return IWorld:load("save1", "world.kvoworld") end},
+    {name = "options.kvocfg", data = options, read = function() return IApp:loadOptions("options.kvocfg") end},
+    {name = "script.lua", data = script, read = function() return IApp:loadScript("script.lua") end},
+}
+for _, reader in ipairs(readers) do
+    -- Undamaged, then damaged at its first byte, in its middle and at its
+    -- last byte.
+    for _, at in ipairs({0, 1, math.floor(#reader.data / 2), #reader.data}) do
+        local label = reader.name .. (at == 0 and " undamaged" or " damaged at byte " .. at)
+        local archive = work .. "/game.zip"
+        zip.write(archive, {{reader.name, reader.data}})
+        if at > 0 then
+            local bytes = read(archive)
+            local offset = 30 + #reader.name + at
+            write(archive, bytes:sub(1, offset - 1) .. string.char((bytes:byte(offset) + 1) % 256) ..
+                bytes:sub(offset + 1))
+        end
+        IApp:clearSearchPaths()
+        check.truthy(IApp:addSearchZip(archive, false, 0, ""), label .. ": the archive mounts")
+        local ok, result = pcall(reader.read)
+        if at == 0 then
+            check.eq(ok and result, true, label .. ": reads: " .. tostring(result))
+        else
+            check.eq(ok, false, label .. ": fails")
+            check.eq(tostring(result):match("%[CFileZip::read%] Cannot read (.-): the entry is damaged"),
+                archive .. "/" .. reader.name, label .. ": says what is wrong: " .. tostring(result))
+        end
+        IWorld:unload()
+        IApp:clearOptions()
+    end
+end
+check.eq(fromArchive(), "the script ran", "the undamaged script ran")
+
+check.done()
