@@ -144,6 +144,12 @@ int CArchiveText::EncodingFromName(const char* name)
     return kEncodingAnsi;
 }
 
+bool CArchiveText::IsEncodingName(const char* name)
+{
+    const std::string text = name ? name : "";
+    return EncodingFromName(name) != kEncodingAnsi || text == "ANSI" || text == "ansi";
+}
+
 CArchiveText::CArchiveText(const std::wstring& path, bool write, const char* dataName, uint32_t version,
                            const CLanguage* translation, const char* encoding)
     : CVersionRecord(0), m_common(path, write, dataName, version, translation),

@@ -268,12 +268,14 @@ size_t CInputKeyMap::Save(const std::wstring& fileName, const std::string& mode)
 {
     try
     {
-        if (Misc::Serialization::SaveSerializable(*this, fileName, mode.c_str()))
+        if (Misc::Serialization::SaveSerializable(*this, fileName, mode.c_str(), L"CInputKeyMap::Save"))
             return m_actions.size();
     }
     catch (const Misc::Error::CKVOError& error)
     {
-        LogError(error);
+        // The save answers 0 and says why (a file its loader would refuse:
+        // the old one stays).
+        ReportSaveFailure(error.GetMessage());
     }
     return 0;
 }
