@@ -2,7 +2,8 @@
 -- A file read from a damaged zip archive (its data no longer matches the
 -- entry's checksum) fails saying so, naming the file, whatever reads it and
 -- wherever the damage lies: not with what the reader expected to find
--- there ("Expected:KVOWORLDDATA"). The same file undamaged reads.
+-- there ("Expected:KVOWORLDDATA"). The same file undamaged reads. Seeded
+-- mutations of an archive end with a clear message or a load.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local zip = dofile(os.getenv("HALVANE_TEST_LIB") .. "/zip.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
@@ -64,5 +65,31 @@ for _, reader in ipairs(readers) do
     end
 end
 check.eq(fromArchive(), "the script ran", "the undamaged script ran")
+
+-- Seeded mutations of the archive anywhere (its headers too): every read
+-- either loads or fails with a message, never anything worse.
+math.randomseed(20261213)
+local archive = work .. "/mutated.zip"
+zip.write(archive, {{"save1/world.kvoworld", world}, {"options.kvocfg", options}})
+local pristine = read(archive)
+for round = 1, 150 do
+    local bytes = pristine
+    for _ = 1, math.random(1, 4) do
+        local at = math.random(1, #bytes)
+        bytes = bytes:sub(1, at - 1) .. string.char(math.random(0, 255)) .. bytes:sub(at + 1)
+    end
+    write(archive, bytes)
+    IApp:clearSearchPaths()
+    if IApp:addSearchZip(archive, false, 0, "") then
+        for _, load in ipairs({function() return IWorld:load("save1", "world.kvoworld") end,
+            function() return IApp:loadOptions("options.kvocfg") end}) do
+            local ok, result = pcall(load)
+            check.truthy(ok or tostring(result):find("[", 1, true) or tostring(result):find("Error reading:", 1, true),
+                "round " .. round .. ": a clear message: " .. tostring(result))
+            IWorld:unload()
+            IApp:clearOptions()
+        end
+    end
+end
 
 check.done()
