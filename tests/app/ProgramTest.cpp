@@ -200,6 +200,22 @@ protected:
         return found;
     }
 
+    // A zenity that notes its arguments, one a line, and answers OK, alone
+    // on the PATH (no desktop opener starts for a report), with a display
+    // and no answer forced; the file of its arguments.
+    fs::path RecordingZenity()
+    {
+        const fs::path zenity = m_folder / "bin" / "zenity";
+        const fs::path arguments = m_folder / "zenity.txt";
+        WriteFile(zenity,
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
+        fs::permissions(zenity, fs::perms::owner_all);
+        m_environment["PATH"] = zenity.parent_path().string();
+        m_environment["DISPLAY"] = ":99";
+        m_environment["HALVANE_MESSAGEBOX"] = "";
+        return arguments;
+    }
+
     // Where the error report goes, and the question of the box that offers
     // it, which names that place.
     fs::path Report() const { return m_folder / "data" / "halvane" / "ErrorReport.txt"; }
@@ -816,14 +832,7 @@ TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
 TEST_F(Program, AScriptErrorWithADisplayAndNoTerminalShowsItsBoxThere)
 {
     WriteFile(m_folder / "fails.lua", "function fails() error('the game broke', 0) end");
-    const fs::path zenity = m_folder / "bin" / "zenity";
-    const fs::path arguments = m_folder / "zenity.txt";
-    WriteFile(zenity, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
-    fs::permissions(zenity, fs::perms::owner_all);
-    // zenity alone on the PATH: no desktop opener starts for the report.
-    m_environment["PATH"] = zenity.parent_path().string();
-    m_environment["DISPLAY"] = ":99";
-    m_environment["HALVANE_MESSAGEBOX"] = "";
+    const fs::path arguments = RecordingZenity();
 
     const SResult result = Run({"fails.lua"});
     EXPECT_EQ(result.exitCode, 1);
@@ -898,13 +907,7 @@ TEST_F(Program, TheReportGoesToTheUsersOwnFolderWhateverHoldsItsName)
 // have it whole. A NUL in the message does not end it anywhere.
 TEST_F(Program, TheBoxKeepsItsQuestionWhateverTheMessage)
 {
-    const fs::path zenity = m_folder / "bin" / "zenity";
-    const fs::path arguments = m_folder / "zenity.txt";
-    WriteFile(zenity, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
-    fs::permissions(zenity, fs::perms::owner_all);
-    m_environment["PATH"] = zenity.parent_path().string();
-    m_environment["DISPLAY"] = ":99";
-    m_environment["HALVANE_MESSAGEBOX"] = "";
+    const fs::path arguments = RecordingZenity();
     const struct
     {
         const char* name;

@@ -5,20 +5,10 @@
 -- there ("Expected:KVOWORLDDATA"). The same file undamaged reads. Seeded
 -- mutations of an archive end with a clear message or a load.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local zip = dofile(os.getenv("HALVANE_TEST_LIB") .. "/zip.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 
-local function read(path)
-    local file = assert(io.open(path, "rb"))
-    local text = file:read("*a")
-    file:close()
-    return text
-end
-local function write(path, text)
-    local file = assert(io.open(path, "wb"))
-    file:write(text)
-    file:close()
-end
 
 -- Files as the engine saves them.
 IWorld:createUnit()
@@ -27,8 +17,8 @@ IWorld:unload()
 IApp:setOption("[video]", "width", "800")
 check.truthy(IApp:saveOptions(work .. "/options.kvocfg", "BINARY"), "options")
 IApp:clearOptions()
-local world = read(work .. "/save1/world.kvoworld")
-local options = read(work .. "/options.kvocfg")
+local world = files.read(work .. "/save1/world.kvoworld")
+local options = files.read(work .. "/options.kvocfg")
 local script = "function fromArchive() return 'the script ran' end\n" .. string.rep("-- padding\n", 20)
 
 -- Each file alone in an archive, read by what reads it.
@@ -45,9 +35,9 @@ for _, reader in ipairs(readers) do
         local archive = work .. "/game.zip"
         zip.write(archive, {{reader.name, reader.data}})
         if at > 0 then
-            local bytes = read(archive)
+            local bytes = files.read(archive)
             local offset = 30 + #reader.name + at
-            write(archive, bytes:sub(1, offset - 1) .. string.char((bytes:byte(offset) + 1) % 256) ..
+            files.write(archive, bytes:sub(1, offset - 1) .. string.char((bytes:byte(offset) + 1) % 256) ..
                 bytes:sub(offset + 1))
         end
         IApp:clearSearchPaths()
@@ -71,14 +61,14 @@ check.eq(fromArchive(), "the script ran", "the undamaged script ran")
 math.randomseed(20261213)
 local archive = work .. "/mutated.zip"
 zip.write(archive, {{"save1/world.kvoworld", world}, {"options.kvocfg", options}})
-local pristine = read(archive)
+local pristine = files.read(archive)
 for round = 1, 150 do
     local bytes = pristine
     for _ = 1, math.random(1, 4) do
         local at = math.random(1, #bytes)
         bytes = bytes:sub(1, at - 1) .. string.char(math.random(0, 255)) .. bytes:sub(at + 1)
     end
-    write(archive, bytes)
+    files.write(archive, bytes)
     IApp:clearSearchPaths()
     if IApp:addSearchZip(archive, false, 0, "") then
         for _, load in ipairs({function() return IWorld:load("save1", "world.kvoworld") end,

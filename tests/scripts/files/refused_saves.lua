@@ -6,10 +6,9 @@
 -- exist, a picture the driver cannot give, an image format nobody writes.
 -- This script runs itself again to read what it said.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local G = IGraphics
-
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
 
 -- Each save, with the path given.
 local saves = {
@@ -51,11 +50,7 @@ if os.getenv("HALVANE_TEST_CHILD") then
     return
 end
 
-local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
-local script = debug.getinfo(1, "S").source:sub(2)
-local pipe = io.popen("HALVANE_TEST_CHILD=1 " .. quoted(program) .. " " .. quoted(script) .. " 2>&1")
-local output = pipe:read("*a")
-pipe:close()
+local output = files.runSelf()
 check.truthy(output:find("CHECKS PASSED", 1, true), "the saves: " .. output)
 
 -- After each save's line, the line that says why.

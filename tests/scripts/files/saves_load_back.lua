@@ -83,11 +83,7 @@ if os.getenv("HALVANE_TEST_CHILD") then
     return
 end
 
-local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
-local script = debug.getinfo(1, "S").source:sub(2)
-local pipe = io.popen("HALVANE_TEST_CHILD=1 " .. quoted(program) .. " " .. quoted(script) .. " 2>&1")
-local output = pipe:read("*a")
-pipe:close()
+local output = files.runSelf()
 check.truthy(output:find("CHECKS PASSED", 1, true), "the saves: " .. output)
 -- The key map's refusal is on standard error.
 local path = work .. "/keys.kvokey"

@@ -6,25 +6,14 @@
 -- status). Where the player can be asked otherwise (a dialog program, a
 -- forced answer) or there is no window, the error ends the game at once.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
 
 local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
-local function read(path)
-    local file = io.open(path, "rb")
-    if not file then return "" end
-    local text = file:read("*a")
-    file:close()
-    return text
-end
-local function write(path, text)
-    local file = assert(io.open(path, "wb"))
-    file:write(text)
-    file:close()
-end
 
 -- The game: a window of the driver given, then an error.
-write(work .. "/game.lua", [[
+files.write(work .. "/game.lua", [[
 function game(driver)
     local opened = false
     -- The X server may refuse a connection right after another client's.
@@ -36,7 +25,7 @@ function game(driver)
 end
 ]])
 assert(os.execute("mkdir -p " .. quoted(work .. "/bin")) == 0)
-write(work .. "/bin/zenity", "#!/bin/sh\necho Cancel\nexit 1\n")
+files.write(work .. "/bin/zenity", "#!/bin/sh\necho Cancel\nexit 1\n")
 assert(os.execute("chmod +x " .. quoted(work .. "/bin/zenity")) == 0)
 
 local shown = "[halvane] The error is shown in the game's window until a key is pressed or the window is closed"
@@ -55,7 +44,7 @@ local function run(environment, driver)
     local pipe = io.popen("sh -c " .. quoted(command))
     local status = tonumber(pipe:read("*a"))
     pipe:close()
-    return status, read(err)
+    return status, files.read(err) or ""
 end
 
 local cases = {
