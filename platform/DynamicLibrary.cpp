@@ -1,7 +1,11 @@
 #include "platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -101,6 +105,27 @@ bool KeepLoadedToTheEnd(const std::string& name)
         return false;
     ::dlclose(handle);
     return true;
+}
+
+int KeepLoadedLibrariesToTheEnd(const std::string& pathPart)
+{
+    // Listed first, kept after the walk (dlopen while the list is walked
+    // would change it).
+    std::vector<std::string> paths;
+    std::pair<const std::string*, std::vector<std::string>*> search{&pathPart, &paths};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            auto& found = *static_cast<std::pair<const std::string*, std::vector<std::string>*>*>(data);
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, found.first->c_str()) != nullptr)
+                found.second->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &search);
+    int kept = 0;
+    for (const std::string& path : paths)
+        kept += KeepLoadedToTheEnd(path) ? 1 : 0;
+    return kept;
 }
 
 std::string FolderOfLoadedFile(const void* address)

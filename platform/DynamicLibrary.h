@@ -49,6 +49,9 @@ const void* LoadedFileOf(const void* address);
 // Keeps the library of that file name in the process to its end when it is
 // loaded now (by anyone); false when it is not loaded.
 bool KeepLoadedToTheEnd(const std::string& name);
+// The same for every library loaded now whose path holds `pathPart`
+// ("/dri/"); how many were kept.
+int KeepLoadedLibrariesToTheEnd(const std::string& pathPart);
 
 // The folder of the loaded file (program or library) that holds the
 // address, with a trailing '/'; empty when unknown. A library that loads

@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "platform/Zenity.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -133,31 +134,85 @@ EMessageBoxAnswer AskOnTerminal(const SBox& box)
     }
 }
 
-// The longest text the display's box shows; a longer one is cut (at a
-// character's start) and ends with "...". Standard error has it all.
+// How much text the display's box shows. zenity wraps its text at about 60
+// characters (fewer where words break early) and grows the box with every
+// line: 24 lines of 50 characters leave the box and its buttons on a 1024 x
+// 768 screen. A longer text is cut (at a character's start, ending with
+// "...") so that it and the question fit; standard error has it all.
 constexpr size_t kLongestShownText = 4000;
+constexpr size_t kCharactersPerLine = 50;
+constexpr size_t kMostShownLines = 24;
 
-std::string ShownOnDisplay(std::string_view text)
+bool StartsCharacter(char c)
 {
-    if (text.size() <= kLongestShownText)
-        return std::string(text);
-    size_t end = kLongestShownText;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The lines the text takes in the box, wrapped lines counted.
+size_t ShownLines(std::string_view text)
+{
+    size_t lines = 0;
+    size_t characters = 0;
+    for (const char c : text)
+    {
+        if (c == '\n')
+        {
+            lines += characters == 0 ? 1 : (characters + kCharactersPerLine - 1) / kCharactersPerLine;
+            characters = 0;
+        }
+        else if (StartsCharacter(c))
+            ++characters;
+    }
+    return lines + (characters == 0 ? 1 : (characters + kCharactersPerLine - 1) / kCharactersPerLine);
+}
+
+std::string ShownOnDisplay(std::string_view text, std::string_view question)
+{
+    const size_t questionLines = question.empty() ? 0 : ShownLines(question) - 1;
+    const size_t lineBudget = kMostShownLines > questionLines + 1 ? kMostShownLines - questionLines : 1;
+    if (text.size() <= kLongestShownText && ShownLines(text) <= lineBudget)
+        return std::string(text) + std::string(question);
+    // The longest start of the text that fits with "..." after it.
+    size_t end = std::min(text.size(), kLongestShownText);
+    size_t lines = 1;
+    size_t characters = 0;
+    for (size_t at = 0; at < end; ++at)
+    {
+        if (!StartsCharacter(text[at]))
+            continue;
+        if (text[at] == '\n')
+        {
+            ++lines;
+            characters = 0;
+        }
+        else if (++characters > kCharactersPerLine)
+        {
+            ++lines;
+            characters = 1;
+        }
+        if (lines > lineBudget || (lines == lineBudget && characters + 3 > kCharactersPerLine))
+        {
+            end = at;
+            break;
+        }
+    }
+    while (end > 0 && end < text.size() && !StartsCharacter(text[end]))
         --end;
-    return std::string(text.substr(0, end)) + "...";
+    return std::string(text.substr(0, end)) + "..." + std::string(question);
 }
 
 // Asks with zenity on the display, one button per choice; a box closed
 // without a choice takes the safe answer. Where it cannot be asked there (no
 // display, no zenity, or zenity did not run) the answer stays as it was.
-void AskOnDisplay(const SBox& box, std::string_view text, std::string_view caption, EMessageBoxAnswer& answer)
+bool AskOnDisplay(const SBox& box, std::string_view text, std::string_view question, std::string_view caption,
+                  EMessageBoxAnswer& answer)
 {
     const std::string zenity = FindZenity();
     if (zenity.empty())
-        return;
+        return false;
     // The text is shown as it stands, never read as markup.
     std::vector<std::string> arguments{box.count == 1 ? "--info" : "--question", "--no-markup",
-                                       "--text=" + ShownOnDisplay(text)};
+                                       "--text=" + ShownOnDisplay(text, question)};
     if (!caption.empty())
         arguments.push_back("--title=" + std::string(caption));
     if (box.count > 1)
@@ -170,7 +225,7 @@ void AskOnDisplay(const SBox& box, std::string_view text, std::string_view capti
     }
     std::string output;
     if (RunCollectingOutput(zenity, arguments, output) < 0)
-        return;
+        return false;
     answer = box.decline;
     while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back())) != 0)
         output.pop_back();
@@ -179,24 +234,49 @@ void AskOnDisplay(const SBox& box, std::string_view text, std::string_view capti
         if (output == box.choices[index].name)
             answer = box.choices[index].answer;
     }
+    return true;
 }
 
 } // namespace
 
+std::string WithVisibleNul(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text)
+    {
+        if (c == '\0')
+            shown += "\\x00";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 EMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption, EMessageBoxButtons buttons)
 {
+    bool asked = false;
+    return AskMessageBox(text, std::string_view(), caption, buttons, asked);
+}
+
+EMessageBoxAnswer AskMessageBox(std::string_view text, std::string_view question, std::string_view caption,
+                                EMessageBoxButtons buttons, bool& asked)
+{
+    const std::string shownText = WithVisibleNul(text);
+    const std::string shownQuestion = WithVisibleNul(question);
+    const std::string shownCaption = WithVisibleNul(caption);
     // What the program printed so far comes first, also when both streams
     // go to one pipe (standard output is buffered then).
     std::fflush(stdout);
     const SBox box = Describe(buttons);
     std::string shown;
-    if (!caption.empty())
-        shown += "[" + std::string(caption) + "] ";
-    shown += text;
-    shown += "\n";
+    if (!shownCaption.empty())
+        shown += "[" + shownCaption + "] ";
+    shown += shownText + shownQuestion + "\n";
     std::fputs(shown.c_str(), stderr);
 
     EMessageBoxAnswer answer = box.decline;
+    asked = true;
     if (ForcedAnswer(box, answer))
         std::fprintf(stderr, "-> %s\n", NameOf(box, answer));
     else if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1)
@@ -205,7 +285,7 @@ EMessageBoxAnswer ShowMessageBox(std::string_view text, std::string_view caption
     {
         // Started from a desktop (no terminal): the user sees the box there.
         std::fflush(stderr);
-        AskOnDisplay(box, text, caption, answer);
+        asked = AskOnDisplay(box, shownText, shownQuestion, shownCaption, answer);
         std::fprintf(stderr, "-> %s\n", NameOf(box, answer));
     }
     std::fflush(stderr);

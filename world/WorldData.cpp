@@ -4,9 +4,7 @@
 #include "core/foundation/CurrentDirectory.h"
 #include "core/foundation/KVOError.h"
 #include "core/foundation/PathUtilities.h"
-#include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveHandle.h"
-#include "core/io/ArchiveText.h"
 #include "core/io/FileOperations.h"
 #include "core/io/FileVersions.h"
 #include "core/io/SaveFile.h"
@@ -310,37 +308,13 @@ bool CWorldData::Save(const std::wstring& folder, const std::wstring& file, cons
     CSaveFile target(path);
     if (!target.IsOk() || !folderMade)
         return false;
-    bool written = false;
-    uint64_t repeatedText = 0;
-    const bool compressed = mode == "COMPRESSED";
-    if (compressed || mode == "BINARY")
-    {
-        Misc::Serialization::CArchiveBin archive(&target, true, GetTypeName(), GetVersion(), nullptr,
-                                                 compressed);
-        written = archive.IsOpen() && Write(archive);
-        written = archive.Close() && written;
-        repeatedText = archive.GetRepeatedText();
-    }
-    else
-    {
-        Misc::Serialization::CArchiveText archive(&target, true, GetTypeName(), GetVersion(), nullptr,
-                                                  mode.c_str());
-        written = archive.IsOpen() && Write(archive);
-        written = archive.Close() && written;
-    }
     // The old file stays unless every write and the close succeeded; an
-    // error thrown by the body leaves it too (the archives do not put a file
-    // in place while an exception leaves them), and so does a file that
-    // Load would refuse (the target, not put in place, is removed).
-    const std::wstring refused = L"[CWorldData::Save] World file too large to load back: " + path + L" (";
-    if (written && target.getSize() > m_maxFileSize)
-        throw Misc::Error::CKVOError(refused + std::to_wstring(target.getSize()) + L" bytes; at most " +
-                                     std::to_wstring(m_maxFileSize) + L" are read); the old file is kept");
-    const uint64_t repeatedLimit = Misc::Serialization::RepeatedTextLimit(target.getSize());
-    if (written && repeatedText > repeatedLimit)
-        throw Misc::Error::CKVOError(refused + std::to_wstring(repeatedText) +
-                                     L" bytes of repeated text; at most " + std::to_wstring(repeatedLimit) +
-                                     L" are read); the old file is kept");
+    // error thrown by the body leaves it too (the target is committed only
+    // after the archive ended), and so does a file that Load would refuse.
+    const bool written = Misc::Serialization::WriteArchive(
+        target, mode.c_str(), GetTypeName(), GetVersion(),
+        [this](Misc::Serialization::IArchive& archive) { return Write(archive); },
+        L"[CWorldData::Save] World file", m_maxFileSize);
     if (!written || !target.Commit())
         return false;
     m_path = folder;

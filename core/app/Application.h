@@ -7,7 +7,9 @@
 #include "core/io/Options.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IFile;
@@ -142,15 +144,25 @@ public:
     // script and the line offers to debug in the external editor (when one
     // exists): Yes writes the error report and opens the report and then the
     // script at the line in the editor. Any other message, or no editor,
-    // offers the error report, opened with its associated program on OK.
-    // The traceback (Lua's, or empty) goes into the report below the
-    // message; the dialog shows the message alone.
+    // offers the error report, opened with its associated program on OK;
+    // the box says where the report goes. The traceback (Lua's, or empty)
+    // goes into the report below the message; the dialog shows the message
+    // alone. Where nobody can be asked (no terminal, no dialog program on a
+    // display, no forced answer) the error screen shows the message, when
+    // one is set. Nothing more happens once the program is asked to end (a
+    // signal came while the box was shown).
     void ShowScriptError(const std::wstring& message, const std::wstring& traceback = std::wstring()) const;
     // Writes "ErrorReport.txt" (the message, the traceback when there is
-    // one, and the engine information) to the user's temporary folder;
-    // returns its path, or "" when it could not be written.
+    // one, and the engine information) as a new file of the user's folder
+    // (Platform::WriteUserFile); returns its path, or "" when it could not
+    // be written (the reason is on standard error).
     std::wstring WriteErrorReport(const std::wstring& message,
                                   const std::wstring& traceback = std::wstring()) const;
+    // Shows a script error's message in the game's own window until the
+    // player closes it; the graphics engine sets it while its window is
+    // open. Empty: none.
+    using ErrorScreen = std::function<void(const std::wstring& message)>;
+    void SetErrorScreen(ErrorScreen screen) { m_errorScreen = std::move(screen); }
 
     CFileSystem& GetFileSystem() { return m_fileSystem; }
     const CFileSystem& GetFileSystem() const { return m_fileSystem; }
@@ -181,4 +193,5 @@ private:
     CLanguage m_language;
     std::wstring m_translatorFilename;
     CTimer m_timer;
+    ErrorScreen m_errorScreen;
 };

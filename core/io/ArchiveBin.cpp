@@ -179,7 +179,10 @@ size_t CArchiveBin::ReadFromFile(void* data, size_t count)
         const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(count - done, 1u << 30));
         const int32_t got = m_common.file->read(bytes + done, chunk);
         if (got <= 0)
+        {
+            ThrowIfReadFailed(*m_common.file);
             break;
+        }
         done += static_cast<size_t>(got);
     }
     return done;
@@ -263,12 +266,14 @@ int64_t CArchiveBin::Remaining() const
 
 void CArchiveBin::ThrowTypeError(int expected, int received) const
 {
+    m_common.ThrowIfFileDamaged();
     throw CKVOError::Format(L"Error reading:%s, Data type expected:%i, Received:%i",
                             Displayed(getDataName()).c_str(), expected, received);
 }
 
 void CArchiveBin::ThrowTruncated() const
 {
+    m_common.ThrowIfFileDamaged();
     throw CKVOError::Format(L"Error reading:%s, Unexpected end of file", Displayed(getDataName()).c_str());
 }
 
@@ -779,6 +784,7 @@ bool CArchiveBin::ExpectToken(const char* text)
     ReadString(received);
     if (received != expected)
     {
+        m_common.ThrowIfFileDamaged();
         throw CKVOError::Format(L"Error reading:%s, Expected:%s, Received:%s",
                                 Displayed(getDataName()).c_str(), Displayed(Wide(expected)).c_str(),
                                 Displayed(Wide(received)).c_str());
@@ -795,6 +801,7 @@ bool CArchiveBin::ExpectWToken(const wchar_t* text)
     ReadWString(received);
     if (received != expected)
     {
+        m_common.ThrowIfFileDamaged();
         throw CKVOError::Format(L"Error reading:%s, Expected:%s, Received:%s",
                                 Displayed(getDataName()).c_str(), Displayed(expected).c_str(),
                                 Displayed(received).c_str());

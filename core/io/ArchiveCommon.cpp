@@ -3,6 +3,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/TextUtilities.h"
 #include "core/io/Archive.h"
+#include "core/io/File.h"
 #include "core/io/Language.h"
 
 namespace Misc::Serialization
@@ -29,10 +30,17 @@ CArchiveCommon::CArchiveCommon(IFile* opened, bool writing, const char* tag, uin
         repeatedTextLimit = RepeatedTextLimit(file->getSize());
 }
 
+void CArchiveCommon::ThrowIfFileDamaged() const
+{
+    if (file != nullptr && !write)
+        ThrowIfDamaged(*file);
+}
+
 void CArchiveCommon::RequireMinimumVersion(const IArchive& owner, uint32_t version) const
 {
     if (version != 0 && version < minimumVersion)
     {
+        ThrowIfFileDamaged();
         // Text from the file and its name reach the terminal: control
         // characters are escaped.
         throw CKVOError::Format(L"Error reading:%s, Minimum expected version: %i, Received:%i",
@@ -53,6 +61,7 @@ void CArchiveCommon::SpendRepeatedText(const IArchive& owner, size_t bytes)
     repeatedText += bytes;
     if (repeatedText > repeatedTextLimit)
     {
+        ThrowIfFileDamaged();
         throw CKVOError(L"Error reading:" + EscapeControlCharacters(owner.getDataName()) +
                         L", Repeated text exceeds " + std::to_wstring(repeatedTextLimit) + L" bytes");
     }

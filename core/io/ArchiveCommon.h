@@ -33,6 +33,10 @@ public:
     // The version a writer writes: `version` when writing, else 0 (a
     // reader takes it from the file).
     uint32_t VersionToWrite(uint32_t version) const { return write ? version : 0; }
+    // Before a reading error says what the archive did not find: throws
+    // the file's own failure instead when its data is damaged (a zip entry
+    // whose checksum does not match), which is what went wrong.
+    void ThrowIfFileDamaged() const;
     // Throws the archive's "Minimum expected version" reading error when
     // the version read is older than the archive accepts.
     void RequireMinimumVersion(const IArchive& owner, uint32_t version) const;

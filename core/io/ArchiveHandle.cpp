@@ -4,6 +4,7 @@
 #include "core/io/ArchiveBin.h"
 #include "core/io/ArchiveText.h"
 #include "core/io/File.h"
+#include "core/io/SaveFile.h"
 #include "core/io/Serializable.h"
 
 #include <cstring>
@@ -36,23 +37,63 @@ CArchiveHandle::CArchiveHandle(IFile* file, bool write, const char* dataName, ui
 
 CArchiveHandle::~CArchiveHandle() = default;
 
-bool SaveSerializable(ISerializable& object, const std::wstring& path, const char* mode)
+bool IsSaveMode(const char* mode)
+{
+    const char* name = mode ? mode : "";
+    return std::strcmp(name, "COMPRESSED") == 0 || std::strcmp(name, "BINARY") == 0 ||
+           CArchiveText::IsEncodingName(name);
+}
+
+bool WriteArchive(CSaveFile& target, const char* mode, const char* typeName, uint32_t version,
+                  const std::function<bool(IArchive&)>& write, const std::wstring& refusal, long maxReadSize)
 {
     const char* format = mode ? mode : "";
     const bool compressed = std::strcmp(format, "COMPRESSED") == 0;
+    bool written = false;
+    uint64_t repeatedText = 0;
     if (compressed || std::strcmp(format, "BINARY") == 0)
     {
-        CArchiveBin archive(path, true, object.GetTypeName(), object.GetVersion(), nullptr, compressed);
-        if (!archive.IsOpen())
-            return false;
-        const bool written = object.Write(archive);
-        return archive.Close() && written;
+        CArchiveBin archive(&target, true, typeName, version, nullptr, compressed);
+        written = archive.IsOpen() && write(archive);
+        written = archive.Close() && written;
+        repeatedText = archive.GetRepeatedText();
     }
-    CArchiveText archive(path, true, object.GetTypeName(), object.GetVersion(), nullptr, format);
-    if (!archive.IsOpen())
+    else
+    {
+        CArchiveText archive(&target, true, typeName, version, nullptr, format);
+        written = archive.IsOpen() && write(archive);
+        written = archive.Close() && written;
+    }
+    if (!written)
         return false;
-    const bool written = object.Write(archive);
-    return archive.Close() && written;
+    // What the loader would refuse is never put in place: the caller does
+    // not commit, so the old file stays.
+    const std::wstring refused = refusal + L" too large to load back: " + target.GetPath() + L" (";
+    if (target.getSize() > maxReadSize)
+        throw Misc::Error::CKVOError(refused + std::to_wstring(target.getSize()) + L" bytes; at most " +
+                                     std::to_wstring(maxReadSize) + L" are read); the old file is kept");
+    const uint64_t repeatedLimit = RepeatedTextLimit(target.getSize());
+    if (repeatedText > repeatedLimit)
+        throw Misc::Error::CKVOError(refused + std::to_wstring(repeatedText) +
+                                     L" bytes of repeated text; at most " + std::to_wstring(repeatedLimit) +
+                                     L" are read); the old file is kept");
+    return true;
+}
+
+bool SaveArchive(const std::wstring& path, const char* mode, const char* typeName, uint32_t version,
+                 const std::function<bool(IArchive&)>& write, const std::wstring& refusal)
+{
+    CSaveFile target(path);
+    return target.IsOk() && WriteArchive(target, mode, typeName, version, write, refusal) && target.Commit();
+}
+
+bool SaveSerializable(ISerializable& object, const std::wstring& path, const char* mode,
+                      const wchar_t* method)
+{
+    return SaveArchive(
+        path, mode, object.GetTypeName(), object.GetVersion(),
+        [&object](IArchive& archive) { return object.Write(archive); },
+        L"[" + std::wstring(method) + L"] File");
 }
 
 bool LoadSerializable(ISerializable& object, IFile* file, const CLanguage* translation)

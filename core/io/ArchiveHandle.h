@@ -2,10 +2,12 @@
 
 #include "core/io/Archive.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CLanguage;
+class CSaveFile;
 class IFile;
 
 namespace Misc::Serialization
@@ -101,12 +103,35 @@ private:
     std::unique_ptr<IArchive> m_archive;
 };
 
-// Saves an object the way every saver does: mode "COMPRESSED" writes a
-// compressed binary archive, "BINARY" a plain one (both exact, case-
-// sensitive), any other mode a text archive with the mode as its encoding
-// name. The header carries the object's type tag and version. True when the
-// object wrote itself and the file was put in place.
-bool SaveSerializable(ISerializable& object, const std::wstring& path, const char* mode);
+// Whether a saver takes the mode: "COMPRESSED", "BINARY" (both exact,
+// case-sensitive) or an encoding name of the text archive
+// (CArchiveText::IsEncodingName).
+bool IsSaveMode(const char* mode);
+
+// Writes an archive onto a save file the way every saver does: mode
+// "COMPRESSED" a compressed binary archive, "BINARY" a plain one, any other
+// mode a text archive with the mode as its encoding name; the header
+// carries the type tag and version, then `write` writes the body. True when
+// every write and the close succeeded; the caller then commits the file.
+// A file that its loader would refuse (larger than maxReadSize, or, when
+// compressed, holding more repeated text than RepeatedTextLimit allows)
+// throws CKVOError, refusal followed by " too large to load back: <path>
+// (<size> bytes; at most <limit> are read); the old file is kept", and the
+// file is not committed. `refusal` names the saver and the file
+// ("[COptions::Save] File").
+bool WriteArchive(CSaveFile& target, const char* mode, const char* typeName, uint32_t version,
+                  const std::function<bool(IArchive&)>& write, const std::wstring& refusal,
+                  long maxReadSize = CArchiveHandle::kMaxReadSize);
+
+// Saves to the path as WriteArchive writes, through a CSaveFile: true when
+// the file was written and put in place; the old file stays otherwise.
+bool SaveArchive(const std::wstring& path, const char* mode, const char* typeName, uint32_t version,
+                 const std::function<bool(IArchive&)>& write, const std::wstring& refusal);
+
+// Saves an object through SaveArchive with the object's type tag and
+// version; `method` names the saver in a refusal ("COptions::Save").
+bool SaveSerializable(ISerializable& object, const std::wstring& path, const char* mode,
+                      const wchar_t* method);
 
 // Loads an object from a file through a CArchiveHandle with the object's
 // type tag and minimum version. False without a file, when no archive opens

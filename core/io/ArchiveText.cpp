@@ -144,6 +144,12 @@ int CArchiveText::EncodingFromName(const char* name)
     return kEncodingAnsi;
 }
 
+bool CArchiveText::IsEncodingName(const char* name)
+{
+    const std::string text = name ? name : "";
+    return EncodingFromName(name) != kEncodingAnsi || text == "ANSI" || text == "ansi";
+}
+
 CArchiveText::CArchiveText(const std::wstring& path, bool write, const char* dataName, uint32_t version,
                            const CLanguage* translation, const char* encoding)
     : CVersionRecord(0), m_common(path, write, dataName, version, translation),
@@ -210,6 +216,7 @@ void CArchiveText::open()
     ExpectToken(m_common.dataName.c_str());
     if (m_common.minimumVersion > 0 && !ReadVersion(*this))
     {
+        m_common.ThrowIfFileDamaged();
         throw CKVOError::Format(L"Error reading:%s, Line: %i, Expected:%s",
                                 EscapeControlCharacters(getDataName()).c_str(), m_line, L"-Version number");
     }
@@ -948,6 +955,7 @@ template <typename Char> bool CArchiveText::Expect(const Char* text)
     {
         if (!m_text || m_text->Get() != static_cast<int>(*c))
         {
+            m_common.ThrowIfFileDamaged();
             throw CKVOError::Format(L"Error reading:%s, Line: %i, Expected:%s",
                                     EscapeControlCharacters(getDataName()).c_str(), m_line,
                                     Text(text).c_str());

@@ -63,6 +63,9 @@ public:
 
     // Encoding of an encoding name (the names are case-sensitive).
     static int EncodingFromName(const char* name);
+    // Whether the name is one of the encoding names, or "ANSI" (or "ansi"),
+    // the name of code-page text.
+    static bool IsEncodingName(const char* name);
     int GetEncoding() const { return m_encoding; }
     int GetLineNumber() const { return m_line; }
 

@@ -55,7 +55,25 @@ public:
     // EMFILE, ...); 0 while it has not failed, or where the file is not
     // opened from disk.
     virtual int GetOpenError() const { return 0; }
+    // Why reads stopped before the end of the file, as a complete message
+    // ("[CFileZip::read] ..."): damaged data, a file that changed under
+    // the reader. Empty while reads fail only at the end.
+    virtual std::wstring GetReadFailure() const { return std::wstring(); }
+    // For a reader that found something it did not expect: a file whose
+    // data carries a checksum that is checked only at its end (a zip entry
+    // read as a stream) reads what is left, so that damage shows in
+    // GetReadFailure. Nothing for other files.
+    virtual void CheckRest() {}
 
 private:
     mutable int32_t m_references = 1;
 };
+
+// For a reader that got fewer bytes than it asked for: throws the file's
+// read failure (IFile::GetReadFailure) as a CKVOError when there is one,
+// so that damaged data is reported as such and not as whatever the reader
+// expected to find next.
+void ThrowIfReadFailed(const IFile& file);
+// For a reader about to report what it did not find: throws the file's
+// read failure instead when the file is damaged (IFile::CheckRest).
+void ThrowIfDamaged(IFile& file);

@@ -165,6 +165,45 @@ bool CFileZip::seek(long finalPos, bool relativeMovement)
     return true;
 }
 
+void CFileZip::CheckRest()
+{
+    if (m_failed || !m_stream || !m_stream->entry.IsOpen())
+        return;
+    SStream& stream = *m_stream;
+    uint8_t skipped[16 * 1024];
+    while (!stream.entry.AtDeclaredEnd())
+    {
+        const int64_t got = stream.entry.Read(skipped, sizeof skipped);
+        if (got <= 0)
+        {
+            m_failed = true;
+            return;
+        }
+        stream.produced += static_cast<long>(got);
+    }
+    if (stream.entry.Finish() != kZipSuccess)
+        m_failed = true;
+}
+
+std::wstring CFileZip::GetReadFailure() const
+{
+    if (!m_failed)
+        return std::wstring();
+    std::wstring why;
+    if (!ZipEntrySizeIsPlausible(m_record))
+        why = L"the entry claims " + std::to_wstring(m_record.uncompressedSize) + L" bytes from " +
+              std::to_wstring(m_record.compressedSize) + L" compressed ones";
+    else if (!m_streamed && !m_fitsWhole)
+        why = L"the entry is too large to unzip into memory";
+    else if (!CurrentArchive())
+        why = L"the archive changed or can no longer be read";
+    else if (m_stream && m_stream->entry.Failure() == kZipPassword)
+        why = L"the entry is encrypted and the password is wrong";
+    else
+        why = L"the entry is damaged: its data does not unzip to its declared size and checksum";
+    return L"[CFileZip::read] Cannot read " + m_path + L": " + why;
+}
+
 long CFileZip::getSize() const
 {
     return m_failed || (!m_streamed && !m_fitsWhole) ? 0 : m_size;

@@ -50,6 +50,11 @@ public:
     const std::wstring& GetPath() const override { return m_path; }
     bool IsOk() const override { return m_streamed ? !m_failed : Extract(); }
     void ReadAsStream() override;
+    // Once a read failed: why ("[CFileZip::read] Cannot read <path>: ...").
+    std::wstring GetReadFailure() const override;
+    // Read as a stream: unzips what is left of the entry to check its size
+    // and checksum.
+    void CheckRest() override;
 
 private:
     bool Extract() const;

@@ -54,5 +54,5 @@ bool CLanguage::Load(IFile* file)
 
 bool CLanguage::Save(const std::wstring& path, const char* mode)
 {
-    return Misc::Serialization::SaveSerializable(*this, path, mode);
+    return Misc::Serialization::SaveSerializable(*this, path, mode, L"CLanguage::Save");
 }

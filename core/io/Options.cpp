@@ -9,5 +9,5 @@ bool COptions::Load(IFile* file)
 
 bool COptions::Save(const std::wstring& path, const char* mode)
 {
-    return Misc::Serialization::SaveSerializable(*this, path, mode);
+    return Misc::Serialization::SaveSerializable(*this, path, mode, L"COptions::Save");
 }

@@ -2,6 +2,7 @@
 
 #include "core/foundation/Logger.h"
 #include "core/foundation/StringConversion.h"
+#include "core/foundation/TextUtilities.h"
 #include "core/io/DiskPath.h"
 #include "core/io/FileStd.h"
 #include "platform/FileAccess.h"
@@ -43,17 +44,19 @@ std::string TemporaryPath(const std::string& folder, const std::string& target, 
     return prefix + Platform::TemporaryFileName(LeafOf(target), suffix, Platform::MaxFileNameLength(folder));
 }
 
-// One line in the log and one on standard error (the log goes nowhere
-// until its console is shown): a save that fails says why.
-void Report(const std::wstring& line)
+} // namespace
+
+void ReportSaveFailure(const std::wstring& text)
 {
+    // A NUL (in a name that was refused for it) would end the line early.
+    std::wstring line;
+    for (const wchar_t c : text)
+        line += c == L'\0' ? std::wstring(L"\\x00") : std::wstring(1, c);
     Misc::CLogger::WriteSystem(L"%s", line);
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", Misc::Text::WideToUtf8(line).c_str());
     std::fflush(stderr);
 }
-
-} // namespace
 
 CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
 {
@@ -61,7 +64,14 @@ CSaveFile::CSaveFile(const std::wstring& path) : m_path(path)
     m_narrowPath = Misc::Text::WideToUtf8(m_path).c_str();
     // A NUL would end the name early: the save would go to another file.
     if (m_path.empty() || m_path.find(L'\0') != std::wstring::npos)
+    {
+        m_failed = m_reported = true;
+        ReportSaveFailure(m_path.empty()
+                              ? std::wstring(L"[CSaveFile::Open] Save refused, the name is empty")
+                              : L"[CSaveFile::Open] Save refused, the name holds a NUL character: " +
+                                    EscapeControlCharacters(m_path));
         return;
+    }
     // A name that matches an existing file only by letter case saves that
     // file.
     m_target = DiskPath::Resolve(m_path);
@@ -108,8 +118,8 @@ void CSaveFile::Fail(const wchar_t* method, int error)
         return;
     m_reported = true;
     const std::string reason = error != 0 ? Platform::ErrorText(error) : "the system gave no reason";
-    Report(L"[CSaveFile::" + std::wstring(method) + L"] Save failed [" + m_path + L"]: " +
-           Misc::Text::Utf8ToWide(reason));
+    ReportSaveFailure(L"[CSaveFile::" + std::wstring(method) + L"] Save failed [" + m_path + L"]: " +
+                      Misc::Text::Utf8ToWide(reason));
 }
 
 bool CSaveFile::AcceptsTarget()
@@ -139,7 +149,7 @@ bool CSaveFile::AcceptsTarget()
         reason = L"is not writable";
         break;
     }
-    Report(L"[CSaveFile::Open] Save refused, the target " + std::wstring(reason) + L": " + m_path);
+    ReportSaveFailure(L"[CSaveFile::Open] Save refused, the target " + std::wstring(reason) + L": " + m_path);
     return false;
 }
 

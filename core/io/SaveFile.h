@@ -60,6 +60,10 @@ private:
     bool m_reported = false;
 };
 
+// Says why a save failed or was refused: one line in the log and the same
+// on standard error (the log goes nowhere until its console is shown).
+void ReportSaveFailure(const std::wstring& line);
+
 // A file object released with drop() when its owner goes.
 struct CDropFile
 {

@@ -82,6 +82,7 @@ void CTextFile::SelectReader(int bufferSize)
         const int32_t got = m_file->read(mark, sizeof mark);
         if (got <= 0)
         {
+            ThrowIfReadFailed(*m_file);
             m_reader = std::make_unique<CTextFileReader>();
             m_encoding = flags | kEncodingAnsi;
         }

@@ -62,7 +62,10 @@ bool CTextFileReader::Fill(size_t count)
         const int32_t got =
             m_file->read(m_buffer.data() + m_fill, static_cast<uint32_t>(std::min<size_t>(want, INT_MAX)));
         if (got <= 0)
+        {
+            ThrowIfReadFailed(*m_file);
             m_fileEnd = true;
+        }
         else
             m_fill += static_cast<size_t>(got);
     }

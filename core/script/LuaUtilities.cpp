@@ -53,7 +53,11 @@ std::string ReadWholeFile(IFile* file, std::string& chunkName)
         done += static_cast<size_t>(read);
     }
     if (done != buffer.size())
+    {
+        // A damaged file in an archive says so.
+        ThrowIfReadFailed(*file);
         throw CKVOError(L"[LuaUtilities::LoadFile] Failed to read data");
+    }
     return buffer;
 }
 

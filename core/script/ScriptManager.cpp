@@ -10,6 +10,7 @@
 #include "core/script/ManagedEventHandler.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
+#include "platform/MessageBox.h"
 #include "platform/QuitSignals.h"
 
 #include <atomic>
@@ -109,7 +110,9 @@ bool CScriptManager::DoBuffer(LuaPlus::LuaState* state, const std::string& text,
 
 int CScriptManager::OnPanic(lua_State* L)
 {
-    const std::string message = LuaPlus::GetErrorText(L, -1);
+    // A NUL would end the text wherever it goes as a C string (standard
+    // error, the dialog, the report): it is shown as "\x00".
+    const std::string message = Platform::WithVisibleNul(LuaPlus::GetErrorText(L, -1));
     const std::string traceback = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "";
 
     // A script stopped because the program is asked to end is never a
@@ -147,6 +150,13 @@ int CScriptManager::OnPanic(lua_State* L)
         std::fprintf(stderr, "%s\n%s\n", message.c_str(), error.what());
     }
     std::fflush(stderr);
+    // A signal that came while the dialog was shown ends the program as a
+    // signal does, not as the script error.
+    if (Platform::CQuitSignals::Received() != 0)
+    {
+        std::fflush(stdout);
+        std::exit(128 + Platform::CQuitSignals::Received());
+    }
     return 0;
 }
 

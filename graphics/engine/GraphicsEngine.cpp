@@ -6,6 +6,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/Pixels.h"
+#include "graphics/engine/ErrorScreen.h"
 #include "graphics/engine/FileSystemEx.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
 #include "graphics/engine/HiddenSubtrees.h"
@@ -18,11 +19,13 @@
 #include "graphics/scene/GraphicalEntity.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiManager.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/X11Window.h"
 
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace Graphics
@@ -209,6 +212,10 @@ bool CGraphicsEngine::Init(const std::string& driverName, uint32_t width, uint32
         // Not the driver's own fog, which nobody set: none.
         SetFog(CColor(), 0.0f, 0.0f);
         m_device->setEventReceiver(m_eventHandler.get());
+        // A script error that nobody can be asked about is shown in the
+        // window.
+        if (application != nullptr && m_device->getVideoDriver()->getDriverType() != video::EDT_NULL)
+            application->SetErrorScreen([this](const std::wstring& message) { ShowErrorScreen(message); });
         // The creation record has no window position: place the window now,
         // unless it is the caller's own or covers the screen.
         if (windowId == 0 && !fullScreen && GetWindowHandle() != 0)
@@ -238,6 +245,8 @@ void CGraphicsEngine::CloseDevice()
     m_terrainBudget.Forget();
     SetDesiredFrameRate(0);
     ResetWorldBox();
+    if (m_device != nullptr && GetApplication() != nullptr)
+        GetApplication()->SetErrorScreen(nullptr);
     ForgetSceneNodes();
     if (m_device == nullptr)
         return;
@@ -250,11 +259,31 @@ void CGraphicsEngine::CloseDevice()
     m_meshGate = nullptr;
     m_placeholderCubes.Release();
     m_loaderFolder.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL driver keeps allocations to the end of the process, and the
+    // device unloads it when it goes: LeakSanitizer names them by the
+    // driver's libraries, which the program's suppressions excuse, only
+    // while they are loaded. The sanitizer build keeps them.
+    if (device->getVideoDriver()->getDriverType() == video::EDT_OPENGL)
+        Platform::KeepLoadedLibrariesToTheEnd("/dri/");
+#endif
     device->closeDevice();
     // Once more, so that the window handles the close.
     device->run();
     device->setEventReceiver(CIrrlichtLogRoute::Instance());
     device->drop();
+}
+
+void CGraphicsEngine::ShowErrorScreen(const std::wstring& message)
+{
+    if (m_device == nullptr)
+        return;
+    std::fprintf(stderr, "[halvane] The error is shown in the game's window until a key is pressed or the "
+                         "window is closed\n");
+    std::fflush(stderr);
+    const ::CApplication* application = GetApplication();
+    CErrorScreen::Show(*m_device, application != nullptr ? application->GetAppName() : std::wstring(),
+                       message);
 }
 
 void CGraphicsEngine::InstallImageGate()

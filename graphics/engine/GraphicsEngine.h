@@ -676,6 +676,9 @@ private:
     bool CheckDevice();
     // Destroy without raising what subscribers raised meanwhile.
     void CloseDevice();
+    // A script error in the window (CErrorScreen), with a line on standard
+    // error saying so.
+    void ShowErrorScreen(const std::wstring& message);
     // Puts the engine's image readers in front of the new device's.
     void InstallImageGate();
     void InstallMeshGate();

@@ -474,8 +474,9 @@ bool CGraphicsEngine::TextureWriteToFile(video::ITexture* texture, const std::ws
 {
     if (texture == nullptr)
         throw CKVOError(L"[CGraphicsEngine::TextureWriteToFile] Input texture not specified.");
+    const wchar_t* const unreadable = L"the texture's pixels cannot be read";
     if (m_device == nullptr)
-        return false;
+        return CImageFileWriter::Write(nullptr, nullptr, fileName, parameter, unreadable);
     video::IVideoDriver* driver = m_device->getVideoDriver();
     video::IImage* image = nullptr;
     {
@@ -484,10 +485,10 @@ bool CGraphicsEngine::TextureWriteToFile(video::ITexture* texture, const std::ws
         const core::dimension2d<u32> size = texture->getSize();
         const size_t pitch = texture->getPitch();
         if (lock.Pixels() == nullptr || size.Width == 0 || size.Height == 0)
-            return false;
+            return CImageFileWriter::Write(driver, nullptr, fileName, parameter, unreadable);
         image = driver->createImage(texture->getColorFormat(), size);
         if (image == nullptr)
-            return false;
+            return CImageFileWriter::Write(driver, nullptr, fileName, parameter, unreadable);
         const size_t row = std::min<size_t>(pitch, image->getPitch());
         uint8_t* target = static_cast<uint8_t*>(image->lock());
         for (u32 line = 0; line < size.Height; ++line)

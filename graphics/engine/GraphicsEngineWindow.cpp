@@ -272,13 +272,14 @@ uint32_t CGraphicsEngine::GetNumberOfLoadedTextures() const
 
 bool CGraphicsEngine::ScreenShot(const std::wstring& fileName, uint32_t parameter)
 {
+    const wchar_t* const noPicture = L"the graphics driver gives no picture of the screen";
     if (m_device == nullptr)
-        return false;
+        return CImageFileWriter::Write(nullptr, nullptr, fileName, parameter, noPicture);
     video::IVideoDriver* driver = m_device->getVideoDriver();
     video::IImage* image = driver->getDriverType() == video::EDT_OPENGL ? COpenGlFrameReader::Read(driver)
                                                                         : driver->createScreenShot();
     if (image == nullptr)
-        return false;
+        return CImageFileWriter::Write(driver, nullptr, fileName, parameter, noPicture);
     const bool written = CImageFileWriter::Write(driver, image, fileName, parameter);
     image->drop();
     return written;

@@ -268,12 +268,14 @@ size_t CInputKeyMap::Save(const std::wstring& fileName, const std::string& mode)
 {
     try
     {
-        if (Misc::Serialization::SaveSerializable(*this, fileName, mode.c_str()))
+        if (Misc::Serialization::SaveSerializable(*this, fileName, mode.c_str(), L"CInputKeyMap::Save"))
             return m_actions.size();
     }
     catch (const Misc::Error::CKVOError& error)
     {
-        LogError(error);
+        // The save answers 0 and says why (a file its loader would refuse:
+        // the old one stays).
+        ReportSaveFailure(error.GetMessage());
     }
     return 0;
 }
@@ -305,6 +307,19 @@ bool CInputKeyMap::OnEvent(const Graphics::Multicast::CEvtGraphicsKeyEvent& even
 
 bool CInputKeyMap::Write(Misc::Serialization::IArchive& archive)
 {
+    // A map that a script grew past what a file may hold would be refused
+    // by Read: it is never written.
+    size_t total = 0;
+    for (const auto& [name, records] : m_actions)
+    {
+        total += std::max<size_t>(records.size(), 1);
+        if (records.size() > kMaxFileBindingsPerAction || total > kMaxFileBindings)
+            throw Misc::Error::CKVOError::Format(
+                L"[CGuiManager::CInputKeyMap::Write] Too many key codes to load back (the action %s has %u, a file "
+                L"may give an action at most %u and all actions %u):%s",
+                name.c_str(), static_cast<uint32_t>(records.size()), static_cast<uint32_t>(kMaxFileBindingsPerAction),
+                static_cast<uint32_t>(kMaxFileBindings), archive.getDataName().c_str());
+    }
     CDataBag bag;
     for (const auto& [name, records] : m_actions)
     {

@@ -8,8 +8,7 @@
 #include "core/foundation/Logger.h"
 #include "core/foundation/Singleton.h"
 #include "core/io/Archive.h"
-#include "core/io/ArchiveBin.h"
-#include "core/io/ArchiveText.h"
+#include "core/io/ArchiveHandle.h"
 #include "core/io/DataBag.h"
 #include "core/io/FileVersions.h"
 #include "core/io/Serializable.h"
@@ -193,24 +192,14 @@ bool CGuiLayoutWriter::Save(const std::wstring& fileName, const std::string& mod
     m_guiFile = fileName;
     Misc::CLogger* logger = Misc::Singleton::CSingleton<Misc::CLogger>::Instance();
     logger->Write(logger->GetSystemLevel(), false, L"[CGuiManager::Save] Saving %s...", fileName.c_str());
-    const auto save = [&](auto& archive)
-    {
-        if (!archive.IsOpen())
-            return false;
-        archive.GetDataBag().SetBool(L"useRelativeCoordinates", useRelativeCoordinates);
-        const bool written = element != nullptr ? WriteOneElement(archive, element) : Write(archive);
-        return archive.Close() && written;
-    };
-    const bool compressed = mode == "COMPRESSED";
-    if (compressed || mode == "BINARY")
-    {
-        Misc::Serialization::CArchiveBin archive(
-            fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, compressed);
-        return save(archive);
-    }
-    Misc::Serialization::CArchiveText archive(
-        fileName, true, kLayoutTypeName, Misc::Serialization::FileVersion::kNewest, nullptr, mode.c_str());
-    return save(archive);
+    return Misc::Serialization::SaveArchive(
+        fileName, mode.c_str(), kLayoutTypeName, Misc::Serialization::FileVersion::kNewest,
+        [&](Misc::Serialization::IArchive& archive)
+        {
+            archive.GetDataBag().SetBool(L"useRelativeCoordinates", useRelativeCoordinates);
+            return element != nullptr ? WriteOneElement(archive, element) : Write(archive);
+        },
+        L"[CGuiManager::Save] File");
 }
 
 } // namespace Graphics::GUI

@@ -228,7 +228,7 @@ void CSkinManager::DeactivateSkin()
 bool CSkinManager::SaveSkin(const std::wstring& path, const char* mode)
 {
     Logger()->Write(Logger()->GetSystemLevel(), false, L"[CGuiManager::SaveSkin] Saving %s...", path.c_str());
-    return Misc::Serialization::SaveSerializable(*this, path, mode);
+    return Misc::Serialization::SaveSerializable(*this, path, mode, L"CGuiManager::SaveSkin");
 }
 
 bool CSkinManager::WriteSkin(Misc::Serialization::IArchive& archive)

@@ -603,7 +603,7 @@ bool CGuiKVOSpriteBank::LoadFile(const CApplication& application, const std::wst
 
 bool CGuiKVOSpriteBank::SaveFile(const std::wstring& path, const char* mode)
 {
-    return Misc::Serialization::SaveSerializable(*this, path, mode);
+    return Misc::Serialization::SaveSerializable(*this, path, mode, L"CGuiKVOSpriteBank::SaveFile");
 }
 
 } // namespace Graphics::Sprite

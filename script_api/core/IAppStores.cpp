@@ -6,6 +6,7 @@
 #include "core/script/lua/LuaStackFunction.h"
 #include "script_api/core/EngineAccess.h"
 #include "script_api/core/IAppFunctions.h"
+#include "script_api/core/SaveModeArgument.h"
 
 #include <cstdint>
 #include <string>
@@ -62,7 +63,7 @@ bool loadOptions(LuaState*, const LuaPlus::ScriptPath& file)
 }
 
 // format: "BINARY", "COMPRESSED" or the encoding of a text archive.
-bool saveOptions(LuaState*, const LuaPlus::ScriptPath& file, const std::string& format)
+bool saveOptions(LuaState*, const LuaPlus::ScriptPath& file, const SaveMode& format)
 {
     return GetScriptApplication().SaveOptions(file, format);
 }
@@ -139,7 +140,7 @@ bool loadTranslations(LuaState*, const LuaPlus::ScriptPath& file)
     return GetScriptApplication().LoadTranslations(file);
 }
 
-bool saveTranslations(LuaState*, const LuaPlus::ScriptPath& file, const std::string& format)
+bool saveTranslations(LuaState*, const LuaPlus::ScriptPath& file, const SaveMode& format)
 {
     return GetScriptApplication().SaveTranslations(file, format);
 }

@@ -9,6 +9,7 @@
 #include "gui/manager/GuiManager.h"
 #include "script_api/core/ColorScript.h"
 #include "script_api/core/RectScript.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/graphics/IGraphicsGuiAccess.h"
 
 #include <irrlicht.h>
@@ -34,13 +35,13 @@ void removeGui(LuaState*)
     GetGui().Clear();
 }
 
-bool saveGui(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode,
+bool saveGui(LuaState*, const LuaPlus::ScriptPath& fileName, const SaveMode& mode,
              bool useRelativeCoordinates)
 {
     return GetGui().Save(fileName, mode, useRelativeCoordinates, nullptr);
 }
 
-bool saveGuiControl(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode,
+bool saveGuiControl(LuaState*, const LuaPlus::ScriptPath& fileName, const SaveMode& mode,
                     bool useRelativeCoordinates, const std::wstring& elementName)
 {
     irr::gui::IGUIElement* element = GetControl(elementName);

@@ -8,6 +8,7 @@
 #include "script_api/core/ColorScript.h"
 #include "script_api/core/PointScript.h"
 #include "script_api/core/RectScript.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/core/ScriptTexts.h"
 #include "script_api/graphics/IGraphicsGuiAccess.h"
 
@@ -43,7 +44,7 @@ bool loadSpriteBank(LuaState*, const LuaPlus::ScriptPath& fileName)
     return GetGui().LoadSpriteBankFile(fileName);
 }
 
-bool saveSpriteBank(LuaState*, const LuaPlus::ScriptPath& path, const std::string& mode)
+bool saveSpriteBank(LuaState*, const LuaPlus::ScriptPath& path, const SaveMode& mode)
 {
     return GetGui().SaveSpriteBankFile(path, mode.c_str());
 }

@@ -13,6 +13,7 @@
 #include "gui/manager/InputKeyMapOf.h"
 #include "platform/Terminal.h"
 #include "script_api/core/EngineAccess.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/core/ScriptInterface.h"
 
 #include <string>
@@ -80,7 +81,7 @@ int32_t loadCodes(LuaState*, const LuaPlus::ScriptPath& fileName)
     return count;
 }
 
-int32_t saveCodes(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode)
+int32_t saveCodes(LuaState*, const LuaPlus::ScriptPath& fileName, const SaveMode& mode)
 {
     return static_cast<int32_t>(KeyMap().Save(fileName, mode));
 }

@@ -9,6 +9,7 @@
 #include "gui/manager/GuiManager.h"
 #include "gui/skin/SkinManager.h"
 #include "script_api/core/ColorScript.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/core/ScriptInterface.h"
 #include "script_api/core/ScriptTexts.h"
 #include "script_api/graphics/IGraphicsGuiAccess.h"
@@ -67,7 +68,7 @@ std::wstring getSkinName(LuaState*)
     return Skins().GetSkinName();
 }
 
-bool save(LuaState*, const LuaPlus::ScriptPath& fileName, const std::string& mode)
+bool save(LuaState*, const LuaPlus::ScriptPath& fileName, const SaveMode& mode)
 {
     return Skins().SaveSkin(fileName, mode.c_str());
 }

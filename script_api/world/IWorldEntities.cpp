@@ -5,8 +5,10 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Math3D.h"
 #include "core/foundation/StringConversion.h"
+#include "core/foundation/TextUtilities.h"
 #include "core/io/ArchiveHandle.h"
 #include "core/io/DataBag.h"
+#include "core/io/SaveFile.h"
 #include "core/script/lua/LuaException.h"
 #include "core/script/lua/LuaFunction.h"
 #include "core/script/lua/LuaStackFunction.h"
@@ -14,6 +16,7 @@
 #include "graphics/scene/GraphicalCamera.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "script_api/core/VectorScript.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
@@ -305,18 +308,28 @@ bool callEntityScript1(LuaState* state, AnyUnit<> entity, const std::string& nam
     return CallEntityScript(state, *entity, name, argument, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-// Every failure, an unknown id included, answers false.
-bool saveEntity(LuaState*, const std::string& id, const LuaPlus::ScriptPath& file, const std::string& mode)
+// Every failure, an unknown id included, answers false and says why.
+bool saveEntity(LuaState*, const std::string& id, const LuaPlus::ScriptPath& file, const SaveMode& mode)
 {
     try
     {
         IEntityInterface* entity = Group().FindUnit(id);
-        return entity != nullptr && Misc::Serialization::SaveSerializable(*entity, file, mode.c_str());
+        if (entity == nullptr)
+            ReportSaveFailure(L"[IWorld::saveEntity] Save refused, no entity has the id " +
+                              EscapeControlCharacters(Misc::Text::Utf8ToWide(id)) + L": " + file);
+        return entity != nullptr &&
+               Misc::Serialization::SaveSerializable(*entity, file, mode.c_str(), L"IWorld::saveEntity");
     }
-    catch (const std::exception&)
+    catch (const Misc::Error::CKVOError& error)
     {
-        return false;
+        ReportSaveFailure(error.GetMessage());
     }
+    catch (const std::exception& error)
+    {
+        ReportSaveFailure(L"[IWorld::saveEntity] Save failed [" + file + L"]: " +
+                          Misc::Text::Utf8ToWide(error.what()));
+    }
+    return false;
 }
 
 // Entity data: text stored by the entity's own rules, "%i" and "%f", read

@@ -13,6 +13,7 @@
 #include "physics/PhysicsEngine.h"
 #include "script_api/core/EngineAccess.h"
 #include "script_api/core/ProtectedRun.h"
+#include "script_api/core/SaveModeArgument.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
 #include "world/WorldData.h"
@@ -82,7 +83,7 @@ bool load(LuaState* state, const LuaPlus::ScriptPath& path, const LuaPlus::Scrip
 }
 
 bool save(LuaState*, const LuaPlus::ScriptPath& path, const LuaPlus::ScriptPath& dataFile,
-          const std::string& mode, bool noCopy)
+          const SaveMode& mode, bool noCopy)
 {
     return GetScriptWorld().Save(path, dataFile, mode, !noCopy);
 }

@@ -55,9 +55,8 @@ class Program : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fs::create_directories(m_folder / "tmp");
         // Reports go to the test's own folder; no answer is typed.
-        m_environment = {{"TMPDIR", (m_folder / "tmp").string()},
+        m_environment = {{"XDG_DATA_HOME", (m_folder / "data").string()},
                          {"HALVANE_MESSAGEBOX", "no"},
                          {"HALVANE_EDITOR", "/nonexistent/halvane-test-editor"}};
     }
@@ -199,6 +198,30 @@ protected:
         }
         std::sort(found.begin(), found.end());
         return found;
+    }
+
+    // A zenity that notes its arguments, one a line, and answers OK, alone
+    // on the PATH (no desktop opener starts for a report), with a display
+    // and no answer forced; the file of its arguments.
+    fs::path RecordingZenity()
+    {
+        const fs::path zenity = m_folder / "bin" / "zenity";
+        const fs::path arguments = m_folder / "zenity.txt";
+        WriteFile(zenity,
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
+        fs::permissions(zenity, fs::perms::owner_all);
+        m_environment["PATH"] = zenity.parent_path().string();
+        m_environment["DISPLAY"] = ":99";
+        m_environment["HALVANE_MESSAGEBOX"] = "";
+        return arguments;
+    }
+
+    // Where the error report goes, and the question of the box that offers
+    // it, which names that place.
+    fs::path Report() const { return m_folder / "data" / "halvane" / "ErrorReport.txt"; }
+    std::string ReportQuestion() const
+    {
+        return "\n\nThe report goes to " + Report().string() + "\nCreate error report?";
     }
 
     CTestFolder m_scratch;
@@ -679,7 +702,7 @@ TEST_F(Program, DebuggingOpensTheReportAndTheScriptAtTheLineWithoutAShell)
     const std::string message = script.string() + "|4|boom";
     EXPECT_NE(result.err.find(message + "\n\nDebug code now?"), std::string::npos) << result.err;
 
-    const fs::path report = m_folder / "tmp" / "ErrorReport.txt";
+    const fs::path report = Report();
     std::vector<std::string> expected = {"-open:" + report.string() + "\n",
                                          "-open:" + script.string() + "\n-goto:4\n"};
     std::sort(expected.begin(), expected.end());
@@ -718,7 +741,7 @@ TEST_F(Program, ACallbackErrorNamesTheCallbackAndShowsTheTraceback)
         script.string() + ":4: in function <" + script.string() + ":2>\n";
     EXPECT_NE(result.err.find(message + "\n" + traceback), std::string::npos) << result.err;
     // The dialog's text is the message alone.
-    EXPECT_NE(result.err.find("] " + message + "\n\nCreate error report?"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("] " + message + ReportQuestion()), std::string::npos) << result.err;
 }
 
 // A script without a state function runs its chunk and ends with 0; one
@@ -769,7 +792,7 @@ TEST_F(Program, AnEntryScriptNamedAfterAStandardFunctionRunsOnlyFunctionsItDefin
 TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
 {
     WriteFile(m_folder / "fails.lua", "function fails() error({}) end");
-    const fs::path report = m_folder / "tmp" / "ErrorReport.txt";
+    const fs::path report = Report();
     // No desktop opener to start: the report is only written.
     m_environment["PATH"] = "/nonexistent";
     struct Case
@@ -782,8 +805,7 @@ TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
         m_environment["HALVANE_MESSAGEBOX"] = c.answer;
         const SResult result = Run({"fails.lua"});
         EXPECT_EQ(result.exitCode, 1) << c.answer;
-        EXPECT_NE(result.err.find("(error object is not a string)\n\nCreate error report?"),
-                  std::string::npos)
+        EXPECT_NE(result.err.find("(error object is not a string)" + ReportQuestion()), std::string::npos)
             << result.err;
         EXPECT_EQ(fs::exists(report), c.written) << c.answer;
         // Where the report went is said on standard error, only when it was
@@ -810,23 +832,135 @@ TEST_F(Program, TheReportIsWrittenOnlyWhenAsked)
 TEST_F(Program, AScriptErrorWithADisplayAndNoTerminalShowsItsBoxThere)
 {
     WriteFile(m_folder / "fails.lua", "function fails() error('the game broke', 0) end");
-    const fs::path zenity = m_folder / "bin" / "zenity";
-    const fs::path arguments = m_folder / "zenity.txt";
-    WriteFile(zenity, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.string() + "'\necho OK\nexit 1\n");
-    fs::permissions(zenity, fs::perms::owner_all);
-    // zenity alone on the PATH: no desktop opener starts for the report.
-    m_environment["PATH"] = zenity.parent_path().string();
-    m_environment["DISPLAY"] = ":99";
-    m_environment["HALVANE_MESSAGEBOX"] = "";
+    const fs::path arguments = RecordingZenity();
 
     const SResult result = Run({"fails.lua"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("] the game broke\n\nCreate error report?\n-> OK\n"), std::string::npos)
+    EXPECT_NE(result.err.find("] the game broke" + ReportQuestion() + "\n-> OK\n"), std::string::npos)
         << result.err;
-    EXPECT_EQ(ReadAll(arguments), "--question\n--no-markup\n--text=the game broke\n\nCreate error report?\n"
-                                  "--title=Halvane 2010: 3D Engine\n--switch\n--extra-button=OK\n"
-                                  "--extra-button=Cancel\n");
-    EXPECT_TRUE(fs::exists(m_folder / "tmp" / "ErrorReport.txt"));
+    EXPECT_EQ(ReadAll(arguments), "--question\n--no-markup\n--text=the game broke" + ReportQuestion() +
+                                      "\n"
+                                      "--title=Halvane 2010: 3D Engine\n--switch\n--extra-button=OK\n"
+                                      "--extra-button=Cancel\n");
+    EXPECT_TRUE(fs::exists(Report()));
+}
+
+// The report goes into the user's own folder for the program, never
+// through whatever holds its name (a FIFO would hang the program, a file
+// open to everyone would take the report), and not to the temporary folder
+// another user may share. The box names the place before the player
+// chooses.
+TEST_F(Program, TheReportGoesToTheUsersOwnFolderWhateverHoldsItsName)
+{
+    WriteFile(m_folder / "fails.lua", "function fails() error('the game broke', 0) end");
+    m_environment["PATH"] = "/nonexistent";
+    m_environment["HALVANE_MESSAGEBOX"] = "ok";
+    // The temporary folder reports went to once, shared and planted.
+    fs::create_directories(m_folder / "tmp");
+    ASSERT_EQ(::mkfifo((m_folder / "tmp" / "ErrorReport.txt").c_str(), 0666), 0);
+    m_environment["TMPDIR"] = (m_folder / "tmp").string();
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"nothing", [](const fs::path&) {}},
+        {"a FIFO", [](const fs::path& report) { ASSERT_EQ(::mkfifo(report.c_str(), 0666), 0); }},
+        {"a file open to everyone",
+         [](const fs::path& report)
+         {
+             WriteFile(report, "planted");
+             fs::permissions(report, fs::perms::all);
+         }},
+    };
+    for (const auto& [planted, plant] : cases)
+    {
+        SCOPED_TRACE(planted);
+        fs::remove_all(m_folder / "data");
+        fs::create_directories(Report().parent_path());
+        fs::permissions(Report().parent_path(), fs::perms::owner_all);
+        plant(Report());
+        const SResult result = Run({"fails.lua"});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("] the game broke" + ReportQuestion() + "\n-> OK\n"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("[halvane] Error report written: " + Report().string() + "\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Report())));
+        EXPECT_EQ(ReadAll(Report()).rfind("==============================\nERROR REPORT\n", 0), 0u);
+        EXPECT_EQ(fs::status(Report()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+    }
+    EXPECT_EQ(fs::status(m_folder / "tmp" / "ErrorReport.txt").type(), fs::file_type::fifo);
+
+    // A folder that is not the user's alone is not written into; the
+    // program still ends, saying why.
+    fs::remove_all(m_folder / "data");
+    fs::create_directories(m_folder / "data");
+    fs::create_symlink(m_folder / "tmp", m_folder / "data" / "halvane");
+    const SResult result = Run({"fails.lua"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("[CApplication::WriteErrorReport] The error report was not written: "),
+              std::string::npos)
+        << result.err;
+}
+
+// On a display, a message longer than the box can show is cut, never the
+// question and the report's place below it; standard error and the report
+// have it whole. A NUL in the message does not end it anywhere.
+TEST_F(Program, TheBoxKeepsItsQuestionWhateverTheMessage)
+{
+    const fs::path arguments = RecordingZenity();
+    const struct
+    {
+        const char* name;
+        const char* error; // Lua
+        std::string message;
+        bool cut;
+    } cases[] = {
+        {"a long message", "string.rep('the game broke; ', 500)",
+         []
+         {
+             std::string text;
+             for (int index = 0; index < 500; ++index)
+                 text += "the game broke; ";
+             return text;
+         }(),
+         true},
+        {"a NUL", "'before\\0after'", "before\\x00after", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_folder / "fails.lua", std::string("function fails() error(") + c.error + ", 0) end");
+        const SResult result = Run({"fails.lua"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("] " + c.message + ReportQuestion() + "\n-> OK\n"), std::string::npos)
+            << result.err;
+        const std::string shown = ReadAll(arguments);
+        const std::string tail = ReportQuestion() + "\n--title=";
+        EXPECT_NE(shown.find(tail), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("--text=" + c.message + tail) == std::string::npos, c.cut) << shown;
+        EXPECT_NE(ReadAll(Report()).find("\n" + c.message + "\n"), std::string::npos);
+    }
+}
+
+// A signal that comes while the error box is shown ends the program as
+// the signal asks (128 + its number), with no report written.
+TEST_F(Program, ASignalWhileTheErrorBoxIsShownEndsWithTheSignalsStatus)
+{
+    WriteFile(m_folder / "fails.lua", "function fails() error('the game broke', 0) end");
+    m_environment["DISPLAY"] = ":99";
+    m_environment["HALVANE_MESSAGEBOX"] = "";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        // The box: the signal comes, then the player answers OK.
+        const fs::path zenity = m_folder / "bin" / "zenity";
+        WriteFile(zenity, "#!/bin/sh\nkill -" + std::to_string(signal) + " $PPID\necho OK\nexit 1\n");
+        fs::permissions(zenity, fs::perms::owner_all);
+        m_environment["PATH"] = zenity.parent_path().string() + ":/usr/bin:/bin";
+        const SResult result = Run({"fails.lua"});
+        EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
+        EXPECT_FALSE(fs::exists(Report()));
+    }
 }
 
 TEST_F(Program, AnErrorOutsideAnyScriptEndsWithItsMessage)

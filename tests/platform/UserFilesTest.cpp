@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -16,51 +17,151 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The user's temporary folder is the test's own folder (TMPDIR, given with
-// a trailing "/").
+// The user's data folder is the test's own (XDG_DATA_HOME); the program's
+// folder below it is "halvane".
 class UserFiles : public ::testing::Test
 {
 protected:
-    std::string Folder() const { return m_folder.Path().string(); }
+    fs::path Folder() const { return m_folder.Path() / "data" / "halvane"; }
+    std::string Write(const std::string& name, const std::string& content)
+    {
+        m_error.clear();
+        return Platform::WriteUserFile(name, content, m_error);
+    }
 
     CTestFolder m_folder;
-    CScopedEnvironment m_tmpdir{"TMPDIR", (Folder() + "/").c_str()};
+    CScopedEnvironment m_dataHome{"XDG_DATA_HOME", (m_folder.Path() / "data").c_str()};
+    std::string m_error;
 };
 
-TEST_F(UserFiles, WritesAndReplacesTheFileInTheUsersTemporaryFolder)
+fs::perms OthersAndGroup(const fs::path& path)
 {
-    EXPECT_EQ(Platform::GetUserTempFolder(), Folder());
-    const std::string path = Platform::WriteUserTempFile("ErrorReport.txt", "first, longer text\n");
-    ASSERT_EQ(path, m_folder / "ErrorReport.txt");
-    EXPECT_EQ(Platform::WriteUserTempFile("ErrorReport.txt", "second\n"), path);
-    EXPECT_EQ(m_folder.Read("ErrorReport.txt"), "second\n");
-    EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all),
-              fs::perms::none);
-
-    EXPECT_EQ(Platform::WriteUserTempFile("../escape.txt", "x"), "");
-    EXPECT_EQ(Platform::WriteUserTempFile("", "x"), "");
+    return fs::symlink_status(path).permissions() & (fs::perms::group_all | fs::perms::others_all);
 }
 
-TEST_F(UserFiles, ALinkPlantedInPlaceOfTheFileIsNotFollowed)
+TEST_F(UserFiles, TheFileIsWrittenAndReplacedInThePrivateFolderOfTheProgram)
 {
-    m_folder.Write("victim.txt", "keep me");
-    fs::create_symlink(m_folder / "victim.txt", m_folder / "ErrorReport.txt");
-    EXPECT_EQ(Platform::WriteUserTempFile("ErrorReport.txt", "overwritten"), "");
-    EXPECT_EQ(m_folder.Read("victim.txt"), "keep me");
+    const std::string path = Write("ErrorReport.txt", "first, longer text\n");
+    ASSERT_EQ(path, Folder() / "ErrorReport.txt") << m_error;
+    EXPECT_EQ(Platform::UserFilePath("ErrorReport.txt"), path);
+    EXPECT_EQ(Write("ErrorReport.txt", "second\n"), path);
+    EXPECT_EQ(m_folder.Read("data/halvane/ErrorReport.txt"), "second\n");
+    EXPECT_EQ(OthersAndGroup(path), fs::perms::none);
+    EXPECT_EQ(OthersAndGroup(Folder()), fs::perms::none);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+
+    for (const char* name : {"", ".", "..", "../escape.txt", "a/b"})
+    {
+        EXPECT_EQ(Write(name, "x"), "") << name;
+        EXPECT_NE(m_error, "") << name;
+    }
+    EXPECT_FALSE(fs::exists(Folder().parent_path() / "escape.txt"));
 }
 
-TEST_F(UserFiles, WithoutTmpdirTheFolderIsPrivateToTheUser)
+// Without XDG_DATA_HOME (or with a relative one, which the convention
+// ignores) the folder is in the home's ".local/share".
+TEST_F(UserFiles, WithoutADataHomeTheFolderIsInTheHome)
 {
-    ::unsetenv("TMPDIR");
-    const std::string expected = "/tmp/halvane-" + std::to_string(::getuid());
-    const bool existed = fs::exists(expected);
-    const std::string folder = Platform::GetUserTempFolder();
-    ASSERT_EQ(folder, expected);
-    EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all),
-              fs::perms::none);
-    std::error_code ignored;
-    if (!existed)
-        fs::remove(folder, ignored);
+    const CScopedEnvironment home("HOME", m_folder.Path().c_str());
+    for (const char* dataHome : {static_cast<const char*>(nullptr), "relative/data"})
+    {
+        const CScopedEnvironment chosen("XDG_DATA_HOME", dataHome);
+        const fs::path expected = m_folder.Path() / ".local" / "share" / "halvane" / "ErrorReport.txt";
+        EXPECT_EQ(Platform::UserFilePath("ErrorReport.txt"), expected);
+        EXPECT_EQ(Write("ErrorReport.txt", "report"), expected) << m_error;
+    }
+}
+
+// Whatever holds the name (planted by someone who could write there, or
+// left by accident) is replaced by a new regular file without being opened:
+// no write through a link or into another file's data, no wait on a FIFO.
+TEST_F(UserFiles, WhateverHoldsTheNameIsReplacedUnopened)
+{
+    const fs::path victim = m_folder.Path() / "victim.txt";
+    const fs::path target = Folder() / "ErrorReport.txt";
+    const struct
+    {
+        const char* planted;
+        void (*plant)(const fs::path& target, const fs::path& victim);
+    } cases[] = {
+        {"a link to another file", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v, t); }},
+        {"a hard link to another file",
+         [](const fs::path& t, const fs::path& v) { fs::create_hard_link(v, t); }},
+        {"a FIFO", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0666), 0); }},
+        {"a file open to everyone",
+         [](const fs::path& t, const fs::path&)
+         {
+             std::ofstream(t) << "planted";
+             fs::permissions(t, fs::perms::all);
+         }},
+        {"a link to nowhere",
+         [](const fs::path& t, const fs::path& v) { fs::create_symlink(v / "gone", t); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.planted);
+        m_folder.Write("victim.txt", "keep me");
+        std::string error;
+        ASSERT_NE(Platform::GetUserFileFolder(error), "") << error;
+        fs::remove(target);
+        c.plant(target, victim);
+        EXPECT_EQ(Write("ErrorReport.txt", "report"), target) << m_error;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(m_folder.Read("data/halvane/ErrorReport.txt"), "report");
+        EXPECT_EQ(OthersAndGroup(target), fs::perms::none);
+        EXPECT_EQ(m_folder.Read("victim.txt"), "keep me");
+    }
+
+    // A folder in its place stays, and the report is not written.
+    fs::remove(target);
+    fs::create_directory(target);
+    EXPECT_EQ(Write("ErrorReport.txt", "report"), "");
+    EXPECT_NE(m_error.find(target.string()), std::string::npos) << m_error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+}
+
+// The folder itself is used only when it is a real folder of the user's
+// that nobody else may write to.
+TEST_F(UserFiles, AFolderThatIsNotPrivatelyTheUsersIsNotUsed)
+{
+    const fs::path elsewhere = m_folder.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    fs::create_directories(Folder().parent_path());
+    const struct
+    {
+        const char* folder;
+        void (*make)(const fs::path& folder, const fs::path& elsewhere);
+    } cases[] = {
+        {"a link to another folder", [](const fs::path& f, const fs::path& e) { fs::create_symlink(e, f); }},
+        {"a folder others may write to",
+         [](const fs::path& f, const fs::path&)
+         {
+             fs::create_directory(f);
+             fs::permissions(f, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
+         }},
+        {"a file", [](const fs::path& f, const fs::path&) { std::ofstream(f) << "not a folder"; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        fs::remove_all(Folder());
+        c.make(Folder(), elsewhere);
+        EXPECT_EQ(Write("ErrorReport.txt", "report"), "");
+        EXPECT_NE(m_error.find(Folder().string()), std::string::npos) << m_error;
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+    if (::geteuid() == 0)
+    {
+        // Another user's folder (only root can make one here).
+        fs::remove_all(Folder());
+        fs::create_directory(Folder());
+        fs::permissions(Folder(), fs::perms::owner_all);
+        ASSERT_EQ(::chown(Folder().c_str(), 4242, 4242), 0);
+        EXPECT_EQ(Write("ErrorReport.txt", "report"), "");
+        EXPECT_NE(m_error.find("not the user's own"), std::string::npos) << m_error;
+    }
 }
 
 } // namespace

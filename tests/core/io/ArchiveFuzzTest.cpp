@@ -189,7 +189,7 @@ std::vector<SSeed> MakeSeeds(const CTestFolder& folder)
         seeds.push_back({"options", folder.Read("seed")});
         language.Save(folder.Wide("seed"), mode);
         seeds.push_back({"language", folder.Read("seed")});
-        Misc::Serialization::SaveSerializable(records, folder.Wide("seed"), mode);
+        Misc::Serialization::SaveSerializable(records, folder.Wide("seed"), mode, L"Test::Save");
         seeds.push_back({"records", folder.Read("seed")});
     }
     return seeds;

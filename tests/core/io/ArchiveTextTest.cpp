@@ -642,7 +642,7 @@ TEST(ArchiveRoundTrip, TextToBinaryToCompressedToTextIsIdentical)
         record.data.Set(L"script", L"ai/guard.lua");
         record.data.SetInt(L"hp", 100 + static_cast<int>(i));
     }
-    ASSERT_TRUE(SaveSerializable(world, folder.Wide("a.txt"), "UTF8"));
+    ASSERT_TRUE(SaveSerializable(world, folder.Wide("a.txt"), "UTF8", L"Test::Save"));
     const std::string first = folder.Read("a.txt");
 
     std::string from = "a.txt";
@@ -652,7 +652,7 @@ TEST(ArchiveRoundTrip, TextToBinaryToCompressedToTextIsIdentical)
         const CFilePtr file = OpenRead(folder.Wide(from));
         ASSERT_TRUE(LoadSerializable(loaded, file.get())) << mode;
         from = std::string("next-") + mode;
-        ASSERT_TRUE(SaveSerializable(loaded, folder.Wide(from), mode)) << mode;
+        ASSERT_TRUE(SaveSerializable(loaded, folder.Wide(from), mode, L"Test::Save")) << mode;
     }
     EXPECT_EQ(folder.Read(from), first);
     EXPECT_NE(folder.Read("next-COMPRESSED").size(), folder.Read("next-BINARY").size());

@@ -9,7 +9,7 @@ find_program(XVFB_RUN xvfb-run REQUIRED)
 set(xvfb_screen -a -s "-screen 0 1024x768x24 -noreset")
 
 add_test(NAME graphics/engine/pixels
-    COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=PixelTest.*)
+    COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=PixelTest.*:ErrorScreenPixelTest.*)
 set_tests_properties(graphics/engine/pixels PROPERTIES
     ENVIRONMENT "${HALVANE_TEST_ENVIRONMENT};HALVANE_PIXEL_TESTS=1")
 
@@ -21,4 +21,4 @@ add_test(NAME graphics/engine/opengl_fog
     COMMAND ${XVFB_RUN} ${xvfb_screen} $<TARGET_FILE:${name}> --gtest_filter=OpenGlFogTest.*)
 set_tests_properties(graphics/engine/opengl graphics/engine/opengl_screenshot graphics/engine/opengl_fog PROPERTIES
     ENVIRONMENT "${HALVANE_TEST_ENVIRONMENT};HALVANE_OPENGL_TESTS=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/opengl.supp")
-set(display_suites PixelTest OpenGlTest OpenGlScreenShotTest OpenGlFogTest)
+set(display_suites PixelTest ErrorScreenPixelTest OpenGlTest OpenGlScreenShotTest OpenGlFogTest)

@@ -4,12 +4,16 @@
 
 #include "gui/GuiLayoutFixture.h"
 
+#include "core/io/ArchiveHandle.h"
 #include "core/io/ArchiveText.h"
+#include "core/io/FileVersions.h"
+#include "core/io/SaveFile.h"
 #include "gui/elements/GUIListBoxEx.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/base/IrrlichtGuiAdapter.h"
 #include "gui/elements/GuiElementProperties.h"
 #include "gui/layout/GuiLayoutReader.h"
+#include "gui/layout/LayoutArchive.h"
 
 namespace
 {
@@ -218,8 +222,22 @@ TEST_F(LayoutTest, SavesKeepTheirBytes)
     environment()->addListBox(core::rect<s32>(0, 0, 50, 50), root(), gui.RegisterElementName(L"plain", 0));
     gui.AddCheckBoxNamed(L"after", L"After", false, CRect(5, 5, 50, 25));
     gui.GetFader().Configure(-1, CColor(0.5f, 0, 0, 1), 250, 500);
+    // The save answers false and keeps the old file; what the writers wrote
+    // is whole all the same.
+    folder.Write("built.kvogui", "old");
     EXPECT_FALSE(gui.Save(folder.Wide("built.kvogui"), "UTF8", false, nullptr));
-    EXPECT_EQ(folder.Read("built.kvogui"), GuiTest::Fixture("saved/built.kvogui"));
+    EXPECT_EQ(folder.Read("built.kvogui"), "old");
+    CSaveFile written(folder.Wide("written.kvogui"));
+    EXPECT_FALSE(Misc::Serialization::WriteArchive(
+        written, "UTF8", Graphics::GUI::Layout::kLayoutTypeName, Misc::Serialization::FileVersion::kNewest,
+        [&](Misc::Serialization::IArchive& archive)
+        {
+            archive.GetDataBag().SetBool(L"useRelativeCoordinates", false);
+            return gui.Write(archive);
+        },
+        L"[LayoutTest]"));
+    ASSERT_TRUE(written.Commit());
+    EXPECT_EQ(folder.Read("written.kvogui"), GuiTest::Fixture("saved/built.kvogui"));
 }
 
 class LayoutAtHalfSizeTest : public LayoutTest

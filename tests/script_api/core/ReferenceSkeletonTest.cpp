@@ -93,6 +93,7 @@ std::string KindOf(const std::type_info& type)
         {"LuaStackObject", "value"},
         {"LuaObject", "value"},
         {"LuaPlus::ScriptPath", "string"},
+        {"SaveMode", "string"},
         {"basic_string", "string"},
         {"CVector", "vector"},
         {"CColor", "color"},

@@ -351,12 +351,30 @@ end
             .. "exit 1\n")
         os.execute("chmod +x '" .. work .. "/bin/zenity'")
         write(work .. "/broken.lua", "function broken() error('the level is broken', 0) end\n")
-        local status, _, err = run("PATH='" .. work .. "/bin' DISPLAY=:97 HALVANE_MESSAGEBOX=", "broken.lua")
+        local data = "XDG_DATA_HOME='" .. work .. "/data'"
+        local status, _, err = run("PATH='" .. work .. "/bin' DISPLAY=:97 HALVANE_MESSAGEBOX= " .. data, "broken.lua")
         check.truthy(status ~= 0, "a script error")
-        check.truthy(err:find("the level is broken\n\nCreate error report?\n-> Cancel\n", 1, true),
+        says("goes into the engine's folder among the user's own data, `$XDG_DATA_HOME/halvane` (by default "
+            .. "`~/.local/share/halvane`), as a new file")
+        says("the box names it before the player chooses")
+        local question = "\n\nThe report goes to " .. work .. "/data/halvane/ErrorReport.txt\nCreate error report?"
+        check.truthy(err:find("the level is broken" .. question .. "\n-> Cancel\n", 1, true),
             "standard error as before: " .. err)
-        check.truthy(read(work .. "/zenity.txt"):find("--text=the level is broken\n\nCreate error report?\n", 1, true),
+        check.truthy(read(work .. "/zenity.txt"):find("--text=the level is broken" .. question .. "\n", 1, true),
             "the box's text")
+        status, _, err = run("PATH=/nonexistent HALVANE_MESSAGEBOX=ok " .. data, "broken.lua")
+        check.truthy(err:find("[halvane] Error report written: " .. work .. "/data/halvane/ErrorReport.txt\n", 1, true),
+            "the report where the box said: " .. err)
+    end},
+    {"files that are not written", function()
+        says("A save that answers false (`IKey:saveCodes` 0) says why on standard error and in the log: a name that "
+            .. "names no file (`\"\"`, one with a NUL)")
+        local status, _, err = run("", write(work .. "/unnamed.lua", "assert(IApp:saveOptions('', 'UTF8') == false)\n"))
+        check.eq(status, 0, "answers false: " .. err)
+        check.truthy(err:find("[CSaveFile::Open] Save refused, the name is empty", 1, true), "says why: " .. err)
+        says("any other mode raises.")
+        check.raises("[IApp::saveOptions] Unknown save mode for argument 2: \"UTF-8\"", IApp.saveOptions, IApp,
+            work .. "/options.kvocfg", "UTF-8")
     end},
     {"shipping a game", function()
         says("`halvane` runs a script, not a folder or a zip archive: given one it says so and ends with 2.")

@@ -282,6 +282,16 @@ local more = {
         IWorld:deleteAgent(id)
     end},
     {"intro page", "raises \"Error reading:file, Line: n,\nExpected:what\"", function() end},
+    {"intro page", "\"ANSI\" (UTF-8 without a byte-order mark); any other mode raises", function()
+        IApp:setOption("video", "width", "800")
+        check.eq(IApp:saveOptions(work .. "/ansi.kvocfg", "ANSI"), true, "ANSI")
+        check.eq(IApp:saveOptions(work .. "/utf16.kvocfg", "utf16be"), true, "lower case")
+        check.raises("[IApp::saveOptions] Unknown save mode for argument 2: \"UTF-8\"", IApp.saveOptions, IApp,
+            work .. "/other.kvocfg", "UTF-8")
+        IApp:clearOptions()
+    end},
+    -- (script/files/saves_load_back checks it)
+    {"intro page", "repeated text in COMPRESSED mode) is not saved: the save raises", function() end},
     {"IApp loadOptions", "false when not found; a file that does not read raises", function()
         IApp:setOption("video", "width", "800")
         check.eq(IApp:saveOptions(work .. "/options.kvocfg", "UTF8"), true, "saved")

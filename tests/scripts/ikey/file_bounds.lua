@@ -61,13 +61,19 @@ for _, case in ipairs(cases) do
     end
 end
 
--- The same through a binary file: a script may bind more than a file
--- holds, and its saved map is refused on the way in.
+-- A script may bind more than a file holds: such a map is never saved (the
+-- loader would refuse it), and a file already there is kept.
 IKey:clear()
-for _ = 1, 300 do IKey:addActionKeyCode("Fire", "", 0x20, false, false) end
-IKey:saveCodes(work .. "/many.kvokey", "COMPRESSED")
-IKey:clear()
-check.eq(IKey:loadCodes(work .. "/many.kvokey"), 0, "a compressed file with too many refused")
+IKey:addActionKeyCode("Fire", "", 0x20, false, false)
+for _, mode in ipairs({"COMPRESSED", "BINARY", "UTF8"}) do
+    local path = work .. "/many-" .. mode .. ".kvokey"
+    check.eq(IKey:saveCodes(path, mode), 1, mode .. ": a small map saved")
+    for _ = 1, 300 do IKey:addActionKeyCode("Fire", "", 0x20, false, false) end
+    check.eq(IKey:saveCodes(path, mode), 0, mode .. ": too many to load back, not saved")
+    IKey:clear()
+    check.eq(IKey:loadCodes(path), 1, mode .. ": the old file kept")
+    check.eq(IKey:getActionKeyCount("Fire"), 1, mode .. ": with its one binding")
+end
 
 -- What a hostile file costs, in a halvane of its own with its address space
 -- limited (the sanitizers need far more address space of their own).

@@ -43,12 +43,14 @@ local function fuzz(rounds)
     })
 end
 
--- The save, fuzzed in the work folder.
+-- The save, fuzzed in the work folder: a value that is no save mode is
+-- refused as a bad argument.
 local function fuzzSave()
     for index = 1, #hostile do
         local mode = hostile[index]
         local ok, message = pcall(ISkin.save, ISkin, work .. "/fuzz.kvoskin", mode)
-        check.truthy(ok, "save with mode " .. index .. ": " .. tostring(message))
+        check.truthy(ok or tostring(message):find("[ISkin::save] Unknown save mode for argument 2: ", 1, true),
+            "save with mode " .. index .. ": " .. tostring(message))
     end
 end
 

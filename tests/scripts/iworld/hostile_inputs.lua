@@ -62,7 +62,10 @@ hostile.expectSomeFail(check, calls, failures)
 for index = 1, #values do
     local value = values[index]
     check.eq(type(IWorld:saveEntity(value, work .. "/entity", "UTF8")), "boolean", "saveEntity id")
-    check.eq(type(IWorld:saveEntity(ids[1], work .. "/entity", value)), "boolean", "saveEntity mode")
+    local saved, answer = pcall(IWorld.saveEntity, IWorld, ids[1], work .. "/entity", value)
+    check.truthy(saved and type(answer) == "boolean" or
+        tostring(answer):find("[IWorld::saveEntity] Unknown save mode for argument 3: ", 1, true),
+        "saveEntity mode: " .. tostring(answer))
     call("save", work .. "/world", "data", value, true)
 end
 
