@@ -23,25 +23,21 @@ typedef struct halvane_value
     float c[4];
 } halvane_value;
 
-// The entity an id string named, kept by the fast calls that name entities
-// (script_api/world/EntityFastCalls.h): valid while the lookup's keep stamp
-// is `stamp` and only for the very string (its bytes' address and size)
-// that filled it.
-typedef struct halvane_entity_slot
-{
-    void* entity;
-    const char* id;
-    size_t size;
-    uint64_t stamp;
-} halvane_entity_slot;
+// The table of slots where the fast calls that name entities keep the
+// entity each id named (EntitySlotTable.h), one per state. A wrapper names
+// a slot by a key the table gave it for the id.
+typedef struct halvane_entity_slots halvane_entity_slots;
 
+// A new key: a slot of the table's generation, which starts anew (every id
+// starts again) once each slot was given.
+typedef double (*halvane_entity_claim)(halvane_entity_slots* slots);
 // Whether an entity has the id: 1 yes, 0 no, -1 the binding answers.
-typedef int32_t (*halvane_entity_test)(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size);
+typedef int32_t (*halvane_entity_test)(halvane_entity_slots* slots, int64_t key, const char* id, size_t size);
 // A vector of the entity (or of its part) into the vector object `out`.
-typedef int32_t (*halvane_entity_get)(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size,
+typedef int32_t (*halvane_entity_get)(halvane_entity_slots* slots, int64_t key, const char* id, size_t size,
                                       void* out);
 // Sets a vector of the entity (or of its part) from the vector object.
-typedef int32_t (*halvane_entity_set)(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size,
+typedef int32_t (*halvane_entity_set)(halvane_entity_slots* slots, int64_t key, const char* id, size_t size,
                                       const void* value);
 
 // A new vector from one or two vector objects into `out` (b unused by an

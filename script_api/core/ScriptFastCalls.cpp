@@ -1,5 +1,6 @@
 #include "script_api/core/ScriptFastCalls.h"
 
+#include "script_api/core/EntitySlotTable.h"
 #include "core/foundation/Color.h"
 #include "core/foundation/Point.h"
 #include "core/foundation/Rect.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -124,6 +126,18 @@ void Declare(ValueScript::CClassTable& table, const char* name, const SFastCall&
     AddRow(table.GetCState(), table.GetTableIndex(), name, qualifiedName, call, table.GetClass());
 }
 
+double ClaimEntitySlot(halvane_entity_slots* slots) noexcept
+{
+    if (slots->used >= kEntitySlotCount || slots->used == 0)
+    {
+        ++slots->generation;
+        slots->used = 1;
+    }
+    const uint32_t index = slots->used++;
+    slots->slot[index] = SEntitySlot{nullptr, 0};
+    return static_cast<double>(slots->generation * kEntitySlotCount + index);
+}
+
 int32_t KeepError() noexcept
 {
     try
@@ -208,6 +222,37 @@ int RaiseKept(lua_State* L)
 int HoldFfi(lua_State*)
 {
     return 0;
+}
+
+// The state's entity slots: a userdata holding the table, which its
+// metatable's __gc frees when the state closes.
+int FreeEntitySlots(lua_State* L)
+{
+    auto** table = static_cast<halvane_entity_slots**>(lua_touserdata(L, 1));
+    if (table != nullptr)
+    {
+        std::free(*table);
+        *table = nullptr;
+    }
+    return 0;
+}
+
+// Pushes the holder of a new table; answers the table (null when there is
+// no memory for it: nothing pushed then).
+halvane_entity_slots* PushEntitySlots(lua_State* L)
+{
+    auto** holder = static_cast<halvane_entity_slots**>(lua_newuserdata(L, sizeof(halvane_entity_slots*)));
+    *holder = static_cast<halvane_entity_slots*>(std::calloc(1, sizeof(halvane_entity_slots)));
+    if (*holder == nullptr)
+    {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &FreeEntitySlots);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    return *holder;
 }
 
 // The word before a full userdata's block where the VM keeps its size: the
@@ -403,22 +448,35 @@ bool PushKit(lua_State* L)
     lua_pushvalue(L, ffi);
     lua_pushcclosure(L, &HoldFfi, 1);
     lua_setfield(L, kit, "ffi");
-    // chunk(ffi, jit, builtins, rawMetatable, fill, raise, lengthWord,
-    // valueClasses, declarations)
+    // The entity slots, held by the kit for as long as the state lives.
+    halvane_entity_slots* slots = PushEntitySlots(L);
+    if (slots == nullptr)
+        throw LuaPlus::LuaException("[InstallScriptFastCalls] No memory for the entity slots");
+    lua_setfield(L, kit, "slots");
+    // chunk(ffi, jit, builtins, rawMetatable, engine, valueClasses,
+    // declarations), engine = {fill, raise, lengthWord, slots, claim}
     lua_pushvalue(L, jit);
     lua_pushvalue(L, builtins);
     lua_pushvalue(L, rawMetatable);
-    const int fill = ffi + 4;
+    lua_createtable(L, 0, 5);
+    const int engine = lua_gettop(L);
     ValueScript::PushClassTables(L);
-    lua_pushvalue(L, fill + ValueScript::kVectorClass);
+    lua_pushvalue(L, engine + 1 + ValueScript::kVectorClass);
     lua_pushcclosure(L, &FillVectorPool, 1);
-    lua_replace(L, fill);
-    lua_settop(L, fill);
+    lua_setfield(L, engine, "fill");
+    lua_settop(L, engine);
     lua_pushcfunction(L, &RaiseKept);
+    lua_setfield(L, engine, "raise");
     lua_pushinteger(L, lengthWord);
+    lua_setfield(L, engine, "lengthWord");
+    lua_pushlightuserdata(L, slots);
+    lua_setfield(L, engine, "slots");
+    halvane_entity_claim claim = &ClaimEntitySlot;
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(claim));
+    lua_setfield(L, engine, "claim");
     PushValueClasses(L);
     lua_pushlstring(L, g_fastCallSignatures, g_fastCallSignaturesSize);
-    if (lua_pcall(L, 9, 1, 0) != 0)
+    if (lua_pcall(L, 7, 1, 0) != 0)
         throw LuaPlus::LuaException("[InstallScriptFastCalls] " + LuaPlus::GetErrorText(L, -1));
     lua_setfield(L, kit, "wrap");
     lua_settop(L, kit);

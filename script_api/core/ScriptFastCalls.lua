@@ -3,14 +3,15 @@
 -- wrappers per shape. Run once per state, with nothing but what it is
 -- given; answers the function that installs the wrappers of a list of
 -- declarations, called again whenever the interfaces are published again.
-local ffi, jit, builtins, rawMetatable, fill, raise, lengthWord, valueClasses, declarations = ...
+local ffi, jit, builtins, rawMetatable, engine, valueClasses, declarations = ...
+local fill, raise, lengthWord = engine.fill, engine.raise, engine.lengthWord
 local type, rawget, rawset, ipairs = builtins.type, builtins.rawget, builtins.rawset, builtins.ipairs
 local status, jitOn, jitOff = jit.status, jit.on, jit.off
 
 -- The C types and signatures, as FastCallSignatures.h declares them.
 ffi.cdef(declarations)
 local cast, typeof = ffi.cast, ffi.typeof
-local words, Value, Slots = typeof("const uint32_t*"), typeof("halvane_value*"), typeof("halvane_entity_slot[?]")
+local words, Value = typeof("const uint32_t*"), typeof("halvane_value*")
 
 -- Whether the JIT is on. Switching the whole compiler (jit.on or jit.off
 -- with no argument or nil first) also puts the bindings themselves back in
@@ -47,20 +48,18 @@ local function install(table, name, wrapperOf)
     swaps[#swaps + 1] = { table, name, wrapper, binding }
 end
 
--- The test of a value object of the class: a full userdata whose own
--- metatable is the class's table, whose block then has the class's size
--- and starts with its tag. The metatable is read raw and compared before
--- the FFI reads anything: any script may give another metatable (an io
--- file's) the class's `__metatable` text, and the FFI reads an io file or
--- a string buffer as another pointer than its block.
-local function objectTest(class)
-    local table, size, tag = class.table, class.size, class.tag
-    return function(v)
-        return type(v) == "userdata" and rawMetatable(v) == table and cast(words, v)[lengthWord] == size
-            and cast(words, v)[0] == tag
-    end
-end
-local isVector = objectTest(valueClasses.vector)
+-- A value object of a class is a full userdata whose own metatable is the
+-- class's table, whose block then has the class's size and starts with its
+-- tag. The metatable is read raw and compared before the FFI reads
+-- anything: any script may give another metatable (an io file's) the
+-- class's `__metatable` text, and the FFI reads an io file or a string
+-- buffer as another pointer than its block. Where Lua reads or writes the
+-- block itself it checks the size and tag too; an entry point that answers
+-- "the binding" checks them in C (ScriptFastCalls::ValueOf). The test is
+-- written out in each wrapper: in a compiled loop a helper function costs
+-- the guards of its call at every use.
+local vectorTable, vectorSize, vectorTag = valueClasses.vector.table, valueClasses.vector.size,
+    valueClasses.vector.tag
 
 -- Fresh vector objects, made by the C function many at a time; one that a
 -- fast call did not use goes back.
@@ -80,31 +79,24 @@ local function keepVector(v)
     pool[left] = v
 end
 
--- The slot of each id string that named an entity lately. The table holds
--- the strings, so a string is one id for as long as it has its slot; the
--- slots grow to a bound, past which every id starts again. A slot given to
--- another string forgets what it held; the C side answers from a slot only
--- for the string that filled it, as Lua may run between finding a slot and
--- the call that uses it (a finaliser while a vector is made, a hook).
-local known, used, room, slots = {}, 0, 256, Slots(256)
-local mostSlots = 65536
-local function slotOf(id)
-    local k = known[id]
-    if k ~= nil then return k end
-    if used == room then
-        if room < mostSlots then
-            local larger = Slots(room * 2)
-            ffi.copy(larger, slots, ffi.sizeof("halvane_entity_slot") * room)
-            slots, room = larger, room * 2
-        else
-            known, used = {}, 0
-        end
+-- The key of each id string's entity slot (EntitySlotTable.h), given by
+-- the C side. The table holds the strings, so a string is one id for as
+-- long as it has its key. Once the C side starts a new generation of keys
+-- (each slot was given), the ids of the old one start again; a key that Lua
+-- running meanwhile made old (a finaliser while a vector is made, a hook)
+-- answers by its id alone.
+local slots = cast("halvane_entity_slots*", engine.slots)
+local claim = cast("halvane_entity_claim", engine.claim)
+local span = 65536
+local known, newGeneration = {}, 0
+local function newKey(id)
+    local key = claim(slots)
+    if key >= newGeneration then
+        known = {}
+        newGeneration = key - key % span + span
     end
-    k = used
-    used = used + 1
-    slots[k].id = nil
-    known[id] = k
-    return k
+    known[id] = key
+    return key
 end
 
 -- The makers of wrappers, one per shape (ScriptFastCalls::EShape): each
@@ -114,9 +106,13 @@ local shapes = {}
 
 -- A component of a value object.
 function shapes.valueGetter(binding, row)
-    local isObject, at = objectTest(valueClasses[row.class]), row.detail
+    local class, at = valueClasses[row.class], row.detail
+    local table, size, tag = class.table, class.size, class.tag
     return function(self)
-        if jitIsOn and isObject(self) then return cast(Value, self).c[at] end
+        if jitIsOn and type(self) == "userdata" and rawMetatable(self) == table
+            and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag then
+            return cast(Value, self).c[at]
+        end
         return binding(self)
     end
 end
@@ -125,19 +121,24 @@ end
 -- A table holding the object, a number as text or a missing component
 -- goes to the binding.
 function shapes.valueSetter(binding, row)
-    local isObject, count = objectTest(valueClasses[row.class]), row.detail
+    local class, count = valueClasses[row.class], row.detail
+    local table, size, tag = class.table, class.size, class.tag
     if row.entry ~= nil then
         local store = cast("halvane_value_store", row.entry)
         return function(self, a, b, c, d)
-            if jitIsOn and isObject(self) and type(a) == "number" and type(b) == "number"
-                and type(c) == "number" and type(d) == "number" and store(self, a, b, c, d) == 1 then
+            if jitIsOn and type(self) == "userdata" and rawMetatable(self) == table
+                and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag
+                and type(a) == "number" and type(b) == "number" and type(c) == "number" and type(d) == "number"
+                and store(self, a, b, c, d) == 1 then
                 return
             end
             return binding(self, a, b, c, d)
         end
     elseif count == 2 then
         return function(self, x, y)
-            if jitIsOn and isObject(self) and type(x) == "number" and type(y) == "number" then
+            if jitIsOn and type(self) == "userdata" and rawMetatable(self) == table
+                and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag
+                and type(x) == "number" and type(y) == "number" then
                 local block = cast(Value, self)
                 block.c[0], block.c[1] = x, y
                 return
@@ -146,8 +147,9 @@ function shapes.valueSetter(binding, row)
         end
     elseif count == 3 then
         return function(self, x, y, z)
-            if jitIsOn and isObject(self) and type(x) == "number" and type(y) == "number"
-                and type(z) == "number" then
+            if jitIsOn and type(self) == "userdata" and rawMetatable(self) == table
+                and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag
+                and type(x) == "number" and type(y) == "number" and type(z) == "number" then
                 local block = cast(Value, self)
                 block.c[0], block.c[1], block.c[2] = x, y, z
                 return
@@ -156,8 +158,9 @@ function shapes.valueSetter(binding, row)
         end
     end
     return function(self, a, b, c, d)
-        if jitIsOn and isObject(self) and type(a) == "number" and type(b) == "number" and type(c) == "number"
-            and type(d) == "number" then
+        if jitIsOn and type(self) == "userdata" and rawMetatable(self) == table
+            and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag
+            and type(a) == "number" and type(b) == "number" and type(c) == "number" and type(d) == "number" then
             local block = cast(Value, self)
             block.c[0], block.c[1], block.c[2], block.c[3] = a, b, c, d
             return
@@ -184,7 +187,7 @@ function shapes.vectorResult(binding, row)
     local entry = cast("halvane_vector_result", row.entry)
     if row.detail == 1 then
         return function(self, a, b)
-            if jitIsOn and isVector(a) then
+            if jitIsOn and type(a) == "userdata" and rawMetatable(a) == vectorTable then
                 local v = newVector()
                 if entry(v, a, a) == 1 then return v end
                 keepVector(v)
@@ -193,7 +196,8 @@ function shapes.vectorResult(binding, row)
         end
     end
     return function(self, a, b)
-        if jitIsOn and isVector(a) and isVector(b) then
+        if jitIsOn and type(a) == "userdata" and rawMetatable(a) == vectorTable and type(b) == "userdata"
+            and rawMetatable(b) == vectorTable then
             local v = newVector()
             if entry(v, a, b) == 1 then return v end
             keepVector(v)
@@ -206,7 +210,7 @@ end
 function shapes.vectorScaled(binding, row)
     local entry = cast("halvane_vector_scaled", row.entry)
     return function(self, a, s)
-        if jitIsOn and isVector(a) and type(s) == "number" then
+        if jitIsOn and type(a) == "userdata" and rawMetatable(a) == vectorTable and type(s) == "number" then
             local v = newVector()
             if entry(v, a, s) == 1 then return v end
             keepVector(v)
@@ -220,12 +224,20 @@ function shapes.vectorMeasure(binding, row)
     local entry = cast("halvane_vector_measure", row.entry)
     if row.detail == 1 then
         return function(self, a, b)
-            if jitIsOn and isVector(a) then return entry(a, a) end
+            if jitIsOn and type(a) == "userdata" and rawMetatable(a) == vectorTable
+                and cast(words, a)[lengthWord] == vectorSize and cast(words, a)[0] == vectorTag then
+                return entry(a, a)
+            end
             return binding(self, a, b)
         end
     end
     return function(self, a, b)
-        if jitIsOn and isVector(a) and isVector(b) then return entry(a, b) end
+        if jitIsOn and type(a) == "userdata" and rawMetatable(a) == vectorTable
+            and cast(words, a)[lengthWord] == vectorSize and cast(words, a)[0] == vectorTag
+            and type(b) == "userdata" and rawMetatable(b) == vectorTable
+            and cast(words, b)[lengthWord] == vectorSize and cast(words, b)[0] == vectorTag then
+            return entry(a, b)
+        end
         return binding(self, a, b)
     end
 end
@@ -242,17 +254,19 @@ function shapes.clock(binding, row)
     end
 end
 
--- An entity named by a string id is found through its slot (found before
--- `slots` is read: finding it may make the slots larger). An id that names
--- none, or an entity without the part, goes to the binding, which raises
--- the documented error (the test answers false itself). A value set must be
--- a vector object; any other value is read by the binding's rule.
+-- An entity named by a string id is found through its slot's key (found
+-- before a result is made: no Lua runs between the two then, as a rule).
+-- An id that names none, or an entity without the part, goes to the
+-- binding, which raises the documented error (the test answers false
+-- itself). A value set must be a vector object; any other value is read by
+-- the binding's rule.
 function shapes.entityTest(binding, row)
     local entry = cast("halvane_entity_test", row.entry)
     return function(self, id)
         if jitIsOn and type(id) == "string" then
-            local k = slotOf(id)
-            local exists = entry(slots, k, id, #id)
+            local key = known[id]
+            if key == nil then key = newKey(id) end
+            local exists = entry(slots, key, id, #id)
             if exists >= 0 then return exists == 1 end
         end
         return binding(self, id)
@@ -263,9 +277,10 @@ function shapes.entityGetter(binding, row)
     local entry = cast("halvane_entity_get", row.entry)
     return function(self, id)
         if jitIsOn and type(id) == "string" then
+            local key = known[id]
+            if key == nil then key = newKey(id) end
             local v = newVector()
-            local k = slotOf(id)
-            if entry(slots, k, id, #id, v) == 1 then return v end
+            if entry(slots, key, id, #id, v) == 1 then return v end
             keepVector(v)
         end
         return binding(self, id)
@@ -275,9 +290,10 @@ end
 function shapes.entitySetter(binding, row)
     local entry, qualifiedName = cast("halvane_entity_set", row.entry), row.qualifiedName
     return function(self, id, value)
-        if jitIsOn and type(id) == "string" and isVector(value) then
-            local k = slotOf(id)
-            local done = entry(slots, k, id, #id, value)
+        if jitIsOn and type(id) == "string" and type(value) == "userdata" and rawMetatable(value) == vectorTable then
+            local key = known[id]
+            if key == nil then key = newKey(id) end
+            local done = entry(slots, key, id, #id, value)
             if done == 1 then return end
             if done == 2 then return raise(qualifiedName) end
         end

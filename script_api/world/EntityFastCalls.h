@@ -10,13 +10,15 @@
 //                              ScriptWorld::FastSetter<PhysicalPart, &CPhysicalEntity::SetVelocity>());
 //
 // The wrappers find entities through slots, one per id string a script
-// named lately, where the entry points keep the entity an id named with the
-// lookup's keep stamp of then (EntityArguments.h): an interned string is
-// its own identity while the wrappers' table holds it, so no id text is
-// copied, hashed or compared while the world stands still. Of the three
+// named lately (script_api/core/EntitySlotTable.h), where the entry points
+// keep the entity an id named with the lookup's keep stamp of then
+// (EntityArguments.h): an interned string is its own identity while the
+// wrappers' table holds it, so no id text is copied, hashed or compared
+// while the world stands still. Of the three
 // ways an id is looked up (the world's collections, the lookup's answers,
 // these slots), see world/storage/README.md for which one to change.
 
+#include "script_api/core/EntitySlotTable.h"
 #include "script_api/core/ScriptFastCalls.h"
 #include "script_api/core/VectorScript.h"
 #include "script_api/world/EntityArguments.h"
@@ -30,22 +32,21 @@
 namespace ScriptWorld
 {
 
-// The entity the slot's id names (id, size: the string's bytes); null when
-// none has it, as FindAnyUnit answers. The slot answers only while the
-// keep stamp holds and only for the very string that filled it: Lua may
-// have run between the wrapper's finding the slot and this call (a
-// finaliser, a hook) and given the slot to another id.
-inline IEntityInterface* ResolveSlot(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size)
+// The entity the id of the slot key names (id, size: the string's bytes);
+// null when none has it, as FindAnyUnit answers. The slot answers while
+// the keep stamp holds. A key of another generation answers by the id
+// alone (its slot may be another id's now: EntitySlotTable.h).
+inline IEntityInterface* ResolveSlot(halvane_entity_slots* slots, int64_t key, const char* id, size_t size)
 {
-    halvane_entity_slot& kept = slots[slot];
+    ScriptFastCalls::SEntitySlot* kept = ScriptFastCalls::FindEntitySlot(slots, key);
+    if (kept == nullptr)
+        return FindAnyUnit(std::string_view(id, size));
     const uint64_t stamp = GetKeepStamp();
-    if (stamp != 0 && kept.stamp == stamp && kept.id == id && kept.size == size)
-        return static_cast<IEntityInterface*>(kept.entity);
+    if (stamp != 0 && kept->stamp == stamp)
+        return static_cast<IEntityInterface*>(kept->entity);
     IEntityInterface* entity = FindAnyUnit(std::string_view(id, size));
-    kept.entity = entity;
-    kept.id = id;
-    kept.size = size;
-    kept.stamp = stamp;
+    kept->entity = entity;
+    kept->stamp = stamp;
     return entity;
 }
 
@@ -72,9 +73,9 @@ using ScriptFastCalls::kBinding;
 using ScriptFastCalls::kDone;
 
 template <typename Target>
-auto* FindTarget(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size)
+auto* FindTarget(halvane_entity_slots* slots, int64_t key, const char* id, size_t size)
 {
-    IEntityInterface* entity = ResolveSlot(slots, slot, id, size);
+    IEntityInterface* entity = ResolveSlot(slots, key, id, size);
     return entity != nullptr ? SFastTarget<Target>::Of(*entity) : nullptr;
 }
 
@@ -91,11 +92,11 @@ template <auto Getter, typename Object> CVector Read(Object& object)
         return std::invoke(Getter, object);
 }
 
-inline int32_t Test(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size) noexcept
+inline int32_t Test(halvane_entity_slots* slots, int64_t key, const char* id, size_t size) noexcept
 {
     try
     {
-        return ResolveSlot(slots, slot, id, size) != nullptr ? 1 : 0;
+        return ResolveSlot(slots, key, id, size) != nullptr ? 1 : 0;
     }
     catch (...)
     {
@@ -105,12 +106,12 @@ inline int32_t Test(halvane_entity_slot* slots, int32_t slot, const char* id, si
 
 // A getter that throws is left to its binding, which throws again.
 template <typename Target, auto Getter>
-int32_t Get(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size, void* out) noexcept
+int32_t Get(halvane_entity_slots* slots, int64_t key, const char* id, size_t size, void* out) noexcept
 {
     try
     {
         CVector* result = ScriptFastCalls::ValueOf<CVector>(out, ValueScript::kVectorClass);
-        auto* object = FindTarget<Target>(slots, slot, id, size);
+        auto* object = FindTarget<Target>(slots, key, id, size);
         if (result == nullptr || object == nullptr)
             return kBinding;
         *result = Read<Getter>(*object);
@@ -125,12 +126,12 @@ int32_t Get(halvane_entity_slot* slots, int32_t slot, const char* id, size_t siz
 // A setter that throws has acted on the entity already: the wrapper raises
 // what it threw.
 template <typename Target, auto Setter>
-int32_t Set(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size, const void* value) noexcept
+int32_t Set(halvane_entity_slots* slots, int64_t key, const char* id, size_t size, const void* value) noexcept
 {
     try
     {
         const CVector* given = ScriptFastCalls::ValueOf<CVector>(value, ValueScript::kVectorClass);
-        auto* object = FindTarget<Target>(slots, slot, id, size);
+        auto* object = FindTarget<Target>(slots, key, id, size);
         if (given == nullptr || object == nullptr)
             return kBinding;
         const CVector copy = *given;

@@ -32,7 +32,8 @@ end
 local function xOf(id) return boundGet(W, id):getX() end
 
 -- Names every id a fast call knows anew (the slots hold 65,536 ids), each
--- new one followed by `id`: once the slots start again, `id` holds slot 1.
+-- new one followed by `id`: once every id starts again, `id` holds the
+-- slot after the first, whoever held it before.
 local serial = 0
 local function flood(id)
     for _ = 1, 65536 do
@@ -46,6 +47,9 @@ end
 -- wrapper runs itself; answers what fn answers and how many instructions
 -- the wrapper ran before the flood (all of them when `at` is past its end).
 local function callFlooding(wrapper, at, other, fn, ...)
+    -- A hook sees the instructions the interpreter runs: no compiled code
+    -- of the wrapper is entered while it is set.
+    jit.flush()
     local seen = 0
     debug.sethook(function()
         if debug.getinfo(2, "f").func ~= wrapper then return end
