@@ -134,7 +134,9 @@ void RegisterIPhysicsDynamicsFunctions(CScriptMetaTable& table)
     table.RegisterMethod<PhysicalPart>("getEntitySpeed", &P::GetSpeed);
     table.RegisterMethod<PhysicalPart>("getEntitySpeedInDirection", &P::GetSpeedInDirection);
     table.RegisterMethod<PhysicalPart>("getEntityOmega", &P::GetOmega);
+    ScriptFastCalls::Declare(table, "getEntityOmega", ScriptWorld::FastGetter<PhysicalPart, &P::GetOmega>());
     table.RegisterMethod<PhysicalPart>("setEntityOmega", &P::SetOmega);
+    ScriptFastCalls::Declare(table, "setEntityOmega", ScriptWorld::FastSetter<PhysicalPart, &P::SetOmega>());
     table.RegisterOutGetter<PhysicalPart>("getEntityForce", &P::GetForce);
     table.RegisterOutGetter<PhysicalPart>("getEntityTorque", &P::GetTorque);
     table.RegisterMethod<PhysicalPart>("stopEntityMotion", &P::StopMotion);
