@@ -188,11 +188,14 @@ W:deleteEntity(gone)
 local live = { unit, body, light, bare }
 
 -- What the entity setters change, read and reset through the bindings of
--- every declared entity getter and setter.
+-- every declared entity getter and setter (to zero but where zero is odd).
 local entityGetters, entitySetters = {}, {}
+local resetValues = { setEntityPosition = V(1, 2, 3), setEntityScale = V(1, 1, 1) }
 local function resetEntities()
     for _, id in ipairs(live) do
-        for _, setter in ipairs(entitySetters) do setter.binding(setter.self, id, V(1, 2, 3)) end
+        for _, setter in ipairs(entitySetters) do
+            setter.binding(setter.self, id, resetValues[setter.name] or V(0, 0, 0))
+        end
     end
 end
 local function entityState()
