@@ -33,12 +33,19 @@ local function xOf(id) return boundGet(W, id):getX() end
 
 -- Names every id a fast call knows anew (the slots hold 65,536 ids), each
 -- new one followed by `id`: once every id starts again, `id` holds the
--- slot after the first, whoever held it before.
-local serial = 0
+-- slot after the first, whoever held it before. The new ids come from two
+-- sets in turn, so that none is known already.
+local newIds = { {}, {} }
+for i = 1, 65536 do
+    newIds[1][i] = "new id " .. i
+    newIds[2][i] = "other new id " .. i
+end
+local turn = 1
 local function flood(id)
-    for _ = 1, 65536 do
-        serial = serial + 1
-        exists(W, "new id " .. serial)
+    local names = newIds[turn]
+    turn = 3 - turn
+    for i = 1, 65536 do
+        exists(W, names[i])
         exists(W, id)
     end
 end
@@ -65,25 +72,26 @@ local function callFlooding(wrapper, at, other, fn, ...)
 end
 
 -- Each case: the wrapper, how to call it on `mine`, and what must hold
--- after it (the flood named `other`). `mine` holds slot 1 before the call.
+-- after it (the flood named `other`). `mine` and `other` are the ids of two
+-- units at different places, or (entityExists) of a unit and of none;
+-- `mine` holds the slot that `other` gets in the flood.
 local a, b = unitAt(10), unitAt(20)
 local cases = {
-    { name = "getEntityPosition", wrapper = getPosition,
+    { name = "getEntityPosition", wrapper = getPosition, mine = a, other = b,
         call = function(mine) return getPosition(W, mine) end,
-        holds = function(mine, other, result) return result:getX() == xOf(mine) end },
-    { name = "setEntityPosition", wrapper = setPosition,
+        holds = function(mine, _, result) return result:getX() == xOf(mine) end },
+    { name = "setEntityPosition", wrapper = setPosition, mine = a, other = b,
         call = function(mine, _, at) return setPosition(W, mine, M:vectorCreate(100 + at, 0, 0)) end,
         holds = function(mine, other, _, at)
             return xOf(mine) == 100 + at and xOf(other) ~= 100 + at
         end },
-    { name = "entityExists", wrapper = exists, ghost = true,
+    { name = "entityExists", wrapper = exists, mine = "no such id", other = a,
         call = function(mine) return exists(W, mine) end,
-        holds = function(_, _, result) return result == false end },
+        holds = function(mine, _, result) return result == (mine == a) end },
 }
 local floods = 0
 for _, c in ipairs(cases) do
-    local mine, other = a, b
-    if c.ghost then mine = "no such id" end
+    local mine, other = c.mine, c.other
     flood(mine)
     local _, total = callFlooding(c.wrapper, math.huge, other, c.call, mine, other, 0)
     check.truthy(total > 4, c.name .. " runs its instructions")
@@ -91,9 +99,8 @@ for _, c in ipairs(cases) do
         local result = callFlooding(c.wrapper, at, other, c.call, mine, other, at)
         floods = floods + 1
         check.truthy(c.holds(mine, other, result, at), c.name .. " flooded at instruction " .. at)
-        -- `other` holds slot 1 now: the two swap roles, or the ghost takes
-        -- its slot back.
-        if c.ghost then flood(mine) else mine, other = other, mine end
+        -- `other` holds the slot now: the two swap roles.
+        mine, other = other, mine
     end
 end
 check.truthy(floods > 10, "floods: " .. floods)
