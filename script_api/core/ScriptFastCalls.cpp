@@ -454,11 +454,12 @@ bool PushKit(lua_State* L)
         throw LuaPlus::LuaException("[InstallScriptFastCalls] No memory for the entity slots");
     lua_setfield(L, kit, "slots");
     // chunk(ffi, jit, builtins, rawMetatable, engine, valueClasses,
-    // declarations), engine = {fill, raise, lengthWord, slots, claim}
+    // declarations), engine = {fill, raise, lengthWord, slots, claim,
+    // keysPerGeneration}
     lua_pushvalue(L, jit);
     lua_pushvalue(L, builtins);
     lua_pushvalue(L, rawMetatable);
-    lua_createtable(L, 0, 5);
+    lua_createtable(L, 0, 6);
     const int engine = lua_gettop(L);
     ValueScript::PushClassTables(L);
     lua_pushvalue(L, engine + 1 + ValueScript::kVectorClass);
@@ -474,6 +475,8 @@ bool PushKit(lua_State* L)
     halvane_entity_claim claim = &ClaimEntitySlot;
     lua_pushlightuserdata(L, reinterpret_cast<void*>(claim));
     lua_setfield(L, engine, "claim");
+    lua_pushinteger(L, kEntitySlotCount);
+    lua_setfield(L, engine, "keysPerGeneration");
     PushValueClasses(L);
     lua_pushlstring(L, g_fastCallSignatures, g_fastCallSignaturesSize);
     if (lua_pcall(L, 7, 1, 0) != 0)

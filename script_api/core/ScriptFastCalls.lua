@@ -87,7 +87,7 @@ end
 -- answers by its id alone.
 local slots = cast("halvane_entity_slots*", engine.slots)
 local claim = cast("halvane_entity_claim", engine.claim)
-local span = 65536
+local span = engine.keysPerGeneration
 local known, newGeneration = {}, 0
 local function newKey(id)
     local key = claim(slots)
