@@ -47,8 +47,9 @@
 //
 // Fresh vector objects for results come from a small pool that a C
 // function fills, with the class table it holds, many at a time. The
-// wrappers that name entities find them through slots that a per-state
-// table gives each id string (script_api/world/EntityFastCalls.h).
+// wrappers that name entities find them through the slots of a per-state
+// table (EntitySlotTable.h), one for each id string a script named lately
+// (script_api/world/EntityFastCalls.h).
 
 #include "script_api/core/FastCallSignatures.h"
 #include "script_api/core/ValueScript.h"
