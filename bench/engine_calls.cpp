@@ -107,31 +107,16 @@ namespace
 constexpr int kEntities = 1000;
 constexpr int kSteps = 100000;
 
-// The units as LOVE-shaped bodies: the global `bodies` (handles as cdata
-// pointers), and the FFI functions of the floors as globals.
-const char* const kBodies = R"(
-local ffi, pointers = ...
-ffi.cdef [[
-void bench_body_get(void* body, double* out);
-void bench_body_set(void* body, double x, double y, double z);
-void bench_id_get(const char* id, size_t size, double* out);
-void bench_id_set(const char* id, size_t size, double x, double y, double z);
-double bench_clock_seconds(void);
-]]
-bodies = {}
-for i, pointer in ipairs(pointers) do bodies[i] = ffi.cast("void*", pointer) end
-local C = ffi.C
-bodyGet, bodySet, clockSeconds = C.bench_body_get, C.bench_body_set, C.bench_clock_seconds
-idGet, idSet = C.bench_id_get, C.bench_id_set
-out = ffi.new("double[3]")
-)";
+// The units as LOVE-shaped bodies and the FFI functions of the floors, as
+// globals (bench/lua/engine_call_floors.lua).
+const char* const kFloors = HALVANE_SOURCE_DIR "/bench/lua/engine_call_floors.lua";
 
 struct SWorld : SEngineUnits
 {
     SWorld() : SEngineUnits(kEntities)
     {
         lua_State* L = state->GetCState();
-        if (luaL_loadstring(L, kBodies) != 0 || !PushScriptFfi(L))
+        if (luaL_loadfile(L, kFloors) != 0 || !PushScriptFfi(L))
             std::abort();
         lua_getglobal(L, "ids");
         lua_createtable(L, kEntities, 0);

@@ -10,7 +10,8 @@
 // Then IMisc:vectorAdd on two vector objects beside a bare lua_CFunction
 // reading the same two objects and returning their sum as three numbers,
 // and IWorld:entityExists beside a bare lua_CFunction doing the same
-// lookup of the id. The engine's calls run through its fast wrappers and
+// lookup of the id. Last, vectorAdd at the big heap with the collector's
+// pause raised: what fewer collector passes would buy. The engine's calls run through its fast wrappers and
 // (_Bindings) through the plain bindings, as before the wrappers.
 // (The body of a game loop's frame beside its floor: engine_calls.cpp.)
 // Compare with --benchmark_enable_random_interleaving=true
@@ -164,6 +165,23 @@ void BM_VectorAdd_Bindings(benchmark::State& run)
     Run(run, "local v = M:vectorAdd(a, b) s = s + 1", true);
 }
 BENCHMARK(BM_VectorAdd_Bindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What fewer collector passes would buy a result at the big heap: the
+// collector's pause (Arg 1, percent; the state's own is 200) raised, and
+// never reached (100000: no pass at all, every result on fresh memory).
+// The heap grows to about pause/100 times what is live before each pass.
+void BM_VectorAdd_CollectorPause(benchmark::State& run)
+{
+    SWorld world(true);
+    const std::string pause = " collectgarbage('setpause', " + std::to_string(run.range(0)) + ")";
+    RunScriptLoop(run, world.state, kPrelude + pause, "local v = M:vectorAdd(a, b) s = s + 1", kCalls);
+}
+BENCHMARK(BM_VectorAdd_CollectorPause)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareExists(benchmark::State& run)
 {

@@ -1,5 +1,7 @@
 #include "script_api/core/ColorScript.h"
 
+#include "script_api/core/ScriptFastCalls.h"
+
 using namespace ValueMath;
 
 namespace
@@ -15,11 +17,16 @@ bool ColorIsZero(const CColor& color)
 void CColorScript::RegisterMethods(CClassTable& table)
 {
     table.RegisterHelper("set", &Set);
+    ScriptFastCalls::Declare(table, "set", ScriptFastCalls::ValueSetter<CColorScript>());
     table.RegisterHelper("setFromString", &SetFromString);
     table.RegisterHelper("getRed", &GetComponent<0>);
+    ScriptFastCalls::Declare(table, "getRed", ScriptFastCalls::ValueGetter(0));
     table.RegisterHelper("getGreen", &GetComponent<1>);
+    ScriptFastCalls::Declare(table, "getGreen", ScriptFastCalls::ValueGetter(1));
     table.RegisterHelper("getBlue", &GetComponent<2>);
+    ScriptFastCalls::Declare(table, "getBlue", ScriptFastCalls::ValueGetter(2));
     table.RegisterHelper("getAlpha", &GetComponent<3>);
+    ScriptFastCalls::Declare(table, "getAlpha", ScriptFastCalls::ValueGetter(3));
     RegisterArithmetic(table);
     table.RegisterHelper("isZero", &Query<bool, &ColorIsZero>);
     table.RegisterHelper("equal", &QueryWith<bool, &ColorEqual>);

@@ -8,6 +8,7 @@
 #include "graphics/engine/GraphicsEngine.h"
 #include "script_api/core/EngineAccess.h"
 #include "script_api/core/IAppFunctions.h"
+#include "script_api/core/ScriptFastCalls.h"
 
 #include <cstdint>
 #include <ctime>
@@ -239,6 +240,22 @@ uint32_t getTime(LuaState*)
     return GetScriptApplication().GetTime();
 }
 
+// getTime's fast call: -1 without an application (the binding raises its
+// error).
+double FastTime() noexcept
+{
+    try
+    {
+        const CScriptManager* engine = CScriptManager::GetInstance();
+        const CApplication* application = engine != nullptr ? engine->GetApplication() : nullptr;
+        return application != nullptr ? application->GetTime() : -1.0;
+    }
+    catch (...)
+    {
+        return -1.0;
+    }
+}
+
 } // namespace
 
 void RegisterIAppInfoFunctions(CScriptMetaTable& table)
@@ -290,4 +307,5 @@ void RegisterIAppTimeFunctions(CScriptMetaTable& table)
 {
     table.RegisterHelper("getSystemTime", &getSystemTime);
     table.RegisterHelper("getTime", &getTime);
+    ScriptFastCalls::Declare(table, "getTime", ScriptFastCalls::Clock(&FastTime));
 }

@@ -6,6 +6,7 @@
 #include "script_api/core/IMiscFunctions.h"
 #include "script_api/core/PointScript.h"
 #include "script_api/core/RectScript.h"
+#include "script_api/core/ScriptFastCalls.h"
 #include "script_api/core/VectorScript.h"
 
 #include <string>
@@ -152,14 +153,25 @@ void RegisterIMiscPointFunctions(CScriptMetaTable& table)
 void RegisterIMiscVectorFunctions(CScriptMetaTable& table)
 {
     using T = CVector;
+    using ScriptFastCalls::Declare;
+    using ScriptFastCalls::VectorMeasure;
+    using ScriptFastCalls::VectorResult;
     ValueScript::RegisterCreator(table, "vectorCreate", &vectorCreate);
+    Declare(table, "vectorCreate", ScriptFastCalls::VectorCreate());
     table.RegisterHelper("vectorCreateFromString", &CreateFromString<CVectorScript>);
     RegisterArithmetic<T>(table, "vector");
+    Declare(table, "vectorSubtract", VectorResult<&Subtract<T>>());
+    Declare(table, "vectorAdd", VectorResult<&Add<T>>());
+    Declare(table, "vectorMultiply", VectorResult<&Multiply<T>>());
     RegisterOrder<T>(table, "vector");
     table.RegisterHelper("vectorCrossProduct", &Combine<T, &CrossProduct>);
+    Declare(table, "vectorCrossProduct", VectorResult<&CrossProduct>());
     table.RegisterHelper("vectorAbs", &Changed<T, &Abs<T>>);
     table.RegisterHelper("vectorDotProduct", &Relate<float, T, &DotProduct<T>>);
+    Declare(table, "vectorDotProduct", VectorMeasure<&DotProduct<T>>());
     RegisterLengths<T>(table, "vector");
+    Declare(table, "vectorGetDistanceFrom", VectorMeasure<&Distance<T>>());
+    Declare(table, "vectorGetLength", VectorMeasure<&Length<T>>());
     table.RegisterHelper("vectorMax", &Measure<float, T, &Max>);
     table.RegisterHelper("vectorMaxAbs", &Measure<float, T, &MaxAbs>);
     table.RegisterHelper("vectorMin", &Measure<float, T, &Min>);
@@ -168,6 +180,7 @@ void RegisterIMiscVectorFunctions(CScriptMetaTable& table)
     table.RegisterHelper("vectorGetY", &Component<T, 1>);
     table.RegisterHelper("vectorGetZ", &Component<T, 2>);
     table.RegisterHelper("vectorNormalise", &Changed<T, &Normalise<T>>);
+    Declare(table, "vectorNormalise", VectorResult<&Normalise<T>>());
     table.RegisterHelper("vectorNormaliseFast", &Changed<T, &NormaliseFast<T>>);
 }
 

@@ -1,5 +1,7 @@
 #include "script_api/core/RectScript.h"
 
+#include "script_api/core/ScriptFastCalls.h"
+
 #include "script_api/core/PointScript.h"
 
 using namespace ValueMath;
@@ -30,11 +32,16 @@ int CRectScript::IsPointInside(lua_State* L)
 void CRectScript::RegisterMethods(CClassTable& table)
 {
     table.RegisterHelper("set", &Set);
+    ScriptFastCalls::Declare(table, "set", ScriptFastCalls::ValueSetter<CRectScript>());
     table.RegisterHelper("setFromString", &SetFromString);
     table.RegisterHelper("getX1", &GetComponent<0>);
+    ScriptFastCalls::Declare(table, "getX1", ScriptFastCalls::ValueGetter(0));
     table.RegisterHelper("getY1", &GetComponent<1>);
+    ScriptFastCalls::Declare(table, "getY1", ScriptFastCalls::ValueGetter(1));
     table.RegisterHelper("getX2", &GetComponent<2>);
+    ScriptFastCalls::Declare(table, "getX2", ScriptFastCalls::ValueGetter(2));
     table.RegisterHelper("getY2", &GetComponent<3>);
+    ScriptFastCalls::Declare(table, "getY2", ScriptFastCalls::ValueGetter(3));
     table.RegisterHelper("getUpperLeftPoint", &GetCorner<0, 1>);
     table.RegisterHelper("getUpperRightPoint", &GetCorner<2, 1>);
     table.RegisterHelper("getLowerLeftPoint", &GetCorner<0, 3>);

@@ -1,18 +1,43 @@
 #include "script_api/core/ScriptFastCalls.h"
 
+#include "script_api/core/EntitySlotTable.h"
+#include "core/foundation/Color.h"
+#include "core/foundation/Point.h"
+#include "core/foundation/Rect.h"
+#include "core/foundation/Vector.h"
 #include "core/script/lua/CallGuarded.h"
 #include "core/script/lua/LuaObject.h"
 #include "core/script/lua/LuaState.h"
-#include "core/script/lua/ScriptArg.h"
+#include "core/script/lua/ScriptMetaTable.h"
 
 #include <lua.hpp>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
-#include <string_view>
+#include <utility>
+
+// The wrappers' Lua and their C declarations, embedded at build time from
+// ScriptFastCalls.lua and FastCallSignatures.h.
+extern const char g_scriptFastCallsLua[];
+extern const std::size_t g_scriptFastCallsLuaSize;
+extern const char g_fastCallSignatures[];
+extern const std::size_t g_fastCallSignaturesSize;
+
+// The wrappers read value objects through halvane_value.
+static_assert(offsetof(halvane_value, c) == offsetof(ValueScript::SValueObject<CPoint>, value) &&
+                  offsetof(halvane_value, c) == offsetof(ValueScript::SValueObject<CVector>, value) &&
+                  offsetof(halvane_value, c) == offsetof(ValueScript::SValueObject<CRect>, value) &&
+                  offsetof(halvane_value, c) == offsetof(ValueScript::SValueObject<CColor>, value),
+              "a value object's components are not where the wrappers read them");
+static_assert(sizeof(CPoint) == 2 * sizeof(float) && sizeof(CVector) == 3 * sizeof(float) &&
+                  sizeof(CRect) == 4 * sizeof(float) && sizeof(CColor) == 4 * sizeof(float),
+              "a value's components are not its floats in order");
 
 namespace ScriptFastCalls
 {
@@ -25,12 +50,95 @@ std::atomic<int> g_lengthWord{0};
 namespace
 {
 
-// The message a fast call kept for its wrapper to raise.
-thread_local std::string g_kept;
+// The exception an entry point kept for its wrapper to raise.
+thread_local std::exception_ptr g_kept;
+
+// Registry key of the state's declarations not installed yet.
+char g_declarationsKey;
+
+// The makers' names in ScriptFastCalls.lua, in EShape order.
+const char* const kShapeNames[kShapeCount] = {"valueGetter",  "valueSetter",   "vectorCreate", "vectorResult",
+                                              "vectorScaled", "vectorMeasure", "clock",        "entityTest",
+                                              "entityGetter", "entitySetter"};
+
+// Appends the row of a declaration to the state's list: the function table
+// at the stack index, the function's name, the call, the value class of a
+// value class's method (or -1).
+void AddRow(lua_State* L, int functions, const char* name, const std::string& qualifiedName,
+            const SFastCall& call, int valueClass)
+{
+    const LuaPlus::LuaStackRestore restore(L);
+    if (call.shape < 0 || call.shape >= kShapeCount)
+        throw LuaPlus::LuaException("[ScriptFastCalls::Declare] No such shape for " + qualifiedName);
+    lua_pushstring(L, name);
+    lua_rawget(L, functions);
+    if (!lua_iscfunction(L, -1))
+        throw LuaPlus::LuaException("[ScriptFastCalls::Declare] No binding of " + qualifiedName +
+                                    " to declare a fast call of");
+    lua_pushlightuserdata(L, &g_declarationsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &g_declarationsKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    const int rows = lua_gettop(L);
+    lua_createtable(L, 0, 7);
+    lua_pushvalue(L, functions);
+    lua_setfield(L, -2, "functions");
+    lua_pushstring(L, name);
+    lua_setfield(L, -2, "name");
+    lua_pushlstring(L, qualifiedName.data(), qualifiedName.size());
+    lua_setfield(L, -2, "qualifiedName");
+    lua_pushstring(L, kShapeNames[call.shape]);
+    lua_setfield(L, -2, "shape");
+    if (call.entry != nullptr)
+    {
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(call.entry));
+        lua_setfield(L, -2, "entry");
+    }
+    lua_pushinteger(L, call.detail);
+    lua_setfield(L, -2, "detail");
+    if (valueClass >= 0)
+    {
+        lua_pushinteger(L, valueClass);
+        lua_setfield(L, -2, "class");
+    }
+    lua_rawseti(L, rows, static_cast<int>(lua_objlen(L, rows)) + 1);
+}
 
 } // namespace
 
-int32_t KeepError(const char* qualifiedName) noexcept
+void Declare(CScriptMetaTable& table, const char* name, const SFastCall& call)
+{
+    lua_State* L = table.GetState()->GetCState();
+    const LuaPlus::LuaStackRestore restore(L);
+    table.GetTable().Push(L);
+    AddRow(L, lua_gettop(L), name, table.Qualify(name), call, -1);
+}
+
+void Declare(ValueScript::CClassTable& table, const char* name, const SFastCall& call)
+{
+    const std::string qualifiedName = std::string(ValueScript::GetClassName(table.GetClass())) + "::" + name;
+    AddRow(table.GetCState(), table.GetTableIndex(), name, qualifiedName, call, table.GetClass());
+}
+
+double ClaimEntitySlot(halvane_entity_slots* slots) noexcept
+{
+    if (slots->used >= kEntitySlotCount || slots->used == 0)
+    {
+        ++slots->generation;
+        slots->used = 1;
+    }
+    const uint32_t index = slots->used++;
+    slots->slot[index] = SEntitySlot{nullptr, 0};
+    return static_cast<double>(slots->generation * kEntitySlotCount + index);
+}
+
+int32_t KeepError() noexcept
 {
     try
     {
@@ -38,20 +146,19 @@ int32_t KeepError(const char* qualifiedName) noexcept
         {
             throw;
         }
-        catch (const LuaPlus::ScriptArgumentError& error)
+        catch (const std::exception&)
         {
-            g_kept = std::string("[") + qualifiedName + "] " + error.what();
+            g_kept = std::current_exception();
         }
-        catch (const std::exception& error)
+        catch (...)
         {
-            g_kept = error.what();
+            // What Lua says of a C++ exception.
+            g_kept = std::make_exception_ptr(std::runtime_error("C++ exception"));
         }
     }
     catch (...)
     {
-        // No message, or not even room for it: what Lua says of a C++
-        // exception (short enough to need no allocation).
-        g_kept.assign("C++ exception");
+        g_kept = nullptr;
     }
     return kRaise;
 }
@@ -65,338 +172,6 @@ namespace
 
 using namespace ScriptFastCalls;
 using ValueScript::EValueClass;
-
-// Run once per state: what every wrapper shares (the FFI, the JIT's
-// switch, fresh vectors, entity slots); answers the function that wraps the
-// state's tables, called again when they are published again.
-const char kWrappersSource[] = R"LUA(
-local ffi, jit, builtins, fill, raise, lengthWord, sealed, tags = ...
-local cast, typeof = ffi.cast, ffi.typeof
-local type, getmetatable, rawget, rawset, ipairs, pairs =
-    builtins.type, builtins.getmetatable, builtins.rawget, builtins.rawset, builtins.ipairs, builtins.pairs
-local status, jitOn, jitOff = jit.status, jit.on, jit.off
-
-ffi.cdef [[
-typedef struct { uint32_t tag; float c[4]; } halvane_value;
-typedef struct { void* entity; uint64_t stamp; } halvane_entity_slot;
-int32_t halvane_color_set(void* block, double r, double g, double b, double a);
-int32_t halvane_vector_combine(int32_t operation, void* out, const void* a, const void* b);
-int32_t halvane_vector_scale(void* out, const void* a, double scalar);
-float halvane_vector_measure(int32_t operation, const void* a, const void* b);
-double halvane_app_time(void);
-int32_t halvane_entity_exists(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size);
-int32_t halvane_entity_get(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size, int32_t what,
-    void* out);
-int32_t halvane_entity_set(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size, int32_t what,
-    const void* value);
-int32_t halvane_entity_get_velocity(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size,
-    int32_t what, void* out);
-int32_t halvane_entity_set_velocity(halvane_entity_slot* slots, int32_t slot, const char* id, size_t size,
-    int32_t what, const void* value);
-]]
-local C = ffi.C
-local colorSet, vectorCombine, vectorScale, vectorMeasure, appTime =
-    C.halvane_color_set, C.halvane_vector_combine, C.halvane_vector_scale, C.halvane_vector_measure,
-    C.halvane_app_time
-local entityExists, entityGet, entitySet = C.halvane_entity_exists, C.halvane_entity_get, C.halvane_entity_set
-local velocityGet, velocitySet = C.halvane_entity_get_velocity, C.halvane_entity_set_velocity
-local words, Value, Slots = typeof("const uint32_t*"), typeof("halvane_value*"), typeof("halvane_entity_slot[?]")
-local vectorTag = tags.vector
-
--- Whether the JIT is on. Switching the whole compiler (jit.on or jit.off
--- with no argument or nil first) also puts the bindings themselves back in
--- the tables while it is off, and the wrappers again after; switching one
--- function's compilation changes nothing here.
-local jitIsOn = (status())
-local swaps = {}
-local function swap(on)
-    for _, s in ipairs(swaps) do
-        local from, to = s[4], s[3]
-        if not on then from, to = to, from end
-        if rawget(s[1], s[2]) == from then rawset(s[1], s[2], to) end
-    end
-end
-jit.on = function(...)
-    if (...) == nil then
-        jitIsOn = true
-        swap(true)
-    end
-    return jitOn(...)
-end
-jit.off = function(...)
-    if (...) == nil then
-        jitIsOn = false
-        swap(false)
-    end
-    return jitOff(...)
-end
-local function install(table, name, make)
-    local binding = rawget(table, name)
-    if type(binding) ~= "function" then return end
-    local wrapper = make(binding)
-    rawset(table, name, jitIsOn and wrapper or binding)
-    swaps[#swaps + 1] = { table, name, wrapper, binding }
-end
-
--- A value object as the bindings check one: a full userdata (a light one
--- has no class's metatable) whose block has the class's size and starts
--- with its tag.
-local function isObject(v, size, tag)
-    return type(v) == "userdata" and getmetatable(v) == sealed and cast(words, v)[lengthWord] == size
-        and cast(words, v)[0] == tag
-end
-local function isVector(v)
-    return type(v) == "userdata" and getmetatable(v) == sealed and cast(words, v)[lengthWord] == 16
-        and cast(words, v)[0] == vectorTag
-end
-
--- Fresh vector objects, made by the C function many at a time; one that a
--- fast call did not use goes back.
-local pool, left = {}, 0
-local function newVector()
-    local v = pool[left]
-    if v == nil then
-        left = fill(pool)
-        v = pool[left]
-    end
-    pool[left] = nil
-    left = left - 1
-    return v
-end
-local function keepVector(v)
-    left = left + 1
-    pool[left] = v
-end
-
--- The slot of each id string that named an entity lately. The table holds
--- the strings, so a string is one id for as long as it has its slot; the
--- slots grow to a bound, past which every id starts again.
-local known, used, room, slots = {}, 0, 256, Slots(256)
-local mostSlots = 65536
-local function newSlot(id)
-    if used == room then
-        if room < mostSlots then
-            local larger = Slots(room * 2)
-            ffi.copy(larger, slots, ffi.sizeof("halvane_entity_slot") * room)
-            slots, room = larger, room * 2
-        else
-            known, used = {}, 0
-        end
-    end
-    local k = used
-    used = used + 1
-    slots[k].stamp = 0
-    known[id] = k
-    return k
-end
-
--- The value classes: the component getters, and `set` of numbers (a
--- colour's through its component rule, in C); a table holding the object,
--- a number as text or a missing component goes to the binding.
-local function wrapValues(classes)
-    local function getters(class, size, tag, names)
-        for i, name in ipairs(names) do
-            local at = i - 1
-            install(class, name, function(binding)
-                return function(self)
-                    if jitIsOn and type(self) == "userdata" and getmetatable(self) == sealed
-                        and cast(words, self)[lengthWord] == size and cast(words, self)[0] == tag then
-                        return cast(Value, self).c[at]
-                    end
-                    return binding(self)
-                end
-            end)
-        end
-    end
-    local point, vector, rect, color = classes.CPointScript, classes.CVectorScript, classes.CRectScript,
-        classes.CColorScript
-    local pointTag, rectTag, colorTag = tags.point, tags.rect, tags.color
-
-    getters(point, 12, pointTag, { "getX", "getY" })
-    install(point, "set", function(binding)
-        return function(self, x, y)
-            if jitIsOn and isObject(self, 12, pointTag) and type(x) == "number" and type(y) == "number" then
-                local block = cast(Value, self)
-                block.c[0], block.c[1] = x, y
-                return
-            end
-            return binding(self, x, y)
-        end
-    end)
-
-    getters(vector, 16, vectorTag, { "getX", "getY", "getZ" })
-    install(vector, "set", function(binding)
-        return function(self, x, y, z)
-            if jitIsOn and isVector(self) and type(x) == "number" and type(y) == "number"
-                and type(z) == "number" then
-                local block = cast(Value, self)
-                block.c[0], block.c[1], block.c[2] = x, y, z
-                return
-            end
-            return binding(self, x, y, z)
-        end
-    end)
-
-    getters(rect, 20, rectTag, { "getX1", "getY1", "getX2", "getY2" })
-    install(rect, "set", function(binding)
-        return function(self, x1, y1, x2, y2)
-            if jitIsOn and isObject(self, 20, rectTag) and type(x1) == "number" and type(y1) == "number"
-                and type(x2) == "number" and type(y2) == "number" then
-                local block = cast(Value, self)
-                block.c[0], block.c[1], block.c[2], block.c[3] = x1, y1, x2, y2
-                return
-            end
-            return binding(self, x1, y1, x2, y2)
-        end
-    end)
-
-    getters(color, 20, colorTag, { "getRed", "getGreen", "getBlue", "getAlpha" })
-    install(color, "set", function(binding)
-        return function(self, r, g, b, a)
-            if jitIsOn and isObject(self, 20, colorTag) and type(r) == "number" and type(g) == "number"
-                and type(b) == "number" and type(a) == "number" and colorSet(self, r, g, b, a) == 1 then
-                return
-            end
-            return binding(self, r, g, b, a)
-        end
-    end)
-end
-
--- IMisc: vectorCreate from three numbers; the sum, difference, cross
--- product, unit vector, multiple, length, distance and dot product of
--- vector objects, computed in C as the bindings compute them.
-local function wrapMisc(functions)
-    install(functions, "vectorCreate", function(binding)
-        return function(self, x, y, z)
-            if jitIsOn and type(x) == "number" and type(y) == "number" and type(z) == "number" then
-                local v = newVector()
-                local block = cast(Value, v)
-                block.c[0], block.c[1], block.c[2] = x, y, z
-                return v
-            end
-            return binding(self, x, y, z)
-        end
-    end)
-    -- 0: a + b, 1: a - b, 2: a x b, 3: a normalised (b unused).
-    local function combine(name, operation)
-        install(functions, name, function(binding)
-            return function(self, a, b)
-                if jitIsOn and isVector(a) and (operation == 3 or isVector(b)) then
-                    local v = newVector()
-                    if vectorCombine(operation, v, a, b) == 1 then return v end
-                    keepVector(v)
-                end
-                return binding(self, a, b)
-            end
-        end)
-    end
-    combine("vectorAdd", 0)
-    combine("vectorSubtract", 1)
-    combine("vectorCrossProduct", 2)
-    combine("vectorNormalise", 3)
-    install(functions, "vectorMultiply", function(binding)
-        return function(self, a, s)
-            if jitIsOn and isVector(a) and type(s) == "number" then
-                local v = newVector()
-                if vectorScale(v, a, s) == 1 then return v end
-                keepVector(v)
-            end
-            return binding(self, a, s)
-        end
-    end)
-    -- 0: |a| (b unused), 1: |a - b|, 2: a . b.
-    local function measure(name, operation)
-        install(functions, name, function(binding)
-            return function(self, a, b)
-                if jitIsOn and isVector(a) and (operation == 0 or isVector(b)) then
-                    return vectorMeasure(operation, a, b)
-                end
-                return binding(self, a, b)
-            end
-        end)
-    end
-    measure("vectorGetLength", 0)
-    measure("vectorGetDistanceFrom", 1)
-    measure("vectorDotProduct", 2)
-end
-
--- IApp:getTime: the application's clock.
-local function wrapApp(functions)
-    install(functions, "getTime", function(binding)
-        return function(self)
-            if jitIsOn then
-                local time = appTime()
-                if time >= 0 then return time end
-            end
-            return binding(self)
-        end
-    end)
-end
-
--- An entity named by a string id is found through its slot; an id that
--- names none (or an entity without the part) goes to the binding, which
--- raises the documented error (entityExists answers false itself). A value
--- set must be a vector object; any other value is read by the binding's
--- rule. what: 0 position, 1 rotation, 2 scale (for the C functions that
--- take it).
-local function wrapEntities(functions, getters, setters, entityGet, entitySet)
-    for what, name in pairs(getters) do
-        install(functions, name, function(binding)
-            return function(self, id)
-                if jitIsOn and type(id) == "string" then
-                    local k = known[id]
-                    if k == nil then k = newSlot(id) end
-                    local v = newVector()
-                    if entityGet(slots, k, id, #id, what, v) == 1 then return v end
-                    keepVector(v)
-                end
-                return binding(self, id)
-            end
-        end)
-    end
-    for what, name in pairs(setters) do
-        install(functions, name, function(binding)
-            return function(self, id, value)
-                if jitIsOn and type(id) == "string" and isVector(value) then
-                    local k = known[id]
-                    if k == nil then k = newSlot(id) end
-                    local done = entitySet(slots, k, id, #id, what, value)
-                    if done == 1 then return end
-                    if done == 2 then return raise() end
-                end
-                return binding(self, id, value)
-            end
-        end)
-    end
-end
-
-local function wrapWorld(functions)
-    install(functions, "entityExists", function(binding)
-        return function(self, id)
-            if jitIsOn and type(id) == "string" then
-                local k = known[id]
-                if k == nil then k = newSlot(id) end
-                local exists = entityExists(slots, k, id, #id)
-                if exists >= 0 then return exists == 1 end
-            end
-            return binding(self, id)
-        end
-    end)
-    wrapEntities(functions, { [0] = "getEntityPosition", "getEntityRotation", "getEntityScale" },
-        { [0] = "setEntityPosition", "setEntityRotation", "setEntityScale" }, entityGet, entitySet)
-end
-
-return function(classes, misc, app, world, physics)
-    swaps = {}
-    wrapValues(classes)
-    if misc then wrapMisc(misc) end
-    if app then wrapApp(app) end
-    if world then wrapWorld(world) end
-    if physics then
-        wrapEntities(physics, { [0] = "getEntityVelocity" }, { [0] = "setEntityVelocity" }, velocityGet, velocitySet)
-    end
-end
-)LUA";
 
 // Registry key of the state's kit.
 char g_kitKey;
@@ -421,13 +196,63 @@ int FillVectorPool(lua_State* L)
     return 1;
 }
 
-// raise(): the message a fast call kept, at the position of the Lua code
-// that called the wrapper (which tail-calls this).
+// raise(qualifiedName): the exception an entry point kept, as the binding
+// of that name raises it, at the position of the Lua code that called the
+// wrapper (which tail-calls this).
 int RaiseKept(lua_State* L)
 {
-    std::string message;
-    message.swap(g_kept);
+    const char* qualifiedName = lua_tostring(L, 1);
+    std::string message = "C++ exception";
+    const std::exception_ptr kept = std::exchange(g_kept, nullptr);
+    if (kept != nullptr && qualifiedName != nullptr)
+    {
+        try
+        {
+            std::rethrow_exception(kept);
+        }
+        catch (const std::exception&)
+        {
+            message = LuaPlus::DescribeBindingError(qualifiedName);
+        }
+    }
     return LuaPlus::RaiseScriptError(L, message);
+}
+
+// Holds the state's FFI module as its upvalue, for PushScriptFfi.
+int HoldFfi(lua_State*)
+{
+    return 0;
+}
+
+// The state's entity slots: a userdata holding the table, which its
+// metatable's __gc frees when the state closes.
+int FreeEntitySlots(lua_State* L)
+{
+    auto** table = static_cast<halvane_entity_slots**>(lua_touserdata(L, 1));
+    if (table != nullptr)
+    {
+        std::free(*table);
+        *table = nullptr;
+    }
+    return 0;
+}
+
+// Pushes the holder of a new table; answers the table (null when there is
+// no memory for it: nothing pushed then).
+halvane_entity_slots* PushEntitySlots(lua_State* L)
+{
+    auto** holder = static_cast<halvane_entity_slots**>(lua_newuserdata(L, sizeof(halvane_entity_slots*)));
+    *holder = static_cast<halvane_entity_slots*>(std::calloc(1, sizeof(halvane_entity_slots)));
+    if (*holder == nullptr)
+    {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &FreeEntitySlots);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    return *holder;
 }
 
 // The word before a full userdata's block where the VM keeps its size: the
@@ -451,29 +276,6 @@ int FindLengthWord(lua_State* L)
     return 0;
 }
 
-// The function table of the interface published as the global of the name
-// (its metatable's "__index"); false when there is none.
-bool PushInterfaceFunctions(lua_State* L, const char* name)
-{
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_type(L, -1) != LUA_TUSERDATA || lua_getmetatable(L, -1) == 0)
-    {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushstring(L, "__index");
-    lua_rawget(L, -2);
-    lua_replace(L, -3);
-    lua_pop(L, 1);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
-}
-
 // The library the state opened (package.loaded[name]); false for none.
 bool PushLoaded(lua_State* L, const char* name)
 {
@@ -483,16 +285,60 @@ bool PushLoaded(lua_State* L, const char* name)
         lua_pop(L, 1);
         return false;
     }
-    lua_getfield(L, -1, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
     lua_remove(L, -2);
     return true;
+}
+
+// The C function library.field of the state's own libraries; false
+// (nothing pushed) when that is no C function.
+bool PushLibraryFunction(lua_State* L, const char* library, const char* field)
+{
+    if (!PushLoaded(L, library))
+        return false;
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushstring(L, field);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (!lua_iscfunction(L, -1))
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+// debug.getmetatable, which reads the metatable past its `__metatable`
+// field (tried on a userdata whose metatable hides itself); false (nothing
+// pushed) when the state's is another function.
+bool PushRawMetatableReader(lua_State* L)
+{
+    if (!PushLibraryFunction(L, "debug", "getmetatable"))
+        return false;
+    const int reader = lua_gettop(L);
+    lua_createtable(L, 0, 1);
+    lua_pushboolean(L, 1);
+    lua_setfield(L, -2, "__metatable");
+    const int metatable = lua_gettop(L);
+    lua_pushvalue(L, reader);
+    lua_newuserdata(L, 1);
+    lua_pushvalue(L, metatable);
+    lua_setmetatable(L, -2);
+    const bool raw = lua_pcall(L, 1, 1, 0) == 0 && lua_rawequal(L, -1, metatable) != 0;
+    lua_settop(L, raw ? reader : reader - 1);
+    return raw;
 }
 
 // The standard functions the wrappers use, as the state's globals hold
 // them; false (nothing pushed) unless each is a C function. A script of a
 // state that requires the engine late may have made a global of one of
 // these names its own; the wrappers then stay away.
-const char* const kBuiltins[] = {"type", "getmetatable", "rawget", "rawset", "ipairs", "pairs"};
+const char* const kBuiltins[] = {"type", "rawget", "rawset", "ipairs"};
 
 bool PushBuiltins(lua_State* L)
 {
@@ -511,8 +357,36 @@ bool PushBuiltins(lua_State* L)
     return true;
 }
 
-// Pushes the state's kit ({wrap = ..., ffi = ...}), made on first use;
-// false (nothing pushed) when the state cannot have one.
+// The value classes as the wrappers test their objects: by EValueClass,
+// and the vector class as "vector" too, each {table, size, tag}.
+void PushValueClasses(lua_State* L)
+{
+    const size_t sizes[ValueScript::kValueClassCount] = {
+        sizeof(ValueScript::SValueObject<CPoint>), sizeof(ValueScript::SValueObject<CVector>),
+        sizeof(ValueScript::SValueObject<CRect>), sizeof(ValueScript::SValueObject<CColor>)};
+    const int base = lua_gettop(L);
+    ValueScript::PushClassTables(L);
+    lua_createtable(L, ValueScript::kValueClassCount, 1);
+    const int classes = lua_gettop(L);
+    for (int valueClass = 0; valueClass < ValueScript::kValueClassCount; ++valueClass)
+    {
+        lua_createtable(L, 0, 3);
+        lua_pushvalue(L, base + 1 + valueClass);
+        lua_setfield(L, -2, "table");
+        lua_pushinteger(L, static_cast<lua_Integer>(sizes[valueClass]));
+        lua_setfield(L, -2, "size");
+        lua_pushnumber(L, ValueScript::g_classTags[valueClass]);
+        lua_setfield(L, -2, "tag");
+        lua_rawseti(L, classes, valueClass);
+    }
+    lua_rawgeti(L, classes, ValueScript::kVectorClass);
+    lua_setfield(L, classes, "vector");
+    lua_replace(L, base + 1);
+    lua_settop(L, base + 1);
+}
+
+// Pushes the state's kit ({wrap = installer, ffi = holder}), made on first
+// use; false (nothing pushed) when the state cannot have one.
 bool PushKit(lua_State* L)
 {
     lua_pushlightuserdata(L, &g_kitKey);
@@ -526,36 +400,32 @@ bool PushKit(lua_State* L)
     const int lengthWord = Detail::g_lengthWord.load(std::memory_order_relaxed);
     if (lengthWord == 0)
         return false;
-    // The switches of the JIT, as the VM made them.
-    if (!PushLoaded(L, "jit"))
-        return false;
-    const int jit = lua_gettop(L);
+    const int base = lua_gettop(L);
+    // The switches of the JIT, as the VM made them, and the functions the
+    // wrappers use.
+    const int jit = base + 1;
+    bool usable = PushLoaded(L, "jit") && lua_istable(L, jit);
     for (const char* name : {"status", "on", "off"})
     {
-        bool builtin = false;
-        if (lua_istable(L, jit))
-        {
-            lua_getfield(L, jit, name);
-            builtin = lua_iscfunction(L, -1) != 0;
-            lua_pop(L, 1);
-        }
-        if (!builtin)
-        {
-            lua_pop(L, 1);
-            return false;
-        }
-    }
-    if (!PushBuiltins(L))
-    {
+        if (!usable)
+            break;
+        lua_pushstring(L, name);
+        lua_rawget(L, jit);
+        usable = lua_iscfunction(L, -1) != 0;
         lua_pop(L, 1);
+    }
+    if (!usable || !PushBuiltins(L) || !PushRawMetatableReader(L))
+    {
+        lua_settop(L, base);
         return false;
     }
-    const int builtins = lua_gettop(L);
-    ValueScript::PushClassTables(L);
-    const int vectorClass = builtins + 1 + ValueScript::kVectorClass;
+    const int builtins = base + 2;
+    const int rawMetatable = base + 3;
 
+    lua_createtable(L, 0, 2);
+    const int kit = lua_gettop(L);
     // The chunk sees no globals: only what it is given.
-    if (luaL_loadbuffer(L, kWrappersSource, sizeof kWrappersSource - 1, "=engine") != 0)
+    if (luaL_loadbuffer(L, g_scriptFastCallsLua, g_scriptFastCallsLuaSize, "=engine") != 0)
         throw LuaPlus::LuaException("[InstallScriptFastCalls] " + LuaPlus::GetErrorText(L, -1));
     const int chunk = lua_gettop(L);
     lua_newtable(L);
@@ -573,45 +443,52 @@ bool PushKit(lua_State* L)
         lua_setfield(L, -2, LUA_FFILIBNAME);
         lua_pop(L, 1);
     }
-    const int ffi = lua_gettop(L);
+    const int ffi = chunk + 1;
+    // Held where no table a script reaches holds it.
+    lua_pushvalue(L, ffi);
+    lua_pushcclosure(L, &HoldFfi, 1);
+    lua_setfield(L, kit, "ffi");
+    // The entity slots, held by the kit for as long as the state lives.
+    halvane_entity_slots* slots = PushEntitySlots(L);
+    if (slots == nullptr)
+        throw LuaPlus::LuaException("[InstallScriptFastCalls] No memory for the entity slots");
+    lua_setfield(L, kit, "slots");
+    // chunk(ffi, jit, builtins, rawMetatable, engine, valueClasses,
+    // declarations), engine = {fill, raise, lengthWord, slots, claim,
+    // keysPerGeneration}
     lua_pushvalue(L, jit);
     lua_pushvalue(L, builtins);
-    lua_pushvalue(L, vectorClass);
+    lua_pushvalue(L, rawMetatable);
+    lua_createtable(L, 0, 6);
+    const int engine = lua_gettop(L);
+    ValueScript::PushClassTables(L);
+    lua_pushvalue(L, engine + 1 + ValueScript::kVectorClass);
     lua_pushcclosure(L, &FillVectorPool, 1);
+    lua_setfield(L, engine, "fill");
+    lua_settop(L, engine);
     lua_pushcfunction(L, &RaiseKept);
+    lua_setfield(L, engine, "raise");
     lua_pushinteger(L, lengthWord);
-    lua_pushstring(L, "Metatable is readonly");
-    lua_createtable(L, 0, ValueScript::kValueClassCount);
-    const char* const tagNames[] = {"point", "vector", "rect", "color"};
-    for (int valueClass = 0; valueClass < ValueScript::kValueClassCount; ++valueClass)
-    {
-        lua_pushnumber(L, ValueScript::g_classTags[valueClass]);
-        lua_setfield(L, -2, tagNames[valueClass]);
-    }
-    // chunk(ffi, jit, builtins, fill, raise, lengthWord, sealed, tags), with
-    // the module kept below it.
-    lua_pushvalue(L, ffi);
-    lua_insert(L, chunk);
-    if (lua_pcall(L, 8, 1, 0) != 0)
+    lua_setfield(L, engine, "lengthWord");
+    lua_pushlightuserdata(L, slots);
+    lua_setfield(L, engine, "slots");
+    halvane_entity_claim claim = &ClaimEntitySlot;
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(claim));
+    lua_setfield(L, engine, "claim");
+    lua_pushinteger(L, kEntitySlotCount);
+    lua_setfield(L, engine, "keysPerGeneration");
+    PushValueClasses(L);
+    lua_pushlstring(L, g_fastCallSignatures, g_fastCallSignaturesSize);
+    if (lua_pcall(L, 7, 1, 0) != 0)
         throw LuaPlus::LuaException("[InstallScriptFastCalls] " + LuaPlus::GetErrorText(L, -1));
-    // The kit holds the wrapping function alone: the module stays where the
-    // wrappers hold it.
-    lua_createtable(L, 0, 1);
-    lua_insert(L, -2);
-    lua_setfield(L, -2, "wrap");
-    lua_replace(L, jit);
-    lua_settop(L, jit);
+    lua_setfield(L, kit, "wrap");
+    lua_settop(L, kit);
+    lua_replace(L, base + 1);
+    lua_settop(L, base + 1);
     lua_pushlightuserdata(L, &g_kitKey);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
     return true;
-}
-
-// Pushes the function table of the interface, or nil.
-void PushInterfaceOrNil(lua_State* L, const char* name)
-{
-    if (!PushInterfaceFunctions(L, name))
-        lua_pushnil(L);
 }
 
 } // namespace
@@ -620,45 +497,25 @@ void InstallScriptFastCalls(LuaPlus::LuaState* state)
 {
     lua_State* L = state->GetCState();
     const LuaPlus::LuaStackRestore restore(L);
+    // The declarations since the last installation, taken from the registry.
+    lua_pushlightuserdata(L, &g_declarationsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+        return;
+    const int rows = lua_gettop(L);
+    lua_pushlightuserdata(L, &g_declarationsKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     if (!PushKit(L))
         return;
     lua_getfield(L, -1, "wrap");
-    // The class tables, by their names.
-    lua_createtable(L, 0, ValueScript::kValueClassCount);
-    const int classes = lua_gettop(L);
-    ValueScript::PushClassTables(L);
-    for (int valueClass = ValueScript::kValueClassCount - 1; valueClass >= 0; --valueClass)
-        lua_setfield(L, classes, ValueScript::GetClassName(static_cast<EValueClass>(valueClass)));
-    for (const char* name : {"IMisc", "IApp", "IWorld", "IPhysics"})
-        PushInterfaceOrNil(L, name);
-    if (lua_pcall(L, 5, 0, 0) != 0)
+    lua_pushvalue(L, rows);
+    if (lua_pcall(L, 1, 1, 0) != 0)
         throw LuaPlus::LuaException("[InstallScriptFastCalls] " + LuaPlus::GetErrorText(L, -1));
+    if (lua_type(L, -1) == LUA_TSTRING)
+        throw LuaPlus::LuaException("[InstallScriptFastCalls] No wrapper of the shape " +
+                                    LuaPlus::GetErrorText(L, -1));
 }
-
-namespace
-{
-
-// Pushes the upvalue named "ffi" of the function on top, or of a function
-// among its upvalues (to the depth); false (nothing pushed) for none.
-bool PushFfiUpvalue(lua_State* L, int depth)
-{
-    for (int n = 1;; ++n)
-    {
-        const char* name = lua_getupvalue(L, -1, n);
-        if (name == nullptr)
-            return false;
-        if (std::string_view(name) == "ffi" && lua_istable(L, -1))
-            return true;
-        if (depth > 0 && lua_isfunction(L, -1) && PushFfiUpvalue(L, depth - 1))
-        {
-            lua_remove(L, -2);
-            return true;
-        }
-        lua_pop(L, 1);
-    }
-}
-
-} // namespace
 
 bool PushScriptFfi(lua_State* L)
 {
@@ -669,17 +526,28 @@ bool PushScriptFfi(lua_State* L)
         lua_pop(L, 1);
         return false;
     }
-    lua_getfield(L, -1, "wrap");
+    lua_getfield(L, -1, "ffi");
     lua_remove(L, -2);
-    const bool found = lua_isfunction(L, -1) && PushFfiUpvalue(L, 3);
-    lua_remove(L, found ? -2 : -1);
-    return found;
+    if (!lua_iscfunction(L, -1) || lua_getupvalue(L, -1, 1) == nullptr)
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_remove(L, -2);
+    return true;
 }
 
 #else
 
-// Stock Lua 5.1 has no FFI: the bindings stay.
-void InstallScriptFastCalls(LuaPlus::LuaState*) {}
+// Stock Lua 5.1 has no FFI: the bindings stay, and the declarations are
+// dropped.
+void InstallScriptFastCalls(LuaPlus::LuaState* state)
+{
+    lua_State* L = state->GetCState();
+    lua_pushlightuserdata(L, &ScriptFastCalls::g_declarationsKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
 
 bool PushScriptFfi(lua_State*)
 {

@@ -202,6 +202,11 @@ public:
     void RegisterHelper(const char* name, lua_CFunction method);
     void Finish();
 
+    EValueClass GetClass() const { return m_class; }
+    lua_State* GetCState() const { return m_L; }
+    // The stack index of the class table being filled.
+    int GetTableIndex() const { return m_base + m_class; }
+
 private:
     lua_State* m_L;
     EValueClass m_class;

@@ -1,5 +1,7 @@
 #include "script_api/core/VectorScript.h"
 
+#include "script_api/core/ScriptFastCalls.h"
+
 using namespace ValueMath;
 
 // A new vector: the object x other.
@@ -41,9 +43,13 @@ void CVectorScript::RegisterMethods(CClassTable& table)
     table.RegisterHelper("getMin", &Query<float, &Min>);
     table.RegisterHelper("getMinAbs", &Query<float, &MinAbs>);
     table.RegisterHelper("getX", &GetComponent<0>);
+    ScriptFastCalls::Declare(table, "getX", ScriptFastCalls::ValueGetter(0));
     table.RegisterHelper("getY", &GetComponent<1>);
+    ScriptFastCalls::Declare(table, "getY", ScriptFastCalls::ValueGetter(1));
     table.RegisterHelper("getZ", &GetComponent<2>);
+    ScriptFastCalls::Declare(table, "getZ", ScriptFastCalls::ValueGetter(2));
     table.RegisterHelper("set", &Set);
+    ScriptFastCalls::Declare(table, "set", ScriptFastCalls::ValueSetter<CVectorScript>());
     table.RegisterHelper("setFromString", &SetFromString);
 
     RegisterMetamethods(table, &Multiply, &DivideMeta<true>, &DotMeta, &Compare<&Equal<CVector>>,

@@ -7,6 +7,7 @@
 #include "physics/PhysicsEngine.h"
 #include "script_api/core/VectorScript.h"
 #include "script_api/physics/IPhysicsFunctions.h"
+#include "script_api/world/EntityFastCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -125,11 +126,17 @@ void RegisterIPhysicsDynamicsFunctions(CScriptMetaTable& table)
     table.RegisterMethod<PhysicalPart>("addEntityImpulseForceOffset", &P::AddImpulseForceOffset);
     table.RegisterMethod<PhysicalPart>("addEntityImpulseTorque", &P::AddImpulseTorque);
     table.RegisterOutGetter<PhysicalPart>("getEntityVelocity", &P::GetVelocity);
+    ScriptFastCalls::Declare(table, "getEntityVelocity",
+                             ScriptWorld::FastGetter<PhysicalPart, &P::GetVelocity>());
     table.RegisterMethod<PhysicalPart>("setEntityVelocity", &P::SetVelocity);
+    ScriptFastCalls::Declare(table, "setEntityVelocity",
+                             ScriptWorld::FastSetter<PhysicalPart, &P::SetVelocity>());
     table.RegisterMethod<PhysicalPart>("getEntitySpeed", &P::GetSpeed);
     table.RegisterMethod<PhysicalPart>("getEntitySpeedInDirection", &P::GetSpeedInDirection);
     table.RegisterMethod<PhysicalPart>("getEntityOmega", &P::GetOmega);
+    ScriptFastCalls::Declare(table, "getEntityOmega", ScriptWorld::FastGetter<PhysicalPart, &P::GetOmega>());
     table.RegisterMethod<PhysicalPart>("setEntityOmega", &P::SetOmega);
+    ScriptFastCalls::Declare(table, "setEntityOmega", ScriptWorld::FastSetter<PhysicalPart, &P::SetOmega>());
     table.RegisterOutGetter<PhysicalPart>("getEntityForce", &P::GetForce);
     table.RegisterOutGetter<PhysicalPart>("getEntityTorque", &P::GetTorque);
     table.RegisterMethod<PhysicalPart>("stopEntityMotion", &P::StopMotion);

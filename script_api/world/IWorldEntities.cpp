@@ -18,6 +18,7 @@
 #include "script_api/core/VectorScript.h"
 #include "script_api/core/SaveModeArgument.h"
 #include "script_api/world/EntityArguments.h"
+#include "script_api/world/EntityFastCalls.h"
 #include "script_api/world/WorldAccess.h"
 #include "world/World.h"
 #include "world/WorldEngines.h"
@@ -436,6 +437,8 @@ void setEntityModelName(LuaState*, ScriptWorld::GraphicalPart part, const std::w
 void RegisterIWorldEntityFunctions(CScriptMetaTable& table)
 {
     using Any = AnyUnit<>;
+    using ScriptWorld::FastGetter;
+    using ScriptWorld::FastSetter;
     table.RegisterHelper("selectEntity", &selectEntity);
     table.RegisterHelper("deselectEntity", &deselectEntity);
     table.RegisterHelper("isEntitySelected", &isEntitySelected);
@@ -448,6 +451,7 @@ void RegisterIWorldEntityFunctions(CScriptMetaTable& table)
     table.RegisterHelper("manipulateSelectedEntities", &manipulateSelectedEntities);
 
     table.RegisterHelper("entityExists", &entityExists);
+    ScriptFastCalls::Declare(table, "entityExists", ScriptWorld::FastEntityTest());
     table.RegisterHelper("getNumberOfEntities", &getNumberOfEntities);
     table.RegisterMethod<Any>("getEntityTypeId", &IEntityInterface::GetTypeId);
     table.RegisterMethod<Any>("getEntityName", &IEntityInterface::GetName);
@@ -455,11 +459,17 @@ void RegisterIWorldEntityFunctions(CScriptMetaTable& table)
     table.RegisterHelper("getEntityModelName", &getEntityModelName);
     table.RegisterHelper("setEntityModelName", &setEntityModelName);
     table.RegisterMethod<Any>("getEntityPosition", &IEntityInterface::GetPosition);
+    ScriptFastCalls::Declare(table, "getEntityPosition", FastGetter<Any, &IEntityInterface::GetPosition>());
     table.RegisterMethod<Any>("setEntityPosition", &IEntityInterface::SetPosition);
+    ScriptFastCalls::Declare(table, "setEntityPosition", FastSetter<Any, &IEntityInterface::SetPosition>());
     table.RegisterMethod<Any>("getEntityScale", &IEntityInterface::GetScale);
+    ScriptFastCalls::Declare(table, "getEntityScale", FastGetter<Any, &IEntityInterface::GetScale>());
     table.RegisterMethod<Any>("setEntityScale", &IEntityInterface::SetScale);
+    ScriptFastCalls::Declare(table, "setEntityScale", FastSetter<Any, &IEntityInterface::SetScale>());
     table.RegisterMethod<Any>("getEntityRotation", &IEntityInterface::GetRotation);
+    ScriptFastCalls::Declare(table, "getEntityRotation", FastGetter<Any, &IEntityInterface::GetRotation>());
     table.RegisterMethod<Any>("setEntityRotation", &IEntityInterface::SetRotation);
+    ScriptFastCalls::Declare(table, "setEntityRotation", FastSetter<Any, &IEntityInterface::SetRotation>());
     table.RegisterMethod<Any>("getEntityFrontVector", &IEntityInterface::GetFrontVector);
     table.RegisterMethod<Any>("getEntityUpVector", &IEntityInterface::GetUpVector);
     table.RegisterHelper("getEntityEditMode", &getEntityEditMode);

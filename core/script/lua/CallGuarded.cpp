@@ -1,5 +1,7 @@
 #include "core/script/lua/CallGuarded.h"
 
+#include "core/script/lua/ScriptArg.h"
+
 namespace LuaPlus
 {
 
@@ -9,6 +11,22 @@ int RaiseScriptError(lua_State* L, const std::string& message)
     lua_pushlstring(L, message.data(), message.size());
     lua_concat(L, 2);
     return lua_error(L);
+}
+
+std::string DescribeBindingError(const char* qualifiedName)
+{
+    try
+    {
+        throw;
+    }
+    catch (const ScriptArgumentError& error)
+    {
+        return std::string("[") + qualifiedName + "] " + error.what();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
 }
 
 } // namespace LuaPlus

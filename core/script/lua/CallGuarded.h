@@ -20,6 +20,13 @@ namespace LuaPlus
 // called the running C function ("script.lua:12: message"). Never returns.
 int RaiseScriptError(lua_State* L, const std::string& message);
 
+// Inside a catch block of a binding (std::exception in flight): the message
+// the binding of qualifiedName raises for it. An argument's refusal
+// (ScriptArgumentError) names the function before its text; the engine's
+// own errors keep their documented messages. Every way a binding is called
+// (its dispatcher, its fast call) formats with this.
+std::string DescribeBindingError(const char* qualifiedName);
+
 // Runs body (returning the number of results) and turns the engine's
 // exceptions (Misc::Error::CKVOError, LuaException and the library's, all
 // std::exception) into Lua errors. The error is raised only after the

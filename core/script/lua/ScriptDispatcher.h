@@ -235,13 +235,9 @@ template <typename Body> int DispatchBinding(lua_State* L, const Body& body)
         else
             return body(binding);
     }
-    catch (const ScriptArgumentError& error)
+    catch (const std::exception&)
     {
-        message = std::string("[") + binding.QualifiedName() + "] " + error.what();
-    }
-    catch (const std::exception& error)
-    {
-        message = error.what();
+        message = DescribeBindingError(binding.QualifiedName());
     }
     return RaiseScriptError(L, message);
 }

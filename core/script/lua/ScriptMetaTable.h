@@ -107,11 +107,12 @@ public:
     // Functions registered so far (a size hint for a copy of the table).
     int GetFunctionCount() const { return m_functionCount; }
 
-private:
     // "Name::function", or the function's name alone for a table with no
     // script name. Built in a buffer kept across registrations (an
     // interface registers hundreds at start-up); valid until the next call.
     const std::string& Qualify(const char* name);
+
+private:
     // The main-state guard's message for a function with these flags; empty
     // for a function without the guard. Valid until the next call.
     const std::string& GuardMessage(const std::string& qualifiedName, unsigned flags);

@@ -48,32 +48,63 @@ end
 check.eq(holdsFfi(_G, 0), false, "the globals")
 check.eq(holdsFfi(debug.getregistry(), 0), false, "the registry")
 
--- Each wrapped function: its table, its name, and its binding (the
--- wrapper's upvalue `binding`, which a counting stand-in takes over).
-local interfaces = { IWorld = debug.getmetatable(W).__index, IPhysics = debug.getmetatable(P).__index,
-    IMisc = debug.getmetatable(M).__index, IApp = debug.getmetatable(A).__index }
+-- What a script can hand in where the fast way reads an object: among
+-- them an io file (open and closed) and a string buffer whose metatable
+-- says what a value class's says, which the FFI would read as another
+-- pointer than a block; a cdata; a userdata of a foreign metatable.
+local sealed = getmetatable(M:vectorCreate(0, 0, 0))
+check.eq(sealed, "Metatable is readonly", "a value object's metatable")
+local closedFile = io.open(work .. "/closed.txt", "w")
+closedFile:close()
+local openFile = io.open(work .. "/open.txt", "w")
+debug.getmetatable(openFile).__metatable = sealed
+local buffer = require("string.buffer").new()
+debug.getmetatable(buffer).__metatable = sealed
+local proxy = newproxy(true)
+getmetatable(proxy).__metatable = sealed
+local cdata = loadstring("return 1LL")()
+check.eq(type(cdata), "cdata", "a cdata")
+check.eq(getmetatable(closedFile), sealed, "the io files' metatable")
+local foreign = { closedFile, openFile, buffer, proxy, cdata }
+
+-- Every function a declared fast call wraps, found where scripts call it:
+-- the interfaces' function tables and the value classes' tables. A wrapper
+-- is a Lua function whose upvalue `binding` holds the function's binding
+-- (which a counting stand-in takes over).
+local interfaces = { IWorld = W, IPhysics = P, IMisc = M, IApp = A }
 local classes = { CPointScript = CPointScript, CVectorScript = CVectorScript, CRectScript = CRectScript,
     CColorScript = CColorScript }
 local bindingCalls = 0
 local wrapped = {}
+local function bindingOf(f)
+    if type(f) ~= "function" or debug.getinfo(f, "S").what ~= "Lua" then return nil end
+    for i = 1, 64 do
+        local upName, value = debug.getupvalue(f, i)
+        if upName == nil then return nil end
+        if upName == "binding" then return value, i end
+    end
+end
+local function findWrappers(tableName, table, self)
+    for name, wrapper in pairs(table) do
+        local binding, at = bindingOf(wrapper)
+        if binding ~= nil then
+            local key = tableName .. "." .. name
+            check.truthy(type(binding) == "function" and debug.getinfo(binding, "S").what == "C",
+                key .. " binding")
+            debug.setupvalue(wrapper, at, function(...)
+                bindingCalls = bindingCalls + 1
+                return binding(...)
+            end)
+            wrapped[key] = { table = table, name = name, wrapper = wrapper, binding = binding, key = key,
+                self = self }
+        end
+    end
+end
+for name, object in pairs(interfaces) do findWrappers(name, debug.getmetatable(object).__index, object) end
+for name, class in pairs(classes) do findWrappers(name, class) end
 local function wrappedFunction(tableName, name)
     local key = tableName .. "." .. name
-    if wrapped[key] then return wrapped[key] end
-    local table = interfaces[tableName] or classes[tableName]
-    local wrapper = rawget(table, name)
-    check.eq(debug.getinfo(wrapper, "S").what, "Lua", key .. " is wrapped")
-    local binding, at
-    for i = 1, 32 do
-        local upName, value = debug.getupvalue(wrapper, i)
-        if upName == nil then break end
-        if upName == "binding" then binding, at = value, i end
-    end
-    check.truthy(type(binding) == "function" and debug.getinfo(binding, "S").what == "C", key .. " binding")
-    debug.setupvalue(wrapper, at, function(...)
-        bindingCalls = bindingCalls + 1
-        return binding(...)
-    end)
-    wrapped[key] = { table = table, name = name, wrapper = wrapper, binding = binding, key = key }
+    check.truthy(wrapped[key], key .. " is wrapped")
     return wrapped[key]
 end
 
@@ -156,22 +187,23 @@ W:getEntityPosition(gone)
 W:deleteEntity(gone)
 local live = { unit, body, light, bare }
 
-local placement = { "Position", "Rotation", "Scale" }
+-- What the entity setters change, read and reset through the bindings of
+-- every declared entity getter and setter (to zero but where zero is odd).
+local entityGetters, entitySetters = {}, {}
+local resetValues = { setEntityPosition = V(1, 2, 3), setEntityScale = V(1, 1, 1) }
 local function resetEntities()
     for _, id in ipairs(live) do
-        bound("IWorld", "setEntityPosition")(W, id, V(1, 2, 3))
-        bound("IWorld", "setEntityRotation")(W, id, V(0, 0, 0))
-        bound("IWorld", "setEntityScale")(W, id, V(1, 1, 1))
-        bound("IPhysics", "setEntityVelocity")(P, id, V(0, 0, 0))
+        for _, setter in ipairs(entitySetters) do
+            setter.binding(setter.self, id, resetValues[setter.name] or V(0, 0, 0))
+        end
     end
 end
 local function entityState()
     local parts = {}
     for _, id in ipairs(live) do
-        for _, what in ipairs(placement) do
-            parts[#parts + 1] = describe(bound("IWorld", "getEntity" .. what)(W, id))
+        for _, getter in ipairs(entityGetters) do
+            parts[#parts + 1] = describe(getter.binding(getter.self, id))
         end
-        parts[#parts + 1] = describe(bound("IPhysics", "getEntityVelocity")(P, id))
     end
     return table.concat(parts, " ")
 end
@@ -179,55 +211,40 @@ end
 -- A case: the function, its arguments (the object before the colon first),
 -- whether the fast way answers it, how to reset and read what it changes.
 local cases = {}
-local function case(tableName, name, fast, reset, state, ...)
-    cases[#cases + 1] = { fn = wrappedFunction(tableName, name), fast = fast, reset = reset, state = state,
-        n = select("#", ...), args = { ... } }
+local function case(fn, fast, reset, state, ...)
+    cases[#cases + 1] = { fn = fn, fast = fast, reset = reset, state = state, n = select("#", ...),
+        args = { ... } }
 end
-
-local ids = { unit, body, light, bare, gone, "no such id", "", unit .. "\0tail", string.upper(unit), 5, 0 / 0,
-    1e308, nil, true, {}, print, coroutine.create(function() end), V(1, 2, 3), W, setmetatable({}, { __mode = "k" }) }
-local idCount = 20
 local function isLive(id)
     for _, liveId in ipairs(live) do if id == liveId then return true end end
     return false
 end
-local values = { V(4, 5, 6), V(0 / 0, 1e300, -0.0), V(-1e-45, 3.4e38, 1e39), V(0, 0, 0), pointCreate(M, 1, 2),
-    rectCreate(M, 1, 2, 3, 4), colorCreate(M, 0.1, 0.2, 0.3, 0.4), "7 8 9", "nan inf", 7, nil, {},
-    { __object = V(1, 1, 1) }, true, W }
-local valueCount = 15
 local function isVector(value) return debug.getmetatable(value) == CVectorScript end
+local function none() end
+local function noState() return "" end
 
-for i = 1, idCount do
-    local id = ids[i]
-    local fast = type(id) == "string" and isLive(id)
-    for _, what in ipairs(placement) do
-        case("IWorld", "getEntity" .. what, fast, resetEntities, entityState, W, id)
-    end
-    case("IPhysics", "getEntityVelocity", fast, resetEntities, entityState, P, id)
-    case("IWorld", "entityExists", type(id) == "string", resetEntities, entityState, W, id)
-    for j = 1, valueCount do
-        local value = values[j]
-        for _, what in ipairs(placement) do
-            case("IWorld", "setEntity" .. what, fast and isVector(value), resetEntities, entityState, W, id, value)
-        end
-        case("IPhysics", "setEntityVelocity", fast and isVector(value), resetEntities, entityState, P, id, value)
-    end
-end
--- Missing arguments.
-case("IWorld", "getEntityPosition", false, resetEntities, entityState, W)
-case("IWorld", "setEntityPosition", false, resetEntities, entityState, W, unit)
-case("IWorld", "entityExists", false, resetEntities, entityState, W)
-
--- The value classes: getters and set on objects of every class, a table
--- holding one, and what is no object.
+-- The arguments of the cases, each table with its count (it holds nils).
+local function list(...) return { n = select("#", ...), ... } end
+local ids = list(unit, body, light, bare, gone, "no such id", "", unit .. "\0tail", string.upper(unit), 5, 0 / 0,
+    1e308, nil, true, {}, print, coroutine.create(function() end), V(1, 2, 3), W,
+    setmetatable({}, { __mode = "k" }), closedFile, cdata)
+local values = list(V(4, 5, 6), V(0 / 0, 1e300, -0.0), V(-1e-45, 3.4e38, 1e39), V(0, 0, 0), pointCreate(M, 1, 2),
+    rectCreate(M, 1, 2, 3, 4), colorCreate(M, 0.1, 0.2, 0.3, 0.4), "7 8 9", "nan inf", 7, nil, {},
+    { __object = V(1, 1, 1) }, true, W, unpack(foreign))
 local objects = { CPointScript = pointCreate(M, 0, 0), CVectorScript = V(0, 0, 0),
     CRectScript = rectCreate(M, 0, 0, 0, 0), CColorScript = colorCreate(M, 0, 0, 0, 0) }
+local selves = list(objects.CPointScript, objects.CVectorScript, objects.CRectScript, objects.CColorScript,
+    { __object = objects.CVectorScript }, { __object = 5 }, {}, nil, 5, "1 2 3", W, true, unpack(foreign))
+local components = {
+    { 1, 2, 3, 4 }, { 0 / 0, 1e300, -0.0, -1e-45 }, { 300, 255, 1.5, 0.5 }, { "1.5", 2, 3, 4 },
+    { 1, 2 }, { nil, nil, nil, nil }, { true, {}, print, W },
+}
+local operands = list(V(1, 2, 3), V(0 / 0, 1e300, -0.0), V(0, 0, 0), V(3.4e38, -3.4e38, 1e-45),
+    pointCreate(M, 1, 2), "1 2 3", 4, nil, {}, W, unpack(foreign))
+local scalars = list(2, 0 / 0, 1e300, -0.0, "3", nil, {}, closedFile, cdata)
+
 local function resetObjects()
-    for name, object in pairs(objects) do
-        local components = #getters[name]
-        bound(name, "set")(object, 0.5, 0.25, 0.125, 2)
-        check.truthy(components > 0, name)
-    end
+    for name, object in pairs(objects) do bound(name, "set")(object, 0.5, 0.25, 0.125, 2) end
 end
 local function objectState()
     local parts = {}
@@ -236,59 +253,136 @@ local function objectState()
     end
     return table.concat(parts, " ")
 end
-local selves = { objects.CPointScript, objects.CVectorScript, objects.CRectScript, objects.CColorScript,
-    { __object = objects.CVectorScript }, { __object = 5 }, {}, nil, 5, "1 2 3", W, true }
-local selfCount = 12
-local components = {
-    { 1, 2, 3, 4 }, { 0 / 0, 1e300, -0.0, -1e-45 }, { 300, 255, 1.5, 0.5 }, { "1.5", 2, 3, 4 },
-    { 1, 2 }, { nil, nil, nil, nil }, { true, {}, print, W },
-}
-for className, names in pairs(getters) do
-    local fastSelf = objects[className]
-    for s = 1, selfCount do
-        local self = selves[s]
-        for _, name in ipairs(names) do
-            case(className, name, self == fastSelf, resetObjects, objectState, self)
+
+-- The cases of each shape of fast call, over the tables above.
+local shapes = {}
+function shapes.entityGetter(fn)
+    entityGetters[#entityGetters + 1] = fn
+    for i = 1, ids.n do
+        local id = ids[i]
+        case(fn, type(id) == "string" and isLive(id), resetEntities, entityState, fn.self, id)
+    end
+    case(fn, false, resetEntities, entityState, fn.self)
+end
+function shapes.entitySetter(fn)
+    entitySetters[#entitySetters + 1] = fn
+    for i = 1, ids.n do
+        local id = ids[i]
+        for j = 1, values.n do
+            local value = values[j]
+            case(fn, type(id) == "string" and isLive(id) and isVector(value), resetEntities, entityState, fn.self,
+                id, value)
         end
+    end
+    case(fn, false, resetEntities, entityState, fn.self, unit)
+end
+function shapes.entityTest(fn)
+    for i = 1, ids.n do case(fn, type(ids[i]) == "string", resetEntities, entityState, fn.self, ids[i]) end
+    case(fn, false, resetEntities, entityState, fn.self)
+end
+function shapes.valueGetter(fn)
+    for s = 1, selves.n do
+        local self = selves[s]
+        case(fn, self == objects[fn.tableName], resetObjects, objectState, self)
+    end
+end
+function shapes.valueSetter(fn)
+    local count = #getters[fn.tableName]
+    for s = 1, selves.n do
+        local self = selves[s]
         for _, set in ipairs(components) do
             local numbers = true
-            for k = 1, #names do numbers = numbers and type(set[k]) == "number" end
-            case(className, "set", self == fastSelf and numbers, resetObjects, objectState, self, set[1], set[2],
+            for k = 1, count do numbers = numbers and type(set[k]) == "number" end
+            case(fn, self == objects[fn.tableName] and numbers, resetObjects, objectState, self, set[1], set[2],
                 set[3], set[4])
         end
-        case(className, "set", false, resetObjects, objectState, self)
+        case(fn, false, resetObjects, objectState, self)
     end
 end
-
--- IMisc's vector functions over objects, text and what is neither.
-local operands = { V(1, 2, 3), V(0 / 0, 1e300, -0.0), V(0, 0, 0), V(3.4e38, -3.4e38, 1e-45),
-    pointCreate(M, 1, 2), "1 2 3", 4, nil, {}, W }
-local operandCount = 10
-local function none() end
-local function noState() return "" end
-for a = 1, operandCount do
-    local x = operands[a]
-    local vx = isVector(x)
-    for _, name in ipairs({ "vectorNormalise", "vectorGetLength" }) do
-        case("IMisc", name, vx, none, noState, M, x)
+function shapes.threeNumbers(fn)
+    for _, set in ipairs(components) do
+        case(fn, type(set[1]) == "number" and type(set[2]) == "number" and type(set[3]) == "number", none, noState,
+            M, set[1], set[2], set[3])
     end
-    for b = 1, operandCount do
-        local y = operands[b]
-        local both = vx and isVector(y)
-        for _, name in ipairs({ "vectorAdd", "vectorSubtract", "vectorCrossProduct", "vectorGetDistanceFrom",
-            "vectorDotProduct" }) do
-            case("IMisc", name, both, none, noState, M, x, y)
+    case(fn, false, none, noState, M)
+end
+function shapes.oneVector(fn)
+    for a = 1, operands.n do case(fn, isVector(operands[a]), none, noState, M, operands[a]) end
+end
+function shapes.twoVectors(fn)
+    for a = 1, operands.n do
+        for b = 1, operands.n do
+            local x, y = operands[a], operands[b]
+            case(fn, isVector(x) and isVector(y), none, noState, M, x, y)
         end
     end
-    for _, s in ipairs({ 2, 0 / 0, 1e300, -0.0, "3", nil, {} }) do
-        case("IMisc", "vectorMultiply", vx and type(s) == "number", none, noState, M, x, s)
+end
+function shapes.vectorAndNumber(fn)
+    for a = 1, operands.n do
+        for s = 1, scalars.n do
+            local x, y = operands[a], scalars[s]
+            case(fn, isVector(x) and type(y) == "number", none, noState, M, x, y)
+        end
     end
 end
-for _, set in ipairs(components) do
-    case("IMisc", "vectorCreate", type(set[1]) == "number" and type(set[2]) == "number" and type(set[3]) == "number",
-        none, noState, M, set[1], set[2], set[3])
+-- IApp:getTime reads the same clock in every way (checked below).
+local clocks = {}
+function shapes.clock(fn) clocks[#clocks + 1] = fn end
+
+-- The equivalence table: one row per fast call. Every declared call has its
+-- row, and every row its call.
+local rows = {
+    ["IWorld.entityExists"] = shapes.entityTest,
+    ["IWorld.getEntityPosition"] = shapes.entityGetter,
+    ["IWorld.getEntityRotation"] = shapes.entityGetter,
+    ["IWorld.getEntityScale"] = shapes.entityGetter,
+    ["IWorld.setEntityPosition"] = shapes.entitySetter,
+    ["IWorld.setEntityRotation"] = shapes.entitySetter,
+    ["IWorld.setEntityScale"] = shapes.entitySetter,
+    ["IPhysics.getEntityVelocity"] = shapes.entityGetter,
+    ["IPhysics.setEntityVelocity"] = shapes.entitySetter,
+    ["IPhysics.getEntityOmega"] = shapes.entityGetter,
+    ["IPhysics.setEntityOmega"] = shapes.entitySetter,
+    ["IMisc.vectorCreate"] = shapes.threeNumbers,
+    ["IMisc.vectorAdd"] = shapes.twoVectors,
+    ["IMisc.vectorSubtract"] = shapes.twoVectors,
+    ["IMisc.vectorCrossProduct"] = shapes.twoVectors,
+    ["IMisc.vectorNormalise"] = shapes.oneVector,
+    ["IMisc.vectorMultiply"] = shapes.vectorAndNumber,
+    ["IMisc.vectorGetLength"] = shapes.oneVector,
+    ["IMisc.vectorGetDistanceFrom"] = shapes.twoVectors,
+    ["IMisc.vectorDotProduct"] = shapes.twoVectors,
+    ["IApp.getTime"] = shapes.clock,
+    ["CPointScript.getX"] = shapes.valueGetter,
+    ["CPointScript.getY"] = shapes.valueGetter,
+    ["CPointScript.set"] = shapes.valueSetter,
+    ["CVectorScript.getX"] = shapes.valueGetter,
+    ["CVectorScript.getY"] = shapes.valueGetter,
+    ["CVectorScript.getZ"] = shapes.valueGetter,
+    ["CVectorScript.set"] = shapes.valueSetter,
+    ["CRectScript.getX1"] = shapes.valueGetter,
+    ["CRectScript.getY1"] = shapes.valueGetter,
+    ["CRectScript.getX2"] = shapes.valueGetter,
+    ["CRectScript.getY2"] = shapes.valueGetter,
+    ["CRectScript.set"] = shapes.valueSetter,
+    ["CColorScript.getRed"] = shapes.valueGetter,
+    ["CColorScript.getGreen"] = shapes.valueGetter,
+    ["CColorScript.getBlue"] = shapes.valueGetter,
+    ["CColorScript.getAlpha"] = shapes.valueGetter,
+    ["CColorScript.set"] = shapes.valueSetter,
+}
+local keys = {}
+for key in pairs(wrapped) do keys[#keys + 1] = key end
+for key in pairs(rows) do
+    if wrapped[key] == nil then check.fail("the row " .. key .. " names no fast call") end
 end
-case("IMisc", "vectorCreate", false, none, noState, M)
+table.sort(keys)
+for _, key in ipairs(keys) do
+    local fn = wrapped[key]
+    if rows[key] == nil then check.fail("the fast call " .. key .. " has no row of cases") end
+    fn.tableName = key:match("^[^.]+")
+    rows[key](fn)
+end
 
 -- One call of a case in a way; its answer, traceback and state after.
 local function run(c, f)
@@ -364,14 +458,16 @@ jit.on()
 check.eq(rawget(CVectorScript, "getY"), mine, "a script's own method stays with the JIT on")
 CVectorScript.getY = wrapped["CVectorScript.getY"].wrapper
 
--- IApp:getTime reads the same clock in every way.
-local getTime = wrappedFunction("IApp", "getTime")
-for _, f in ipairs({ getTime.wrapper, getTime.binding }) do
-    local before = getTime.binding(A)
-    local time
-    for _ = 1, 200 do time = f(A) end
-    local after = getTime.binding(A)
-    check.truthy(type(time) == "number" and time >= before and time <= after and time % 1 == 0, "getTime")
+-- A clock reads the same clock in every way.
+check.truthy(#clocks > 0, "a clock")
+for _, clock in ipairs(clocks) do
+    for _, f in ipairs({ clock.wrapper, clock.binding }) do
+        local before = clock.binding(clock.self)
+        local time
+        for _ = 1, 200 do time = f(clock.self) end
+        local after = clock.binding(clock.self)
+        check.truthy(type(time) == "number" and time >= before and time <= after and time % 1 == 0, clock.key)
+    end
 end
 
 -- Ids beyond the slots' bound start again; an id a slot knew as no
