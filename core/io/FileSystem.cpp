@@ -1,5 +1,6 @@
 #include "core/io/FileSystem.h"
 
+#include "core/foundation/CurrentDirectory.h"
 #include "core/foundation/PathUtilities.h"
 #include "core/io/DiskPath.h"
 #include "core/io/FileStd.h"
@@ -33,6 +34,32 @@ bool IsRegularFile(const std::string& native)
 {
     return Platform::GetFileStatus(native).IsRegular();
 }
+
+// The match of an archive's entry, named as the file system names it:
+// "<archive path>/<path inside>".
+SFindRecord ArchiveRecord(const std::shared_ptr<const CSearchEntry>& entry, const CZipArchive& archive,
+                          int index)
+{
+    SFindRecord record;
+    archive.GetRecord(index, record.zipRecord);
+    record.name = ExtractFilenameComponents(record.zipRecord.name, false, false, true, true);
+    record.fullPath = entry->path + L"/" + record.zipRecord.name;
+    CleanPath(record.fullPath, L"/");
+    record.isDirectory = (record.zipRecord.attributes & kZipAttributeDirectory) != 0;
+    record.entry = entry;
+    return record;
+}
+
+// The folders that names are looked for in first, innermost last: the
+// archive and the folder inside it (empty for its root), or no archive for
+// a file that is not in one.
+struct SNeighbourFolder
+{
+    const CFileSystem* fileSystem;
+    std::shared_ptr<const CSearchEntry> archive;
+    std::wstring folderInside;
+};
+thread_local std::vector<SNeighbourFolder> t_neighbourFolders;
 
 } // namespace
 
@@ -72,7 +99,7 @@ bool CFileSystem::AddSearchPath(const std::wstring& folder, bool recursive, int3
         return false;
     const std::string native = DiskPath::Resolve(cleaned);
     if (!IsFolder(native))
-        return false;
+        return AddArchiveFolder(cleaned, recursive, key);
     AddFolder(native, recursive, key);
     // A cached "not found" may be found now.
     ClearCaches();
@@ -98,6 +125,33 @@ void CFileSystem::AddFolder(const std::string& native, bool recursive, int32_t k
     }
 }
 
+bool CFileSystem::AddArchiveFolder(const std::wstring& cleaned, bool recursive, int32_t key)
+{
+    for (const auto& [filedUnder, entries] : m_entries)
+    {
+        for (const std::shared_ptr<const CSearchEntry>& entry : entries)
+        {
+            if (!entry->folderInside.empty())
+                continue;
+            const std::wstring inside = entry->PathInside(cleaned);
+            const std::shared_ptr<CZipArchive> archive =
+                inside.empty() || !entry->mount ? nullptr : entry->mount->Current();
+            const std::wstring folder = archive ? archive->FindFolder(inside) : std::wstring();
+            if (folder.empty())
+                continue;
+            // Searched as a folder on disk is: by full names only.
+            auto added = std::make_shared<CSearchEntry>(*entry);
+            added->retryFileNames = false;
+            added->folderInside = folder;
+            added->recursiveInside = recursive;
+            m_entries[key].push_back(std::move(added));
+            ClearCaches();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CFileSystem::AddSearchZip(const std::wstring& archive, bool retryFileNames, int32_t key,
                                const std::string& password)
 {
@@ -112,6 +166,14 @@ bool CFileSystem::AddSearchZip(const std::wstring& archive, bool retryFileNames,
 
     auto entry = std::make_shared<CSearchEntry>();
     entry->path = FromNativePath(native);
+    // Its entries are named through the archive's path: the absolute form
+    // of a relative one names them too (as Irrlicht makes names absolute).
+    if (!entry->path.empty() && entry->path[0] != L'/')
+    {
+        CCurrentDirectory current;
+        entry->absolutePath = current.Get() + L"/" + entry->path;
+        CleanPath(entry->absolutePath, L"/");
+    }
     entry->isArchive = true;
     entry->retryFileNames = retryFileNames;
     entry->password = password;
@@ -211,19 +273,14 @@ std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned) 
             const std::shared_ptr<CZipArchive> archive = entry->mount ? entry->mount->Current() : nullptr;
             if (!archive)
                 continue;
-            int index = archive->Find(cleaned, false);
+            int index = archive->Find(entry->Searched(cleaned), false);
+            if (index < 0 && entry->recursiveInside)
+                index = archive->FindBelow(entry->folderInside, cleaned, false);
             if (index < 0 && entry->retryFileNames)
                 index = archive->Find(cleaned, true);
             if (index < 0)
                 continue;
-            SFindRecord record;
-            archive->GetRecord(index, record.zipRecord);
-            record.name = ExtractFilenameComponents(record.zipRecord.name, false, false, true, true);
-            record.fullPath = entry->path + L"/" + record.zipRecord.name;
-            CleanPath(record.fullPath, L"/");
-            record.isDirectory = (record.zipRecord.attributes & kZipAttributeDirectory) != 0;
-            record.entry = entry;
-            return record;
+            return ArchiveRecord(entry, *archive, index);
         }
         const std::string native = DiskPath::Resolve(entry->path + L"/" + cleaned);
         const Platform::SFileStatus status = Platform::GetFileStatus(native);
@@ -240,8 +297,147 @@ std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned) 
     return std::nullopt;
 }
 
+std::optional<SFindRecord> CFileSystem::LookUpInArchive(const std::wstring& cleaned, bool* namesArchive) const
+{
+    for (const auto& [key, entries] : m_entries)
+    {
+        for (const std::shared_ptr<const CSearchEntry>& entry : entries)
+        {
+            std::wstring inside = entry->PathInside(cleaned);
+            if (namesArchive && !inside.empty())
+                *namesArchive = true;
+            // A folder of an archive added as a search path answers for
+            // what lies in it.
+            if (!entry->folderInside.empty() &&
+                (inside.size() <= entry->folderInside.size() || inside[entry->folderInside.size()] != L'/' ||
+                 !DiskPath::EqualNoCase(std::wstring_view(inside).substr(0, entry->folderInside.size()),
+                                        entry->folderInside)))
+                inside.clear();
+            const std::shared_ptr<CZipArchive> archive =
+                inside.empty() || !entry->mount ? nullptr : entry->mount->Current();
+            const int index = archive ? archive->Find(inside, false) : -1;
+            if (index >= 0)
+                return ArchiveRecord(entry, *archive, index);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SFindRecord> CFileSystem::LookUpArchivePath(const std::wstring& name) const
+{
+    CScopedLock lock(m_lock);
+    if (name.empty() || name.size() > kLongestName || name.find(L'\0') != std::wstring::npos)
+        return std::nullopt;
+    std::wstring cleaned = name;
+    CleanPath(cleaned, L"/");
+    return LookUpInArchive(cleaned);
+}
+
+bool CFileSystem::IsArchiveFolder(const std::wstring& name) const
+{
+    CScopedLock lock(m_lock);
+    if (name.empty() || name.size() > kLongestName || name.find(L'\0') != std::wstring::npos)
+        return false;
+    std::wstring cleaned = name;
+    CleanPath(cleaned, L"/");
+    for (const auto& [key, entries] : m_entries)
+    {
+        for (const std::shared_ptr<const CSearchEntry>& entry : entries)
+        {
+            const std::wstring inside = entry->PathInside(cleaned);
+            const std::shared_ptr<CZipArchive> archive =
+                inside.empty() || !entry->mount ? nullptr : entry->mount->Current();
+            if (archive && !archive->FindFolder(inside).empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+CFileSystem::CNeighbourScope::CNeighbourScope(const CFileSystem& fileSystem, const std::wstring& filePath)
+{
+    SNeighbourFolder neighbours{&fileSystem, nullptr, std::wstring()};
+    if (const std::optional<SFindRecord> file = fileSystem.LookUpArchivePath(filePath))
+    {
+        neighbours.archive = file->entry;
+        const std::wstring& inside = file->zipRecord.name;
+        const size_t slash = inside.rfind(L'/');
+        if (slash != std::wstring::npos)
+            neighbours.folderInside = inside.substr(0, slash);
+    }
+    t_neighbourFolders.push_back(std::move(neighbours));
+}
+
+CFileSystem::CNeighbourScope::~CNeighbourScope()
+{
+    t_neighbourFolders.pop_back();
+}
+
+namespace
+{
+
+// This thread's innermost scope for the file system, or null.
+const SNeighbourFolder* InnermostScope(const CFileSystem* fileSystem)
+{
+    for (auto at = t_neighbourFolders.rbegin(); at != t_neighbourFolders.rend(); ++at)
+    {
+        if (at->fileSystem == fileSystem)
+            return &*at;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CFileSystem::HasNeighbourFolder() const
+{
+    const SNeighbourFolder* neighbours = InnermostScope(this);
+    return neighbours && neighbours->archive;
+}
+
+IFile* CFileSystem::OpenBeside(const std::wstring& name) const
+{
+    const SNeighbourFolder* neighbours = InnermostScope(this);
+    if (!neighbours || !neighbours->archive || !IsRelativePath(name))
+        return nullptr;
+    // A name may lead to a neighbouring folder ("../textures/a.png"), never
+    // out of the archive.
+    std::wstring inside = neighbours->folderInside + L"/" + name;
+    CleanPath(inside, L"/");
+    if (inside.empty() || inside[0] == L'/' || inside == L".." || inside.compare(0, 3, L"../") == 0)
+        return nullptr;
+    // Only while the archive is still mounted.
+    const CSearchEntry* archiveEntry = neighbours->archive.get();
+    bool mounted = false;
+    for (const auto& [key, entries] : m_entries)
+    {
+        for (const std::shared_ptr<const CSearchEntry>& entry : entries)
+            mounted = mounted || entry.get() == archiveEntry;
+    }
+    const std::shared_ptr<CZipArchive> archive =
+        mounted && archiveEntry->mount ? archiveEntry->mount->Current() : nullptr;
+    const int index = archive ? archive->Find(inside, false) : -1;
+    if (index < 0)
+        return nullptr;
+    return OpenFound(ArchiveRecord(neighbours->archive, *archive, index));
+}
+
+IFile* CFileSystem::OpenFound(const SFindRecord& found)
+{
+    if (found.isDirectory)
+        return nullptr;
+    if (found.entry && found.entry->isArchive)
+        return new CFileZip(*found.entry, found.zipRecord);
+    if (!IsRegularFile(ToNativePath(found.fullPath)))
+        return nullptr;
+    return new CFileStd(found.fullPath, L"rb");
+}
+
 IFile* CFileSystem::Open(const std::wstring& name)
 {
+    // A file being read from an archive names its neighbours there.
+    if (IFile* beside = OpenBeside(name))
+        return beside;
     const std::string native = DiskPath::Resolve(name);
     if (IsRegularFile(native))
         return new CFileStd(FromNativePath(native), L"rb");
@@ -251,6 +447,14 @@ IFile* CFileSystem::Open(const std::wstring& name)
     std::wstring cleaned = name;
     CleanPath(cleaned, L"/");
     if (cleaned.empty())
+        return nullptr;
+    // A name the file system gave to an archive's entry opens it; a path
+    // inside an archive that it does not hold is not looked for elsewhere
+    // (another archive would answer it by its file name alone).
+    bool namesArchive = false;
+    if (const std::optional<SFindRecord> inArchive = LookUpInArchive(cleaned, &namesArchive))
+        return OpenFound(*inArchive);
+    if (namesArchive)
         return nullptr;
     std::optional<SFindRecord> found;
     const auto cached = m_cacheEnabled ? m_openCache.find(cleaned) : m_openCache.end();
@@ -264,13 +468,7 @@ IFile* CFileSystem::Open(const std::wstring& name)
         if (m_cacheEnabled)
             m_openCache[cleaned] = found;
     }
-    if (!found || found->isDirectory)
-        return nullptr;
-    if (found->entry && found->entry->isArchive)
-        return new CFileZip(*found->entry, found->zipRecord);
-    if (!IsRegularFile(ToNativePath(found->fullPath)))
-        return nullptr;
-    return new CFileStd(found->fullPath, L"rb");
+    return found ? OpenFound(*found) : nullptr;
 }
 
 IFile* CFileSystem::OpenFile(const std::wstring& name, bool setCurrentDirectory, bool fallback)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,9 +181,14 @@ LuaObject findRandomFile(LuaState* state, const std::wstring& folder, const std:
 
 // Files and folders.
 
+// A file on disk, or a file in a mounted zip archive by the name the file
+// system gives it ("<archive>/<path inside>").
 bool fileExists(LuaState*, const std::wstring& path)
 {
-    return FileExists(DiskPath::ResolveExistingPath(Cleaned(path)));
+    if (FileExists(DiskPath::ResolveExistingPath(Cleaned(path))))
+        return true;
+    const std::optional<SFindRecord> entry = GetScriptApplication().GetFileSystem().LookUpArchivePath(path);
+    return entry && !entry->isDirectory;
 }
 
 bool fileIsRelative(LuaState*, const std::wstring& path)
@@ -207,9 +213,12 @@ std::wstring extractFilenameComponents(LuaState*, const std::wstring& path, bool
     return ExtractFilenameComponents(path, drive, folder, name, extension);
 }
 
+// A folder on disk, or a folder in a mounted zip archive by the name the
+// file system gives it.
 bool pathExists(LuaState*, const std::wstring& path)
 {
-    return PathExists(DiskPath::ResolveExistingPath(Cleaned(path)));
+    return PathExists(DiskPath::ResolveExistingPath(Cleaned(path))) ||
+           GetScriptApplication().GetFileSystem().IsArchiveFolder(path);
 }
 
 bool pathCreate(LuaState*, const LuaPlus::ScriptPath& path)
