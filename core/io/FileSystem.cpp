@@ -264,7 +264,7 @@ bool CFileSystem::FindFirst(CFileFinder& finder, bool setCurrentDirectory)
     return found;
 }
 
-std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned) const
+std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned, bool byFileNames) const
 {
     for (const std::shared_ptr<const CSearchEntry>& entry : Snapshot())
     {
@@ -276,7 +276,7 @@ std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned) 
             int index = archive->Find(entry->Searched(cleaned), false);
             if (index < 0 && entry->recursiveInside)
                 index = archive->FindBelow(entry->folderInside, cleaned, false);
-            if (index < 0 && entry->retryFileNames)
+            if (index < 0 && entry->retryFileNames && byFileNames)
                 index = archive->Find(cleaned, true);
             if (index < 0)
                 continue;
@@ -456,6 +456,21 @@ IFile* CFileSystem::Open(const std::wstring& name)
         return OpenFound(*inArchive);
     if (namesArchive)
         return nullptr;
+    // Beside a file read from an archive, a name that no search entry holds
+    // as it is (an absolute path a loader made of a relative one) is looked
+    // for there by its file name before any archive answers it by its file
+    // name alone.
+    if (HasNeighbourFolder())
+    {
+        if (const std::optional<SFindRecord> exact = LookUpName(cleaned, false))
+            return OpenFound(*exact);
+        const std::wstring bare = ExtractFilenameComponents(cleaned, false, false, true, true);
+        if (bare != cleaned)
+        {
+            if (IFile* beside = OpenBeside(bare))
+                return beside;
+        }
+    }
     std::optional<SFindRecord> found;
     const auto cached = m_cacheEnabled ? m_openCache.find(cleaned) : m_openCache.end();
     if (cached != m_openCache.end())

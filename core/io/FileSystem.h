@@ -124,8 +124,10 @@ private:
     // Opens what a lookup found; null for a folder or what is not a
     // regular file.
     static IFile* OpenFound(const SFindRecord& found);
-    // The first search entry that holds the cleaned name, as a record.
-    std::optional<SFindRecord> LookUpName(const std::wstring& cleaned) const;
+    // The first search entry that holds the cleaned name, as a record;
+    // without byFileNames, archives that match names by file name alone
+    // do not.
+    std::optional<SFindRecord> LookUpName(const std::wstring& cleaned, bool byFileNames = true) const;
     // The same for a cleaned name of the form "<archive>/<path inside>";
     // namesArchive (when given) is set when the name has that form for a
     // mounted archive, whether or not the archive holds the path.

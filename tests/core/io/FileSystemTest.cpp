@@ -371,10 +371,10 @@ TEST_F(FileSystem, NamesOfArchiveEntriesOpenBack)
 // or of another file system, changes nothing.
 TEST_F(FileSystem, NamesAFileInAnArchiveGivesAreLookedForBesideItFirst)
 {
-    WriteTestZip(folder / "game.zip", {{"models/m.obj", "model"},
+    WriteTestZip(folder / "game.zip", {{"skin.png", "root"},
+                                       {"models/m.obj", "model"},
                                        {"models/skin.png", "beside"},
                                        {"models/maps/bump.png", "beside, deeper"},
-                                       {"skin.png", "root"},
                                        {"top.png", "root only"},
                                        {"models.png", "root, named like the folder"}});
     folder.Write("first/skin.png", "search folder");
@@ -423,9 +423,20 @@ TEST_F(FileSystem, NamesAFileInAnArchiveGivesAreLookedForBesideItFirst)
         const CFileSystem::CNeighbourScope scope(other, model);
         EXPECT_EQ(Open(files, c.name), c.elsewhere) << c.name;
     }
-    // An absolute name is never taken beside the file.
+    // An absolute name is never taken beside the file as it is; when no
+    // search entry holds it, its file name is looked for beside the file
+    // before an archive that matches file names alone answers it.
     const CFileSystem::CNeighbourScope scope(files, model);
     EXPECT_EQ(Open(files, Rel("first/skin.png")), "search folder");
+    EXPECT_EQ(Open(files, L"/nowhere/top.png"), "<none>");
+    {
+        CFileSystem byNames;
+        ASSERT_TRUE(byNames.AddSearchZip(Rel("game.zip"), true, 0, ""));
+        EXPECT_EQ(Open(byNames, L"/nowhere/skin.png"), "root");
+        const CFileSystem::CNeighbourScope byNamesScope(byNames, model);
+        EXPECT_EQ(Open(byNames, L"/nowhere/skin.png"), "beside");
+        EXPECT_EQ(Open(byNames, L"/nowhere/top.png"), "root only");
+    }
     // Nor once the archive is no longer mounted.
     files.RemoveSearchPaths(0);
     EXPECT_EQ(Open(files, L"skin.png"), "search folder");
