@@ -5,7 +5,7 @@
 // and then drops the meshes and textures, so each is read again. The zip is
 // mounted by full names and by file names alone. "textures" counts the
 // textures the models brought in a round (100 when every model found its
-// own).
+// own). The floor is Irrlicht's own load of the models from the zip.
 //
 // The machine is shared: each figure is the median of several repetitions
 // (9 unless the command line says otherwise), reported with its spread.
@@ -157,6 +157,35 @@ void Run(benchmark::State& state, EWhere where)
     state.SetItemsProcessed(state.iterations() * kModels);
 }
 
+// The floor: Irrlicht alone loading the same models from the same zip (its
+// own loaders in this process, no checks, no reader).
+void BM_ModelsFromZipIrrlichtAlone(benchmark::State& state)
+{
+    irr::SIrrlichtCreationParameters creation;
+    creation.DriverType = irr::video::EDT_NULL;
+    creation.LoggingLevel = irr::ELL_NONE;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(creation);
+    device->getFileSystem()->addFileArchive((Fixture().folder / "models.zip").string().c_str(), true, false);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    int textures = 0;
+    for (auto _ : state)
+    {
+        for (int index = 0; index < kModels; ++index)
+        {
+            const std::string name = "models/m" + std::to_string(index) + "/box.obj";
+            if (scene->getMesh(name.c_str()) == nullptr)
+                state.SkipWithError("a model did not load");
+        }
+        textures = static_cast<int>(driver->getTextureCount());
+        scene->getMeshCache()->clear();
+        driver->removeAllTextures();
+    }
+    device->drop();
+    state.counters["textures"] = textures;
+    state.SetItemsProcessed(state.iterations() * kModels);
+}
+
 void BM_ModelsFromDisk(benchmark::State& state)
 {
     Run(state, EWhere::Disk);
@@ -175,6 +204,7 @@ void BM_ModelsFromZipByFileNames(benchmark::State& state)
 BENCHMARK(BM_ModelsFromDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelsFromZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelsFromZipByFileNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelsFromZipIrrlichtAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -45,19 +45,9 @@ std::vector<SZipTestEntry> ModelEntries()
 
 const char* const kModels[] = {"sub/textured.obj", "sub/triangle.3ds", "sub/skinned.b3d"};
 
-std::string ReadAll(io::IReadFile* file)
-{
-    std::string bytes;
-    if (file == nullptr)
-        return bytes;
-    bytes.resize(static_cast<size_t>(file->getSize()));
-    if (!bytes.empty() && file->read(bytes.data(), static_cast<u32>(bytes.size())) != file->getSize())
-        bytes.clear();
-    file->drop();
-    return bytes;
-}
-
-std::string ReadAll(IFile* file)
+// The whole file (an engine file or one of Irrlicht's), dropped after; ""
+// for none.
+template <class File> std::string ReadAll(File* file)
 {
     std::string bytes;
     if (file == nullptr)
