@@ -99,7 +99,7 @@ bool CFileSystem::AddSearchPath(const std::wstring& folder, bool recursive, int3
         return false;
     const std::string native = DiskPath::Resolve(cleaned);
     if (!IsFolder(native))
-        return AddArchiveFolder(cleaned, recursive, key);
+        return AddArchiveFolder(*this, cleaned, recursive, key);
     AddFolder(native, recursive, key);
     // A cached "not found" may be found now.
     ClearCaches();
@@ -125,9 +125,24 @@ void CFileSystem::AddFolder(const std::string& native, bool recursive, int32_t k
     }
 }
 
-bool CFileSystem::AddArchiveFolder(const std::wstring& cleaned, bool recursive, int32_t key)
+bool CFileSystem::AddSearchPathIn(const CFileSystem& mounts, const std::wstring& folder, bool recursive,
+                                  int32_t key)
 {
-    for (const auto& [filedUnder, entries] : m_entries)
+    CScopedLock lock(m_lock);
+    std::wstring cleaned = folder;
+    CleanPath(cleaned, L"/");
+    if (cleaned.empty())
+        return false;
+    if (&mounts == this)
+        return AddArchiveFolder(*this, cleaned, recursive, key);
+    CScopedLock mountsLock(mounts.m_lock);
+    return AddArchiveFolder(mounts, cleaned, recursive, key);
+}
+
+bool CFileSystem::AddArchiveFolder(const CFileSystem& mounts, const std::wstring& cleaned, bool recursive,
+                                   int32_t key)
+{
+    for (const auto& [filedUnder, entries] : mounts.m_entries)
     {
         for (const std::shared_ptr<const CSearchEntry>& entry : entries)
         {

@@ -42,6 +42,11 @@ public:
     // what it finds there ("<archive>/<folder inside>"), is searched as a
     // folder on disk is (by full names, the archive as it is mounted).
     bool AddSearchPath(const std::wstring& folder, bool recursive, int32_t key);
+    // Adds a folder inside an archive that another file system has mounted
+    // ("<archive>/<folder inside>") as AddSearchPath adds it there: a file
+    // system of a single folder searches a folder of the other's archives
+    // too. False when no archive mounted there holds the folder.
+    bool AddSearchPathIn(const CFileSystem& mounts, const std::wstring& folder, bool recursive, int32_t key);
     // Mounts a zip archive under the key (its entries are read once, now,
     // and again when the file changes); false when the path is not a
     // regular file.
@@ -117,9 +122,10 @@ private:
     void ChangeToBasePath() const;
     // Files an existing native folder (and with recursive its sub-folders).
     void AddFolder(const std::string& native, bool recursive, int32_t key);
-    // Files a folder of a mounted archive ("<archive>/<folder inside>");
-    // false when no mounted archive holds it.
-    bool AddArchiveFolder(const std::wstring& cleaned, bool recursive, int32_t key);
+    // Files a folder of an archive mounted in mounts ("<archive>/<folder
+    // inside>"); false when no archive mounted there holds it.
+    bool AddArchiveFolder(const CFileSystem& mounts, const std::wstring& cleaned, bool recursive,
+                          int32_t key);
     IFile* Open(const std::wstring& name);
     // Opens what a lookup found; null for a folder or what is not a
     // regular file.

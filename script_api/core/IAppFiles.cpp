@@ -47,7 +47,9 @@ template <class Search> std::wstring SearchIn(const std::wstring& folder, bool r
     if (folder.empty())
         return search(GetScriptApplication().GetFileSystem());
     CFileSystem own(nullptr, false, false);
-    own.AddSearchPath(folder, recursive, 0);
+    // The folder may lie in a zip the application has mounted.
+    if (!own.AddSearchPath(folder, recursive, 0))
+        own.AddSearchPathIn(GetScriptApplication().GetFileSystem(), folder, recursive, 0);
     return search(own);
 }
 

@@ -494,6 +494,11 @@ TEST_F(FileSystem, FoldersInsideArchivesAreSearchPaths)
         // The archive itself is searched after the folder, by file names.
         EXPECT_EQ(files.AddSearchPath(c.folder, c.recursive, 1), c.added) << c.folder;
         EXPECT_EQ(files.IsArchiveFolder(c.folder), c.added && c.folder != zip) << c.folder;
+        // Another file system searches the folder of this one's archive.
+        CFileSystem single;
+        EXPECT_EQ(single.AddSearchPathIn(files, c.folder, c.recursive, 0), c.added) << c.folder;
+        for (const auto& [name, contents] : c.opened)
+            EXPECT_EQ(Open(single, name), contents) << c.folder << " " << name;
         files.RemoveSearchPaths(5);
         for (const auto& [name, contents] : c.opened)
             EXPECT_EQ(Open(files, name), contents) << c.folder << " " << name;

@@ -165,6 +165,13 @@ for _, mount in ipairs(mounts) do
         check.eq(IApp:pathExists(folderOf(answer)), name:find("/") ~= nil or not archived,
             what .. ": pathExists " .. folderOf(answer))
         check.eq(IApp:pathExists(answer), false, what .. ": a file is no folder " .. answer)
+        -- Looked up in its folder alone.
+        if name:find("/") then
+            check.eq(IApp:getFilenameFromFileSystem(nameOf(name), folderOf(answer)), answer,
+                what .. ": found in its folder " .. answer)
+            check.truthy(IApp:findFirstFile(folderOf(answer), "*." .. name:match("[^.]*$"), false),
+                what .. ": a file like it in its folder " .. answer)
+        end
         local kind = name:match("%.(%w+)$")
         local expected = not noPicture[name] and (archived or not besideOnly[name])
         if loaders[kind] then
