@@ -160,6 +160,7 @@ bool CFileSystem::AddArchiveFolder(const CFileSystem& mounts, const std::wstring
             added->folderInside = folder;
             added->recursiveInside = recursive;
             m_entries[key].push_back(std::move(added));
+            ++m_archiveEntries;
             ClearCaches();
             return true;
         }
@@ -196,6 +197,7 @@ bool CFileSystem::AddSearchZip(const std::wstring& archive, bool retryFileNames,
     // The entry table is made now, not by the first lookup.
     entry->mount->Current();
     m_entries[key].push_back(entry);
+    ++m_archiveEntries;
     ClearCaches();
     return true;
 }
@@ -205,6 +207,7 @@ void CFileSystem::RemoveSearchPaths(int32_t key)
     CScopedLock lock(m_lock);
     ClearCaches();
     m_entries.erase(key);
+    CountArchives();
 }
 
 void CFileSystem::RemoveAllSearchPaths()
@@ -212,6 +215,7 @@ void CFileSystem::RemoveAllSearchPaths()
     CScopedLock lock(m_lock);
     ClearCaches();
     m_entries.clear();
+    CountArchives();
 }
 
 void CFileSystem::EnableSearchCache(bool enable)
@@ -232,6 +236,16 @@ void CFileSystem::ClearSearchCache()
 {
     CScopedLock lock(m_lock);
     ClearCaches();
+}
+
+void CFileSystem::CountArchives()
+{
+    m_archiveEntries = 0;
+    for (const auto& [key, entries] : m_entries)
+    {
+        for (const std::shared_ptr<const CSearchEntry>& entry : entries)
+            m_archiveEntries += entry->isArchive ? 1 : 0;
+    }
 }
 
 void CFileSystem::ClearCaches()
@@ -314,10 +328,14 @@ std::optional<SFindRecord> CFileSystem::LookUpName(const std::wstring& cleaned, 
 
 std::optional<SFindRecord> CFileSystem::LookUpInArchive(const std::wstring& cleaned, bool* namesArchive) const
 {
+    if (m_archiveEntries == 0)
+        return std::nullopt;
     for (const auto& [key, entries] : m_entries)
     {
         for (const std::shared_ptr<const CSearchEntry>& entry : entries)
         {
+            if (!entry->isArchive)
+                continue;
             std::wstring inside = entry->PathInside(cleaned);
             if (namesArchive && !inside.empty())
                 *namesArchive = true;
@@ -370,6 +388,7 @@ bool CFileSystem::IsArchiveFolder(const std::wstring& name) const
 }
 
 CFileSystem::CNeighbourScope::CNeighbourScope(const CFileSystem& fileSystem, const std::wstring& filePath)
+    : m_fileSystem(fileSystem)
 {
     SNeighbourFolder neighbours{&fileSystem, nullptr, std::wstring()};
     if (const std::optional<SFindRecord> file = fileSystem.LookUpArchivePath(filePath))
@@ -381,10 +400,12 @@ CFileSystem::CNeighbourScope::CNeighbourScope(const CFileSystem& fileSystem, con
             neighbours.folderInside = inside.substr(0, slash);
     }
     t_neighbourFolders.push_back(std::move(neighbours));
+    m_fileSystem.m_openScopes.fetch_add(1, std::memory_order_relaxed);
 }
 
 CFileSystem::CNeighbourScope::~CNeighbourScope()
 {
+    m_fileSystem.m_openScopes.fetch_sub(1, std::memory_order_relaxed);
     t_neighbourFolders.pop_back();
 }
 
@@ -406,12 +427,17 @@ const SNeighbourFolder* InnermostScope(const CFileSystem* fileSystem)
 
 bool CFileSystem::HasNeighbourFolder() const
 {
+    // Without a scope open on any thread, none is open on this one.
+    if (m_openScopes.load(std::memory_order_relaxed) == 0)
+        return false;
     const SNeighbourFolder* neighbours = InnermostScope(this);
     return neighbours && neighbours->archive;
 }
 
 IFile* CFileSystem::OpenBeside(const std::wstring& name) const
 {
+    if (m_openScopes.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     const SNeighbourFolder* neighbours = InnermostScope(this);
     if (!neighbours || !neighbours->archive || !IsRelativePath(name))
         return nullptr;

@@ -4,6 +4,7 @@
 #include "core/io/FileFinder.h"
 #include "core/io/SearchEntry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -106,6 +107,9 @@ public:
         ~CNeighbourScope();
         CNeighbourScope(const CNeighbourScope&) = delete;
         CNeighbourScope& operator=(const CNeighbourScope&) = delete;
+
+    private:
+        const CFileSystem& m_fileSystem;
     };
     // Whether this thread's innermost scope is one of a file in an archive:
     // then a name may open another file than it does outside the scope, and
@@ -143,6 +147,8 @@ private:
     // when that lies in an archive; null when it is not there.
     IFile* OpenBeside(const std::wstring& name) const;
     void ClearCaches();
+    // Counts the archive entries again, after the entries changed.
+    void CountArchives();
 
     std::wstring m_basePath = L".";
     std::map<int32_t, SearchList> m_entries;
@@ -151,6 +157,11 @@ private:
     // search cache.
     std::unordered_map<std::wstring, std::optional<SFindRecord>> m_openCache;
     bool m_cacheEnabled;
+    // How many entries are archives (names of archives' files are looked
+    // up only when there are), and how many neighbour scopes of this file
+    // system are open on any thread.
+    size_t m_archiveEntries = 0;
+    mutable std::atomic<uint32_t> m_openScopes{0};
     uint64_t m_cacheGeneration = 1;
     mutable CCriticalSection m_lock;
 };
