@@ -1,11 +1,10 @@
-// Models shipped in a zip archive, in a folder of it: the engine loads each
-// with the buffers, vertices and textures that Irrlicht's own load from the
-// same archive gives (its file system reading the archive, by full names or
-// by file names alone), whether the archive is mounted by the engine's file
-// system (by full names or by file names alone, by an absolute or a
-// relative path) or unzipped into a search folder. The files a model names
-// are taken from its own folder in the archive before any other place that
-// holds files of those names.
+// Models and fonts shipped in a zip archive, in a folder of it: the engine
+// loads each model with the buffers, vertices and textures (each font with
+// the pages) that Irrlicht's own load from the same archive gives (its file system reading the archive, by
+// full names or by file names alone), whether the archive is mounted by the engine's file system (by full
+// names or by file names alone, by an absolute or a relative path) or unzipped into a search folder. The
+// files a model names are taken from its own folder in the archive before any other place that holds files of
+// those names.
 #include "graphics/textures/ScriptedEngine.h"
 #include "core/io/ZipTestWriter.h"
 #include "support/MeshSummary.h"
@@ -17,6 +16,7 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/File.h"
 #include "graphics/engine/GraphicsEngine.h"
+#include "gui/manager/GuiManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -242,6 +242,88 @@ TEST_P(ZipNeighboursTest, FilesAModelNamesComeFromItsOwnFolderFirst)
         ASSERT_FALSE(mine.textures.empty()) << c.model;
         for (const std::string& texture : mine.textures)
             EXPECT_EQ(texture, c.texture) << c.model;
+    }
+}
+
+// A bitmap font of the pages (file names) and one character on each.
+std::string FontXml(const std::vector<std::string>& pages)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n";
+    for (size_t index = 0; index < pages.size(); ++index)
+        xml += "<Texture index=\"" + std::to_string(index) + "\" filename=\"" + pages[index] +
+               "\" hasAlpha=\"true\" />\n";
+    for (size_t index = 0; index < pages.size(); ++index)
+        xml += "<c c=\"" + std::string(1, static_cast<char>('A' + index)) + "\" r=\"0, 0, 1, 1\" i=\"" +
+               std::to_string(index) + "\" />\n";
+    return xml + "</font>\n";
+}
+
+// The bytes of each page of the font, in order.
+template <class ReadTexture> std::vector<std::string> FontPages(gui::IGUIFont* font, ReadTexture readTexture)
+{
+    std::vector<std::string> pages;
+    gui::IGUISpriteBank* bank = font != nullptr && font->getType() == gui::EGFT_BITMAP
+                                    ? static_cast<gui::IGUIFontBitmap*>(font)->getSpriteBank()
+                                    : nullptr;
+    for (u32 index = 0; bank != nullptr && index < bank->getTextureCount(); ++index)
+    {
+        video::ITexture* texture = bank->getTexture(index);
+        pages.push_back(texture == nullptr ? std::string() : readTexture(texture->getName().getPath()));
+    }
+    return pages;
+}
+
+// Fonts at the archive's root and in a folder of it (with two pages), their
+// pages beside them: the engine's fonts have those pages, as Irrlicht's own
+// load from the archive has them where it loads the font. (Irrlicht asks
+// for the page of a font at the root as "./title0.png", which an archive
+// of full names does not hold.)
+TEST_P(ZipNeighboursTest, FontsAtTheRootAndInAFolderHaveTheirPages)
+{
+    const std::string page = ModelFixtures::Png();
+    WriteTestZip(folder / "models.zip", {{"title.xml", FontXml({"title0.png"})},
+                                         {"title0.png", page + "title"},
+                                         {"fonts/menu.xml", FontXml({"menu0.png", "menu1.png"})},
+                                         {"fonts/menu0.png", page + "menu 0"},
+                                         {"fonts/menu1.png", page + "menu 1"}});
+    const CCurrentDirectory current(folder.Wide(), true);
+    CScriptedEngine engine;
+    ASSERT_TRUE(Mount(engine, folder / "models.zip"));
+    CApplication& application = *engine.graphics->GetApplication();
+    const bool namesOnly = GetParam().mount == EMount::ZipNamesOnly;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> pages;
+    } fonts[] = {
+        {"title.xml", {page + "title"}},
+        {"fonts/menu.xml", {page + "menu 0", page + "menu 1"}},
+    };
+    for (const auto& font : fonts)
+    {
+        SIrrlichtCreationParameters creation;
+        creation.DriverType = video::EDT_NULL;
+        creation.LoggingLevel = ELL_NONE;
+        IrrlichtDevice* device = createDeviceEx(creation);
+        ASSERT_NE(device, nullptr);
+        io::IFileSystem* files = device->getFileSystem();
+        files->addFileArchive((folder / "models.zip").c_str(), true, namesOnly);
+        const std::vector<std::string> theirs =
+            FontPages(device->getGUIEnvironment()->getFont(font.name),
+                      [files](const io::path& path) { return ReadAll(files->createAndOpenFile(path)); });
+        device->drop();
+        if (!theirs.empty())
+        {
+            EXPECT_EQ(theirs, font.pages) << font.name;
+        }
+
+        const std::wstring found =
+            application.GetFilenameFromFileSystem(Misc::Text::Utf8ToWide(font.name), L"", true);
+        ASSERT_FALSE(found.empty()) << font.name;
+        const std::vector<std::string> mine = FontPages(
+            engine.graphics->GetGuiManager()->GetFont(found, true), [&application](const io::path& path)
+            { return ReadAll(application.OpenFile(Misc::Text::Utf8ToWide(path.c_str()))); });
+        EXPECT_EQ(mine, font.pages) << font.name;
     }
 }
 
