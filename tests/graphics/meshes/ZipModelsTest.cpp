@@ -16,7 +16,6 @@
 #include "core/foundation/StringConversion.h"
 #include "core/io/File.h"
 #include "graphics/engine/GraphicsEngine.h"
-#include "gui/manager/GuiManager.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -320,9 +319,13 @@ TEST_P(ZipNeighboursTest, FontsAtTheRootAndInAFolderHaveTheirPages)
         const std::wstring found =
             application.GetFilenameFromFileSystem(Misc::Text::Utf8ToWide(font.name), L"", true);
         ASSERT_FALSE(found.empty()) << font.name;
-        const std::vector<std::string> mine = FontPages(
-            engine.graphics->GetGuiManager()->GetFont(found, true), [&application](const io::path& path)
-            { return ReadAll(application.OpenFile(Misc::Text::Utf8ToWide(path.c_str()))); });
+        // Loaded as a script loads it; the GUI keeps it under its name.
+        const std::string narrow = Misc::Text::WideToUtf8(found);
+        ASSERT_EQ(engine.Run("assert(ISkin:setFont('menu', '" + narrow + "'))"), "") << font.name;
+        const std::vector<std::string> mine =
+            FontPages(engine.graphics->GetDevice()->getGUIEnvironment()->getFont(narrow.c_str()),
+                      [&application](const io::path& path)
+                      { return ReadAll(application.OpenFile(Misc::Text::Utf8ToWide(path.c_str()))); });
         EXPECT_EQ(mine, font.pages) << font.name;
     }
 }
