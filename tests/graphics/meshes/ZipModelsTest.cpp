@@ -82,17 +82,26 @@ template <class ReadTexture> SLoaded Describe(scene::IAnimatedMesh* mesh, ReadTe
     return loaded;
 }
 
-// Irrlicht's own load of the model from the archive, on a device of its own.
-SLoaded LoadWithIrrlicht(const std::string& archive, bool namesOnly, const std::string& model)
+// A NULL device of Irrlicht's alone, reading the archive (by full names, or
+// by file names alone); null when none was made.
+IrrlichtDevice* DeviceReading(const std::string& archive, bool namesOnly)
 {
     SIrrlichtCreationParameters creation;
     creation.DriverType = video::EDT_NULL;
     creation.LoggingLevel = ELL_NONE;
     IrrlichtDevice* device = createDeviceEx(creation);
+    if (device != nullptr)
+        device->getFileSystem()->addFileArchive(archive.c_str(), true, namesOnly);
+    return device;
+}
+
+// Irrlicht's own load of the model from the archive, on a device of its own.
+SLoaded LoadWithIrrlicht(const std::string& archive, bool namesOnly, const std::string& model)
+{
+    IrrlichtDevice* device = DeviceReading(archive, namesOnly);
     if (device == nullptr)
         return SLoaded();
     io::IFileSystem* files = device->getFileSystem();
-    files->addFileArchive(archive.c_str(), true, namesOnly);
     const SLoaded loaded =
         Describe(device->getSceneManager()->getMesh(model.c_str()),
                  [files](const io::path& name) { return ReadAll(files->createAndOpenFile(name)); });
@@ -300,13 +309,9 @@ TEST_P(ZipNeighboursTest, FontsAtTheRootAndInAFolderHaveTheirPages)
     };
     for (const auto& font : fonts)
     {
-        SIrrlichtCreationParameters creation;
-        creation.DriverType = video::EDT_NULL;
-        creation.LoggingLevel = ELL_NONE;
-        IrrlichtDevice* device = createDeviceEx(creation);
+        IrrlichtDevice* device = DeviceReading(folder / "models.zip", namesOnly);
         ASSERT_NE(device, nullptr);
         io::IFileSystem* files = device->getFileSystem();
-        files->addFileArchive((folder / "models.zip").c_str(), true, namesOnly);
         const std::vector<std::string> theirs =
             FontPages(device->getGUIEnvironment()->getFont(font.name),
                       [files](const io::path& path) { return ReadAll(files->createAndOpenFile(path)); });
