@@ -65,7 +65,8 @@ bool CWorld::Load(const std::wstring& folder, const std::wstring& file, const st
     if (folder.empty() || file.empty())
         return false;
     CApplication* application = m_owner != nullptr ? m_owner->GetApplication() : nullptr;
-    if (addSearchPath && application != nullptr && PathExists(folder))
+    // A folder on disk, or one inside a mounted archive.
+    if (addSearchPath && application != nullptr)
         application->AddSearchPath(folder, true, kWorldSearchPathKey);
     if (!m_data->Load(folder, file, script, force))
         return false;

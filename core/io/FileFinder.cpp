@@ -5,6 +5,8 @@
 #include "core/io/ZipArchive.h"
 #include "platform/FileStatus.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -68,6 +70,9 @@ bool CFileFinder::Walk()
     {
         m_entries = m_fileSystem->Snapshot();
         m_started = true;
+        m_namesArchive = std::any_of(m_entries.begin(), m_entries.end(),
+                                     [this](const std::shared_ptr<const CSearchEntry>& entry)
+                                     { return !entry->PathInside(m_pattern).empty(); });
         m_entryIndex = 0;
         m_entryOpened = false;
     }
@@ -141,8 +146,17 @@ bool CFileFinder::LookUpInArchive(const std::shared_ptr<const CSearchEntry>& ent
     const std::shared_ptr<CZipArchive> archive = entry->mount ? entry->mount->Current() : nullptr;
     if (!archive)
         return false;
-    int index = archive->FindPattern(m_pattern, false);
-    if (index < 0 && entry->retryFileNames)
+    // A pattern of the form "<archive path>/<path inside>" (as the file
+    // system names what it finds in an archive) is matched inside this
+    // archive as it stands.
+    const std::wstring inside = entry->PathInside(m_pattern);
+    // Other archives do not answer it (by its file name alone).
+    if (inside.empty() && m_namesArchive)
+        return false;
+    int index = archive->FindPattern(inside.empty() ? entry->Searched(m_pattern) : inside, false);
+    if (index < 0 && inside.empty() && entry->recursiveInside)
+        index = archive->FindBelow(entry->folderInside, m_pattern, true);
+    if (index < 0 && inside.empty() && entry->retryFileNames)
         index = archive->FindPattern(m_pattern, true);
     ZipEntryRecord found;
     if (index < 0 || !archive->GetRecord(index, found))

@@ -75,6 +75,8 @@ private:
     std::vector<std::shared_ptr<const CSearchEntry>> m_entries;
     size_t m_entryIndex = 0;
     bool m_entryOpened = false; // the current entry has been listed or looked up
+    // The pattern is a path inside one of the archives searched.
+    bool m_namesArchive = false;
     std::vector<DiskPath::SEntry> m_listing;
     std::string m_listedFolder; // native path of the folder listed
     size_t m_listingPos = 0;

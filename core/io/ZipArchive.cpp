@@ -111,6 +111,49 @@ int CZipArchive::FindPattern(std::wstring_view pattern, bool fileNamesOnly) cons
     return -1;
 }
 
+std::wstring CZipArchive::FindFolder(std::wstring_view folder) const
+{
+    const std::wstring wanted = Folded(Reduced(folder, false));
+    if (wanted.empty())
+        return std::wstring();
+    for (const SEntry& entry : m_entries)
+    {
+        const bool isFolder = (entry.attributes & kZipAttributeDirectory) != 0;
+        if (entry.name.size() < wanted.size() ||
+            (entry.name.size() == wanted.size() ? !isFolder : entry.name[wanted.size()] != L'/'))
+            continue;
+        const std::wstring spelled = entry.name.substr(0, wanted.size());
+        if (Folded(spelled) == wanted)
+            return spelled;
+    }
+    return std::wstring();
+}
+
+int CZipArchive::FindBelow(std::wstring_view folder, std::wstring_view pattern, bool wildcards) const
+{
+    const std::wstring prefix = Folded(Reduced(folder, false)) + L"/";
+    const std::wstring tail = Reduced(pattern, false);
+    if (prefix.size() < 2 || tail.empty())
+        return -1;
+    const size_t tailParts = static_cast<size_t>(std::count(tail.begin(), tail.end(), L'/')) + 1;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const std::wstring& name = m_entries[i].name;
+        if (name.size() <= prefix.size() || Folded(name.substr(0, prefix.size())) != prefix)
+            continue;
+        // As many parts from the end as the pattern has.
+        size_t start = name.size();
+        for (size_t parts = 0; parts < tailParts && start != std::wstring::npos; ++parts)
+            start = start == 0 ? std::wstring::npos : name.rfind(L'/', start - 1);
+        if (start == std::wstring::npos || start + 1 < prefix.size())
+            continue;
+        const std::wstring_view last = std::wstring_view(name).substr(start + 1);
+        if (wildcards ? DiskPath::MatchPattern(last, tail) : DiskPath::EqualNoCase(last, tail))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool CZipArchive::GetRecord(int index, ZipEntryRecord& record) const
 {
     if (index < 0 || index >= GetEntryCount())

@@ -51,6 +51,16 @@ public:
     // matches every name), as folders on disk are searched.
     int FindPattern(std::wstring_view pattern, bool fileNamesOnly) const;
 
+    // The folder of that name (without regard to case) as the archive
+    // spells it, when the archive holds it: a folder entry, or a folder its
+    // entries lie in. Empty when it holds none.
+    std::wstring FindFolder(std::wstring_view folder) const;
+    // The first entry below the folder, at any depth, whose last parts
+    // match the name (one part for each of the name's), as a search of the
+    // folder and all its sub-folders finds it: without regard to case, and
+    // with wildcards "*" and "?" read as such. -1 when there is none.
+    int FindBelow(std::wstring_view folder, std::wstring_view name, bool wildcards) const;
+
     // The entry's record: safe name, attributes, sizes and index. Times are
     // not read here (ZipGetItem gives them). False for a bad index.
     bool GetRecord(int index, ZipEntryRecord& record) const;

@@ -68,6 +68,11 @@ bool ApplyUnixTimes(const std::vector<uint8_t>& extra, ZipEntryRecord& record)
     return false;
 }
 
+bool IsSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
+
 bool IsAsciiLetter(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
@@ -77,6 +82,18 @@ bool IsAsciiLetter(wchar_t c)
 
 std::wstring SafeName(std::wstring_view name)
 {
+    // A name that climbs ("a/../b.txt", "ok/../../up.txt") is what follows
+    // its last climb: the folders before it are not kept either.
+    for (size_t at = name.size(); at >= 4; --at)
+    {
+        const size_t start = at - 4;
+        if (IsSeparator(name[start]) && name[start + 1] == L'.' && name[start + 2] == L'.' &&
+            IsSeparator(name[start + 3]))
+        {
+            name.remove_prefix(at);
+            break;
+        }
+    }
     std::wstring safe;
     size_t start = 0;
     bool first = true;

@@ -15,9 +15,11 @@
 namespace ZipEntryInfo
 {
 
-// The name made safe: every empty, "." and ".." part is dropped, and so is
-// a leading drive ("C:", "C:name"), so the name stays inside whatever
-// folder it is extracted to. Parts are joined with "/".
+// The name made safe: a name with a "/../" part (either separator on
+// either side) keeps what follows the last one; then every empty, "." and
+// ".." part is dropped, and so is a leading drive ("C:", "C:name"), so the
+// name stays inside whatever folder it is extracted to. Parts are joined
+// with "/".
 std::wstring SafeName(std::wstring_view name);
 
 // Reads minizip's current entry: its information, raw name and (when

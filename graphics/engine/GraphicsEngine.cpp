@@ -6,6 +6,8 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/Pixels.h"
+#include "core/foundation/StringConversion.h"
+#include "core/io/FileSystem.h"
 #include "graphics/engine/ErrorScreen.h"
 #include "graphics/engine/FileSystemEx.h"
 #include "graphics/engine/GraphicsEngineEventHandler.h"
@@ -310,6 +312,11 @@ void CGraphicsEngine::InstallMeshGate()
                                    ::CApplication* application = GetApplication();
                                    if (application == nullptr)
                                        return CMeshGate::OpenRegularFile(name);
+                                   // A model read from an archive finds the
+                                   // files it names beside it there first.
+                                   const CFileSystem::CNeighbourScope beside(
+                                       application->GetFileSystem(),
+                                       Misc::Text::Utf8ToWide(m_meshGate->GetFileBeingRead()));
                                    CFileSystemEx files(&application->GetFileSystem());
                                    return files.createAndOpenFile(io::path(name.c_str()));
                                });

@@ -4,6 +4,7 @@
 #include "graphics/engine/GraphicsEngine.h"
 
 #include "core/app/Application.h"
+#include "core/io/FileSystem.h"
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
@@ -170,11 +171,13 @@ SMeshLoad CGraphicsEngine::LoadMeshWithReason(const std::wstring& fileName)
         return load;
     scene::ISceneManager* scene = m_device->getSceneManager();
     const core::stringc name = Narrow(fileName);
-    load.mesh = scene->getMeshCache()->getMeshByName(name);
-    if (load.mesh != nullptr)
-        return load;
     CApplication* application = GetOwner() != nullptr ? GetOwner()->GetApplication() : nullptr;
-    if (application == nullptr)
+    // Beside a file read from an archive the name may find another model
+    // than the one of that name: the file found is asked for (its mesh, when
+    // already read, is taken as it is).
+    if (application == nullptr || !application->GetFileSystem().HasNeighbourFolder())
+        load.mesh = scene->getMeshCache()->getMeshByName(name);
+    if (load.mesh != nullptr || application == nullptr)
         return load;
     CIrrlichtFile* file = CIrrlichtFile::Adopt(application->OpenFile(fileName));
     if (file == nullptr)

@@ -5,6 +5,7 @@
 #include "graphics/engine/GraphicsEngine.h"
 
 #include "core/app/Application.h"
+#include "core/io/FileSystem.h"
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Pixels.h"
@@ -209,10 +210,14 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::wstring& name, bool crea
     video::IVideoDriver* driver = m_device->getVideoDriver();
     CSilentLog silent(m_device->getLogger());
     const io::path path = ToPath(name);
-    video::ITexture* texture = path.size() != 0 ? driver->findTexture(path) : nullptr;
+    const ::CApplication* application = GetApplication();
+    // Beside a file read from an archive the name may find another file
+    // than the texture of that name came from: the file found is asked for
+    // (a texture already loaded from it is taken as it is).
+    const bool beside = application != nullptr && application->GetFileSystem().HasNeighbourFolder();
+    video::ITexture* texture = path.size() != 0 && !beside ? driver->findTexture(path) : nullptr;
     if (texture == nullptr && path.size() != 0)
     {
-        const ::CApplication* application = GetApplication();
         io::IReadFile* file = nullptr;
         if (application == nullptr)
         {

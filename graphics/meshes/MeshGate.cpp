@@ -304,6 +304,18 @@ SMeshLoad CMeshGate::Read(io::IReadFile* file)
     const CNamedFileGuard guard(m_scene->getFileSystem(),
                                 [this](const std::string& named) { return OpenNamed(named); });
     const std::string name(file->getFileName().c_str(), file->getFileName().size());
+    struct SReading
+    {
+        SReading(std::string& reading, const std::string& name) : m_reading(reading), m_outer(reading)
+        {
+            m_reading = name;
+        }
+        ~SReading() { m_reading = m_outer; }
+        SReading(const SReading&) = delete;
+        SReading& operator=(const SReading&) = delete;
+        std::string& m_reading;
+        std::string m_outer;
+    } reading(m_fileBeingRead, name);
     Platform::SFileStatus identity;
     bool passing = false;
     // No exception may cross back into Irrlicht.

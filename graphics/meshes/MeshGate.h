@@ -87,6 +87,10 @@ public:
 
     CMeshReaderClient& GetReader() { return m_reader; }
 
+    // The name of the model file being read (the opener is called while it
+    // is); empty between reads.
+    const std::string& GetFileBeingRead() const { return m_fileBeingRead; }
+
     // The largest model file read.
     static constexpr long kMaxFileBytes = static_cast<long>(CMeshReaderClient::kMaxFileBytes);
     // The largest file a model names that is read (a material library).
@@ -141,6 +145,7 @@ private:
     bool m_readingMap = false;
     // The name Load was given, while it reads.
     std::string m_requestedName;
+    std::string m_fileBeingRead;
     // The named files refused (and logged).
     std::unordered_set<std::string> m_refusedNames;
 

@@ -11,6 +11,7 @@
 #include "core/foundation/Singleton.h"
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
+#include "core/io/FileSystem.h"
 #include "core/io/ArchiveHandle.h"
 #include "core/io/FileStd.h"
 #include "core/io/FileVersions.h"
@@ -24,6 +25,7 @@
 #include "gui/base/GuiEventQueue.h"
 #include "gui/base/GuiNesting.h"
 
+#include <optional>
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -470,6 +472,11 @@ bool CGuiLayoutReader::Load(const std::wstring& fileName)
     }
     Logger()->Write(Logger()->GetSystemLevel(), false, L"[CGuiManager::Load] Loading %s...",
                     fileName.c_str());
+    // A layout read from an archive finds the fonts, sprite banks and
+    // pictures it names beside it there first.
+    std::optional<CFileSystem::CNeighbourScope> beside;
+    if (application != nullptr)
+        beside.emplace(application->GetFileSystem(), path);
     Read(archive);
     return true;
 }

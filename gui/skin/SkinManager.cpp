@@ -6,6 +6,7 @@
 #include "core/foundation/Singleton.h"
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
+#include "core/io/FileSystem.h"
 #include "core/io/ArchiveHandle.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
@@ -211,6 +212,9 @@ bool CSkinManager::SkinActivate(const std::wstring& name, bool copyCurrent, bool
     Logger()->Write(Logger()->GetSystemLevel(), false, L"[CGuiManager::SkinActivate] Loading %s...",
                     file->GetPath().c_str());
     Misc::Serialization::CArchiveHandle archive(file.get(), false, GetTypeName(), GetMinimumVersion());
+    // A skin read from an archive finds its pictures and fonts beside it
+    // there first.
+    const CFileSystem::CNeighbourScope beside(m_application->GetFileSystem(), file->GetPath());
     if (archive.IsOpen())
         ReadSkin(archive);
     return true;
@@ -599,7 +603,11 @@ CSkinManager::SFontFile* CSkinManager::FindFontFile(const std::wstring& name, bo
     cached = false;
     if (!m_application || name.empty())
         return nullptr;
-    const uint64_t generation = m_application->GetFileSystem().GetCacheGeneration();
+    // Beside a file read from an archive a name may find another file than
+    // it does elsewhere: it is not answered from the cache then.
+    const uint64_t generation = m_application->GetFileSystem().HasNeighbourFolder()
+                                    ? 0
+                                    : m_application->GetFileSystem().GetCacheGeneration();
     if (generation != m_fontFileGeneration)
     {
         m_fontFileCache.clear();

@@ -4,6 +4,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/StringConversion.h"
 #include "core/io/Archive.h"
+#include "core/io/FileSystem.h"
 #include "core/io/ArchiveHandle.h"
 #include "core/io/File.h"
 #include "core/io/FileVersions.h"
@@ -598,6 +599,8 @@ bool CGuiKVOSpriteBank::LoadFile(const CApplication& application, const std::wst
     if (!file)
         return false;
     Misc::Serialization::CArchiveHandle archive(file.get(), false, GetTypeName(), GetMinimumVersion());
+    // A bank read from an archive finds its pictures beside it there first.
+    const CFileSystem::CNeighbourScope beside(application.GetFileSystem(), file->GetPath());
     return archive.IsOpen() && ReadFile(archive);
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ template <class Search> std::wstring SearchIn(const std::wstring& folder, bool r
     if (folder.empty())
         return search(GetScriptApplication().GetFileSystem());
     CFileSystem own(nullptr, false, false);
-    own.AddSearchPath(folder, recursive, 0);
+    // The folder may lie in a zip the application has mounted.
+    if (!own.AddSearchPath(folder, recursive, 0))
+        own.AddSearchPathIn(GetScriptApplication().GetFileSystem(), folder, recursive, 0);
     return search(own);
 }
 
@@ -180,9 +183,14 @@ LuaObject findRandomFile(LuaState* state, const std::wstring& folder, const std:
 
 // Files and folders.
 
+// A file on disk, or a file in a mounted zip archive by the name the file
+// system gives it ("<archive>/<path inside>").
 bool fileExists(LuaState*, const std::wstring& path)
 {
-    return FileExists(DiskPath::ResolveExistingPath(Cleaned(path)));
+    if (FileExists(DiskPath::ResolveExistingPath(Cleaned(path))))
+        return true;
+    const std::optional<SFindRecord> entry = GetScriptApplication().GetFileSystem().LookUpArchivePath(path);
+    return entry && !entry->isDirectory;
 }
 
 bool fileIsRelative(LuaState*, const std::wstring& path)
@@ -207,9 +215,12 @@ std::wstring extractFilenameComponents(LuaState*, const std::wstring& path, bool
     return ExtractFilenameComponents(path, drive, folder, name, extension);
 }
 
+// A folder on disk, or a folder in a mounted zip archive by the name the
+// file system gives it.
 bool pathExists(LuaState*, const std::wstring& path)
 {
-    return PathExists(DiskPath::ResolveExistingPath(Cleaned(path)));
+    return PathExists(DiskPath::ResolveExistingPath(Cleaned(path))) ||
+           GetScriptApplication().GetFileSystem().IsArchiveFolder(path);
 }
 
 bool pathCreate(LuaState*, const LuaPlus::ScriptPath& path)

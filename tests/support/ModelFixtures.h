@@ -116,6 +116,16 @@ inline std::string Png()
     return out;
 }
 
+// A 2x2 uncompressed 24-bit TGA of the colour (red, green, blue).
+inline std::string Tga(uint8_t red, uint8_t green, uint8_t blue)
+{
+    CBytes out;
+    out.U8(0).U8(0).U8(2).Raw(std::string(5, '\0')).U16(0).U16(0).U16(2).U16(2).U8(24).U8(0);
+    for (int pixel = 0; pixel < 4; ++pixel)
+        out.U8(blue).U8(green).U8(red);
+    return out.Bytes();
+}
+
 // A B3D chunk: tag, length, contents.
 inline std::string B3dChunk(const std::string& tag, const std::string& contents)
 {
@@ -560,14 +570,15 @@ inline std::string Chunk3ds(uint16_t id, const std::string& contents)
     return out.Bytes();
 }
 
-// A 3DS of one triangle with the material "skin" textured by "skin.png".
-inline std::string ThreeDs()
+// A 3DS of one triangle with the material "skin" textured by the texture
+// file.
+inline std::string ThreeDs(const std::string& texture = "skin.png")
 {
     CBytes color;
     color.U8(255).U8(255).U8(255);
     const std::string diffuse = Chunk3ds(0xA020, Chunk3ds(0x0011, color.Bytes()));
     CBytes mapName;
-    mapName.Text("skin.png");
+    mapName.Text(texture);
     const std::string map = Chunk3ds(0xA200, Chunk3ds(0xA300, mapName.Bytes()));
     CBytes materialName;
     materialName.Text("skin");

@@ -1,3 +1,4 @@
+#include "core/foundation/CurrentDirectory.h"
 #include "core/foundation/KVOError.h"
 #include "core/io/FileStd.h"
 #include "core/io/FileSystem.h"
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -278,6 +282,238 @@ TEST_F(FileSystem, ZipFilesReadFromMemory)
     EXPECT_FALSE(locked->IsOk());
     EXPECT_EQ(locked->getSize(), 0);
     EXPECT_EQ(locked->read(buffer, 8), 0);
+}
+
+// The name the file system gives a file in an archive ("<archive>/<path
+// inside>", as a search result and as the file's path) opens that file
+// again and is found again as itself, in both kinds of mount, by the
+// archive's path as mounted or as an absolute one, without regard to case;
+// another archive that matches file names alone never answers it.
+TEST_F(FileSystem, NamesOfArchiveEntriesOpenBack)
+{
+    WriteTestZip(folder / "names.zip", {{"sub/x.txt", "names x"}, {"y.txt", "names y"}, {"sub/deeper/", ""}});
+    WriteTestZip(folder / "full.zip", {{"sub/x.txt", "full x"}, {"z.txt", "full z"}});
+    folder.Write("cwd/.keep", "");
+    const CCurrentDirectory current(Rel("cwd"), true);
+    CFileSystem files;
+    ASSERT_TRUE(files.AddSearchZip(L"../names.zip", true, 0, ""));
+    ASSERT_TRUE(files.AddSearchZip(Rel("full.zip"), false, 1, ""));
+    const std::wstring names = Rel("names.zip");
+    const std::wstring full = Rel("full.zip");
+
+    // Every file of both archives, found by its path inside.
+    const struct
+    {
+        std::wstring pattern;
+        std::wstring path;
+        std::string contents;
+    } found[] = {
+        {L"sub/x.txt", L"../names.zip/sub/x.txt", "names x"},
+        {L"y.txt", L"../names.zip/y.txt", "names y"},
+        {L"z.txt", full + L"/z.txt", "full z"},
+    };
+    for (const auto& f : found)
+    {
+        const std::vector<std::wstring> paths = FindAll(files, f.pattern);
+        ASSERT_FALSE(paths.empty()) << f.pattern;
+        EXPECT_EQ(paths.front(), f.path);
+        EXPECT_EQ(Open(files, f.path), f.contents) << f.path;
+        EXPECT_EQ(FindAll(files, f.path).front(), f.path);
+        CFilePtr file(files.OpenFile(f.path));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->GetPath(), f.path);
+        const std::optional<SFindRecord> record = files.LookUpArchivePath(f.path);
+        ASSERT_TRUE(record) << f.path;
+        EXPECT_FALSE(record->isDirectory);
+    }
+
+    // Other spellings of those names, and names that name nothing.
+    const struct
+    {
+        std::wstring name;
+        std::string contents;
+    } spelled[] = {
+        {names + L"/sub/x.txt", "names x"},
+        {L"../NAMES.ZIP\\Sub\\X.TXT", "names x"},
+        {L"./../names.zip/sub/./x.txt", "names x"},
+        {full + L"/sub/x.txt", "full x"},
+        {full + L"/sub/../z.txt", "full z"},
+        {L"../names.zip/x.txt", "<none>"},      // not where it is in the archive
+        {full + L"/y.txt", "<none>"},           // in the other archive only
+        {L"../names.zip/sub/deeper", "<none>"}, // a folder
+    };
+    for (const auto& n : spelled)
+    {
+        EXPECT_EQ(Open(files, n.name), n.contents) << n.name;
+        const std::vector<std::wstring> paths = FindAll(files, n.name);
+        if (n.contents == "<none>")
+            EXPECT_TRUE(paths.empty() || paths.front().find(L"deeper") != std::wstring::npos) << n.name;
+        else
+            EXPECT_EQ(paths.size(), 1u) << n.name;
+    }
+    // A folder entry is found as a folder, and is no file.
+    const std::optional<SFindRecord> deeper = files.LookUpArchivePath(L"../names.zip/sub/deeper");
+    ASSERT_TRUE(deeper);
+    EXPECT_TRUE(deeper->isDirectory);
+    EXPECT_FALSE(files.LookUpArchivePath(L"../names.zip/nothing.txt"));
+    EXPECT_FALSE(files.LookUpArchivePath(L"sub/x.txt"));
+    EXPECT_FALSE(files.LookUpArchivePath(std::wstring(L"../names.zip/y.txt\0", 19)));
+
+    // Once the archive is no longer mounted its names open nothing.
+    files.RemoveSearchPaths(0);
+    EXPECT_EQ(Open(files, L"../names.zip/y.txt"), "<none>");
+    EXPECT_FALSE(files.LookUpArchivePath(L"../names.zip/y.txt"));
+}
+
+// While a file from an archive is read, the names it gives are looked for
+// beside it in the archive first (a relative name only, and only inside the
+// archive), then as before; a scope of a file that is not in an archive,
+// or of another file system, changes nothing.
+TEST_F(FileSystem, NamesAFileInAnArchiveGivesAreLookedForBesideItFirst)
+{
+    WriteTestZip(folder / "game.zip", {{"skin.png", "root"},
+                                       {"models/m.obj", "model"},
+                                       {"models/skin.png", "beside"},
+                                       {"models/maps/bump.png", "beside, deeper"},
+                                       {"top.png", "root only"},
+                                       {"models.png", "root, named like the folder"}});
+    folder.Write("first/skin.png", "search folder");
+    folder.Write("first/top.png", "search folder top");
+    folder.Write("first/escape.txt", "search folder escape");
+    folder.Write("loose/m.obj", "loose model");
+    CFileSystem files;
+    ASSERT_TRUE(files.AddSearchPath(Rel("first"), false, -10));
+    ASSERT_TRUE(files.AddSearchZip(Rel("game.zip"), false, 0, ""));
+    ASSERT_TRUE(files.AddSearchPath(Rel("loose"), false, 10));
+    const std::wstring model = Rel("game.zip") + L"/models/m.obj";
+
+    const struct
+    {
+        const wchar_t* name;
+        std::string beside;
+        std::string elsewhere;
+    } cases[] = {
+        {L"skin.png", "beside", "search folder"},
+        {L"SKIN.PNG", "beside", "search folder"},
+        {L"maps/bump.png", "beside, deeper", "<none>"},
+        {L"maps\\bump.png", "beside, deeper", "<none>"},
+        {L"../top.png", "root only", "<none>"},
+        {L"top.png", "search folder top", "search folder top"},
+        {L"../../escape.txt", "<none>", "<none>"},
+        {L"escape.txt", "search folder escape", "search folder escape"},
+        {L"../models.png", "root, named like the folder", "<none>"},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            const CFileSystem::CNeighbourScope scope(files, model);
+            EXPECT_TRUE(files.HasNeighbourFolder());
+            EXPECT_EQ(Open(files, c.name), c.beside) << c.name;
+            // A file that is not in an archive, read meanwhile, has no
+            // neighbours there.
+            const CFileSystem::CNeighbourScope inner(files, Rel("loose/m.obj"));
+            EXPECT_FALSE(files.HasNeighbourFolder());
+            EXPECT_EQ(Open(files, c.name), c.elsewhere) << c.name;
+        }
+        EXPECT_FALSE(files.HasNeighbourFolder());
+        EXPECT_EQ(Open(files, c.name), c.elsewhere) << c.name;
+        // Another file system's scope does not count here.
+        CFileSystem other;
+        ASSERT_TRUE(other.AddSearchZip(Rel("game.zip"), false, 0, ""));
+        const CFileSystem::CNeighbourScope scope(other, model);
+        EXPECT_EQ(Open(files, c.name), c.elsewhere) << c.name;
+    }
+    // An absolute name is never taken beside the file as it is; when no
+    // search entry holds it, its file name is looked for beside the file
+    // before an archive that matches file names alone answers it.
+    const CFileSystem::CNeighbourScope scope(files, model);
+    EXPECT_EQ(Open(files, Rel("first/skin.png")), "search folder");
+    EXPECT_EQ(Open(files, L"/nowhere/top.png"), "<none>");
+    {
+        CFileSystem byNames;
+        ASSERT_TRUE(byNames.AddSearchZip(Rel("game.zip"), true, 0, ""));
+        EXPECT_EQ(Open(byNames, L"/nowhere/skin.png"), "root");
+        const CFileSystem::CNeighbourScope byNamesScope(byNames, model);
+        EXPECT_EQ(Open(byNames, L"/nowhere/skin.png"), "beside");
+        EXPECT_EQ(Open(byNames, L"/nowhere/top.png"), "root only");
+    }
+    // Nor once the archive is no longer mounted.
+    files.RemoveSearchPaths(0);
+    EXPECT_EQ(Open(files, L"skin.png"), "search folder");
+}
+
+// A folder inside a mounted archive, by the name the file system gives it,
+// is a search path as a folder on disk is: with or without its sub-folders,
+// by full names, for names and patterns; the files it finds are named in
+// the archive and open back.
+TEST_F(FileSystem, FoldersInsideArchivesAreSearchPaths)
+{
+    WriteTestZip(folder / "game.zip", {{"Worlds/one/level.txt", "level"},
+                                       {"Worlds/one/models/tree.obj", "tree"},
+                                       {"Worlds/one/models/deep/rock.obj", "rock"},
+                                       {"Worlds/two/level.txt", "other level"},
+                                       {"empty/", ""},
+                                       {"top.txt", "top"}});
+    const std::wstring zip = Rel("game.zip");
+    const struct
+    {
+        std::wstring folder;
+        bool recursive;
+        bool added;
+        std::vector<std::pair<std::wstring, std::string>> opened;
+        std::vector<std::pair<std::wstring, std::wstring>> found;
+    } cases[] = {
+        {zip + L"/worlds/ONE",
+         false,
+         true,
+         {{L"level.txt", "level"},
+          {L"models/tree.obj", "tree"},
+          {L"tree.obj", "<none>"},
+          {L"top.txt", "<none>"}},
+         {{L"level.txt", zip + L"/Worlds/one/level.txt"},
+          {L"models/*.obj", zip + L"/Worlds/one/models/tree.obj"}}},
+        {zip + L"/Worlds/one",
+         true,
+         true,
+         {{L"level.txt", "level"},
+          {L"tree.obj", "tree"},
+          {L"rock.obj", "rock"},
+          {L"deep/rock.obj", "rock"},
+          {L"../two/level.txt", "other level"}},
+         {{L"rock.obj", zip + L"/Worlds/one/models/deep/rock.obj"},
+          {L"r*.obj", zip + L"/Worlds/one/models/deep/rock.obj"}}},
+        {zip + L"/empty", true, true, {{L"top.txt", "<none>"}}, {}},
+        {zip + L"/Worlds/three", true, false, {}, {}},
+        {zip + L"/top.txt", false, false, {}, {}},
+        {zip, false, false, {}, {}}, // the archive is a file, not a folder
+    };
+    for (const auto& c : cases)
+    {
+        CFileSystem files;
+        ASSERT_TRUE(files.AddSearchZip(zip, true, 5, ""));
+        // The archive itself is searched after the folder, by file names.
+        EXPECT_EQ(files.AddSearchPath(c.folder, c.recursive, 1), c.added) << c.folder;
+        EXPECT_EQ(files.IsArchiveFolder(c.folder), c.added && c.folder != zip) << c.folder;
+        // Another file system searches the folder of this one's archive.
+        CFileSystem single;
+        EXPECT_EQ(single.AddSearchPathIn(files, c.folder, c.recursive, 0), c.added) << c.folder;
+        for (const auto& [name, contents] : c.opened)
+            EXPECT_EQ(Open(single, name), contents) << c.folder << " " << name;
+        files.RemoveSearchPaths(5);
+        for (const auto& [name, contents] : c.opened)
+            EXPECT_EQ(Open(files, name), contents) << c.folder << " " << name;
+        for (const auto& [pattern, path] : c.found)
+        {
+            const std::vector<std::wstring> found = FindAll(files, pattern);
+            ASSERT_EQ(found.size(), 1u) << c.folder << " " << pattern;
+            EXPECT_EQ(found.front(), path);
+            EXPECT_NE(Open(files, found.front()), "<none>") << path;
+        }
+        // Its names open while it is searched, and only what lies in it.
+        EXPECT_EQ(Open(files, zip + L"/top.txt"), "<none>");
+        files.RemoveSearchPaths(1);
+        EXPECT_EQ(Open(files, L"level.txt"), "<none>");
+    }
 }
 
 TEST_F(FileSystem, ZipEntriesWithLyingSizesGiveNothing)

@@ -176,6 +176,23 @@ void ReadEverything(const CTestFolder& folder, const std::wstring& path)
     CFileFinder finder(&files, L"*");
     for (bool more = files.FindFirst(finder); more; more = finder.FindNext())
         ;
+    // The names the file system gives the entries, the folders they lie in
+    // as search paths (with their sub-folders), and names looked for beside
+    // an entry.
+    for (const std::wstring& name : names)
+    {
+        const std::wstring named = path + L"/" + name;
+        CFilePtr again(files.OpenFile(named));
+        files.LookUpArchivePath(named);
+        const std::wstring folderOf = named.substr(0, named.rfind(L'/'));
+        if (files.IsArchiveFolder(folderOf))
+            files.AddSearchPath(folderOf, true, 1);
+        const CFileSystem::CNeighbourScope beside(files, named);
+        CFilePtr neighbour(files.OpenFile(L"../a.txt"));
+        CFilePtr below(files.OpenFile(L"big.bin"));
+        CFileFinder pattern(&files, L"*.bin");
+        files.FindFirst(pattern);
+    }
 }
 
 TEST(ZipMutationFuzz, MutatedArchivesNeverCrashLeakOrHang)

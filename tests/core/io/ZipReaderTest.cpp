@@ -1,5 +1,9 @@
 #include "core/io/ZipReader.h"
 
+#include "core/foundation/StringConversion.h"
+#include "core/io/ZipArchive.h"
+#include "core/io/ZipEntryInfo.h"
+
 #include "support/TestFolder.h"
 #include "ZipTestWriter.h"
 
@@ -7,6 +11,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,7 +247,7 @@ TEST_F(ZipReader, ExtractionNeverLeavesTheBaseFolder)
     const std::wstring path = MakeZip("evil.zip", entries);
     ZipHandle* zip = ZipOpenFile(path, nullptr);
     ASSERT_NE(zip, nullptr);
-    const std::wstring names[] = {L"evil.txt", L"etc/abs.txt", L"win/drive.txt", L"a/up.txt",
+    const std::wstring names[] = {L"evil.txt", L"etc/abs.txt", L"win/drive.txt", L"up.txt",
                                   L"back.txt", L"ok/folder",   L"sub/ro.txt"};
     EXPECT_EQ(ZipSetBaseFolder(zip, folder.Wide("out/inner")), kZipSuccess);
     for (int i = 0; i < 7; ++i)
@@ -257,7 +264,7 @@ TEST_F(ZipReader, ExtractionNeverLeavesTheBaseFolder)
     EXPECT_EQ(folder.Read("out/inner/evil.txt"), "1");
     EXPECT_EQ(folder.Read("out/inner/etc/abs.txt"), "2");
     EXPECT_EQ(folder.Read("out/inner/win/drive.txt"), "3");
-    EXPECT_EQ(folder.Read("out/inner/a/up.txt"), "4");
+    EXPECT_EQ(folder.Read("out/inner/up.txt"), "4");
     EXPECT_EQ(folder.Read("out/inner/back.txt"), "5");
     EXPECT_EQ(folder.Read("out/inner/escaped.txt"), "1");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "out/inner/ok/folder"));
@@ -272,6 +279,95 @@ TEST_F(ZipReader, ExtractionNeverLeavesTheBaseFolder)
     EXPECT_EQ(info.st_mtime, 1200000000);
     EXPECT_EQ(info.st_atime, 1300000000);
     EXPECT_EQ(info.st_mode & 0222, 0u);
+}
+
+// A name that climbs is what follows its last climb, whichever separators
+// the climb is written with: its record, its lookup by that name, where it
+// is extracted, and the mounted archive's lookup.
+TEST_F(ZipReader, ClimbingNamesKeepWhatFollowsTheLastClimb)
+{
+    const struct
+    {
+        const char* stored;
+        const wchar_t* name;
+    } cases[] = {
+        {"a/../b.txt", L"b.txt"},
+        {"ok/../../../up3.txt", L"up3.txt"},
+        {"x\\..\\back1.txt", L"back1.txt"},
+        {"x\\../back2.txt", L"back2.txt"},
+        {"x/..\\back3.txt", L"back3.txt"},
+        {"deep/er/../keep/it.txt", L"keep/it.txt"},
+        {"../lead.txt", L"lead.txt"},
+        {"dots/..name/x.txt", L"dots/..name/x.txt"},
+        {"tail/..", L"tail"},
+    };
+    std::vector<SZipTestEntry> entries;
+    for (const auto& c : cases)
+        entries.emplace_back(c.stored, c.stored);
+    const std::wstring path = MakeZip("climb.zip", entries);
+    ZipHandle* zip = ZipOpenFile(path, nullptr);
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipSetBaseFolder(zip, folder.Wide("out")), kZipSuccess);
+    const std::shared_ptr<CZipArchive> mounted = CZipArchive::Open(folder / "climb.zip", "");
+    ASSERT_TRUE(mounted);
+    for (int index = 0; index < static_cast<int>(std::size(cases)); ++index)
+    {
+        const auto& c = cases[index];
+        ZipEntryRecord record;
+        ASSERT_EQ(ZipGetItem(zip, index, &record), kZipSuccess);
+        EXPECT_EQ(record.name, c.name) << c.stored;
+        int found = -1;
+        EXPECT_EQ(ZipFindItem(zip, c.name, &found, nullptr, false), kZipSuccess) << c.stored;
+        EXPECT_EQ(found, index) << c.stored;
+        EXPECT_EQ(mounted->Find(c.name, false), index) << c.stored;
+        EXPECT_EQ(ZipUnzipToFile(zip, index, record.name), kZipSuccess) << c.stored;
+        EXPECT_EQ(folder.Read("out/" + Misc::Text::WideToUtf8(c.name)), c.stored) << c.stored;
+    }
+    ZipClose(zip);
+    // Nothing landed outside the base folder.
+    size_t count = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.Path()))
+        count += item.is_regular_file() && item.path().parent_path() == folder.Path() ? 1 : 0;
+    EXPECT_EQ(count, 1u); // the zip alone
+}
+
+// Names made at random of parts that climb, stay, are empty, name a drive
+// or a folder, with either separator: none made safe climbs, starts at the
+// root or holds an empty part; and a name with a climb is what its part
+// after the last climb makes.
+TEST(ZipSafeNames, SeededNamesNeverLeaveTheFolder)
+{
+    const wchar_t* const parts[] = {L"..", L".", L"", L"C:", L"d:x", L"a", L"b.txt", L"...", L"..x"};
+    const wchar_t separators[] = {L'/', L'\\'};
+    std::mt19937 random(9501);
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::wstring name;
+        const int count = 1 + static_cast<int>(random() % 7);
+        for (int part = 0; part < count; ++part)
+        {
+            if (part > 0)
+                name += separators[random() % 2];
+            name += parts[random() % std::size(parts)];
+        }
+        const std::wstring safe = ZipEntryInfo::SafeName(name);
+        EXPECT_FALSE(!safe.empty() && (safe[0] == L'/' || safe.back() == L'/')) << name;
+        EXPECT_EQ(safe.find(L"//"), std::wstring::npos) << name;
+        EXPECT_EQ(safe.find(L'\\'), std::wstring::npos) << name;
+        std::wstring padded = L"/" + safe + L"/";
+        EXPECT_EQ(padded.find(L"/../"), std::wstring::npos) << name;
+        EXPECT_EQ(padded.find(L"/./"), std::wstring::npos) << name;
+        for (size_t at = name.size(); at >= 4; --at)
+        {
+            const std::wstring climb = name.substr(at - 4, 4);
+            if ((climb[0] == L'/' || climb[0] == L'\\') && climb[1] == L'.' && climb[2] == L'.' &&
+                (climb[3] == L'/' || climb[3] == L'\\'))
+            {
+                EXPECT_EQ(safe, ZipEntryInfo::SafeName(name.substr(at))) << name;
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(ZipReader, CorruptArchivesFailCleanly)
