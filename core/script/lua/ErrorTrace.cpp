@@ -62,12 +62,35 @@ int NoteError(lua_State* L)
     return 1;
 }
 
+// The registry key of the state's one closure of NoteError.
+char g_noteErrorKey;
+
+// Pushes the message handler: pushing a C function makes a new closure, so
+// each state keeps one in its registry instead of making one per call (an
+// event delivered to many script handlers calls each).
+void PushNoteError(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_noteErrorKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_tocfunction(L, -1) == &NoteError)
+        return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &NoteError);
+    // Kept when there is room for the two values that keep it (the caller
+    // made room for one).
+    if (!lua_checkstack(L, 2))
+        return;
+    lua_pushlightuserdata(L, &g_noteErrorKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 } // namespace
 
 int PCallWithTrace(lua_State* L, int nargs, int nresults)
 {
     const int function = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, &NoteError);
+    PushNoteError(L);
     lua_insert(L, function);
     const int status = BoundedPCall(L, nargs, nresults, function);
     lua_remove(L, function);
