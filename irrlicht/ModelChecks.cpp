@@ -21,20 +21,36 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// The words of a line one after the other, without a list of them (a model
+// of a million lines is read word by word, allocating nothing).
+class CWords
+{
+public:
+    explicit CWords(std::string_view line) : m_line(line) {}
+
+    // The next word; false after the last.
+    bool Next(std::string_view& word)
+    {
+        while (m_at < m_line.size() && IsBlank(m_line[m_at]))
+            ++m_at;
+        const size_t start = m_at;
+        while (m_at < m_line.size() && !IsBlank(m_line[m_at]))
+            ++m_at;
+        word = m_line.substr(start, m_at - start);
+        return m_at > start;
+    }
+
+private:
+    std::string_view m_line;
+    size_t m_at = 0;
+};
+
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < line.size())
-    {
-        while (at < line.size() && IsBlank(line[at]))
-            ++at;
-        const size_t start = at;
-        while (at < line.size() && !IsBlank(line[at]))
-            ++at;
-        if (at > start)
-            words.push_back(line.substr(start, at - start));
-    }
+    CWords cursor(line);
+    for (std::string_view word; cursor.Next(word);)
+        words.push_back(word);
     return words;
 }
 
@@ -57,23 +73,24 @@ int32_t IndexValue(std::string_view text)
 bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&indices)[3])
 {
     indices[1] = indices[2] = -1;
-    std::string digits;
+    char digits[kMaxIndexCharacters];
+    size_t count = 0;
     size_t type = 0;
     for (size_t at = 0; at <= word.size(); ++at)
     {
         const char c = at < word.size() ? word[at] : '\0';
         if ((c >= '0' && c <= '9') || c == '-')
         {
-            if (digits.size() == kMaxIndexCharacters)
+            if (count == kMaxIndexCharacters)
                 return false;
-            digits += c;
+            digits[count++] = c;
         }
         else if (c == '/' || c == '\0')
         {
-            int64_t index = IndexValue(digits);
+            int64_t index = IndexValue(std::string_view(digits, count));
             index = index < 0 ? index + sizes[type] : index - 1;
             indices[type] = index;
-            digits.clear();
+            count = 0;
             if (c == '\0')
             {
                 while (++type < 3)
@@ -111,11 +128,11 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
                 return false;
             }
         }
-        const std::vector<std::string_view> words = Words(line);
+        CWords words(line);
+        std::string_view first;
         // Irrlicht passes over the first line when it begins with a blank.
-        if (words.empty() || (lineNumber == 1 && IsBlank(line[0])))
+        if (!words.Next(first) || (lineNumber == 1 && IsBlank(line[0])))
             continue;
-        const std::string_view first = words[0];
         // Lines of too few words read their missing numbers as 0 (a bare
         // "g" or "usemtl" names nothing); no line takes words from the next.
         if (first[0] == 'v')
@@ -132,16 +149,17 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
         }
         if (first[0] != 'f')
             continue;
-        if (words.size() < 2)
+        std::string_view corner;
+        if (!words.Next(corner))
         {
             reason = "face without corners in line " + std::to_string(lineNumber);
             return false;
         }
-        for (size_t corner = 1; corner < words.size(); ++corner)
+        do
         {
             // Irrlicht reads a corner from a copy of at most this length.
             int64_t indices[3];
-            if (words[corner].size() > kMaxWordLength || !CornerIndices(words[corner], sizes, indices))
+            if (corner.size() > kMaxWordLength || !CornerIndices(corner, sizes, indices))
             {
                 reason = "index too long in line " + std::to_string(lineNumber);
                 return false;
@@ -154,7 +172,7 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
                 reason = "face index out of range in line " + std::to_string(lineNumber);
                 return false;
             }
-        }
+        } while (words.Next(corner));
     }
     return true;
 }
