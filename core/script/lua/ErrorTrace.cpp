@@ -62,30 +62,36 @@ int NoteError(lua_State* L)
     return 1;
 }
 
-// The registry key of the state's one closure of NoteError.
-char g_noteErrorKey;
+// Where each state's registry keeps its one closure of NoteError: pushing a
+// C function makes a new closure, which a protected call would otherwise
+// make every time. An integer key is found without hashing a pointer;
+// references (luaL_ref) are positive, so a negative one is free.
+constexpr int kNoteErrorKey = -0x4e4f5445;
 
-// Pushes the message handler: pushing a C function makes a new closure, so
-// each state keeps one in its registry instead of making one per call (an
-// event delivered to many script handlers calls each).
+// Pushes the state's closure of NoteError (one free stack slot).
 void PushNoteError(lua_State* L)
 {
-    lua_pushlightuserdata(L, &g_noteErrorKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_tocfunction(L, -1) == &NoteError)
-        return;
-    lua_pop(L, 1);
-    lua_pushcfunction(L, &NoteError);
-    // Kept when there is room for the two values that keep it (the caller
-    // made room for one).
-    if (!lua_checkstack(L, 2))
-        return;
-    lua_pushlightuserdata(L, &g_noteErrorKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, kNoteErrorKey);
+    if (lua_tocfunction(L, -1) != &NoteError)
+    {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, &NoteError);
+        // Kept when there is room for the copy that is kept (the caller
+        // made room for one value).
+        if (lua_checkstack(L, 1))
+        {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, LUA_REGISTRYINDEX, kNoteErrorKey);
+        }
+    }
 }
 
 } // namespace
+
+lua_CFunction TraceMessageHandler()
+{
+    return &NoteError;
+}
 
 int PCallWithTrace(lua_State* L, int nargs, int nresults)
 {
