@@ -10,8 +10,10 @@
 // as large as the largest shipped map tried; "lightgrid" is the same map
 // with a light grid of 24 MB and visibility of 8 MB beside (lumps Irrlicht
 // never reads), as a large outdoor map has them. Their textures (small
-// PNGs) lie beside them in the pk3. Each load is let go of (mesh,
-// textures) before the next.
+// PNGs) lie beside them in the pk3. The benchmarks' argument: 0 and 1 load
+// the maps from the pk3, 2 and 3 the same maps as files of their own (the
+// pk3 mounted for the textures). Each load is let go of (mesh, textures)
+// before the next.
 //
 // The same loads are measured in processes of their own too: halvane
 // running bench/lua/map_load.lua beside a program of Irrlicht alone
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -126,22 +129,31 @@ std::string LargeMap(size_t lightGridBytes, size_t visibilityBytes)
                                       {16, visibility.Bytes()}});
 }
 
-// The maps of the pk3, by the benchmarks' argument.
-const char* const kMaps[] = {"maps/large.bsp", "maps/lightgrid.bsp"};
+// The maps by the benchmarks' argument: 0 and 1 in the pk3, 2 and 3 the
+// same maps as files of their own beside it (their textures still in the
+// pk3, mounted).
+const char* const kMapsInPk3[] = {"maps/large.bsp", "maps/lightgrid.bsp"};
 
-// The pk3 of the map, made once in a folder of this run.
+// The pk3 of the maps, and the maps beside it, made once in a folder of
+// this run.
 const std::string& Pk3()
 {
     static const std::string path = []
     {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("halvane-bench-map-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder / "maps");
         const std::string archive = (folder / "large.pk3").string();
         // The test run keeps the light grid small.
         const size_t grid = std::getenv("HALVANE_BENCH_SMALL") != nullptr ? 1u << 20 : 24u << 20;
-        std::vector<SZipTestEntry> entries{SZipTestEntry(kMaps[0], LargeMap(0, 0)),
-                                           SZipTestEntry(kMaps[1], LargeMap(grid, grid / 3))};
+        std::vector<SZipTestEntry> entries{SZipTestEntry(kMapsInPk3[0], LargeMap(0, 0)),
+                                           SZipTestEntry(kMapsInPk3[1], LargeMap(grid, grid / 3))};
+        for (int index = 0; index < 2; ++index)
+        {
+            std::ofstream loose(folder / kMapsInPk3[index], std::ios::binary);
+            loose.write(entries[static_cast<size_t>(index)].data.data(),
+                        static_cast<std::streamsize>(entries[static_cast<size_t>(index)].data.size()));
+        }
         for (int texture = 0; texture < kTextures; ++texture)
             entries.emplace_back("textures/large/wall" + std::to_string(texture) + ".png",
                                  ModelFixtures::Png());
@@ -149,6 +161,13 @@ const std::string& Pk3()
         return archive;
     }();
     return path;
+}
+
+std::string MapName(int64_t index)
+{
+    if (index < 2)
+        return kMapsInPk3[index];
+    return (std::filesystem::path(Pk3()).parent_path() / kMapsInPk3[index - 2]).string();
 }
 
 void RemovePk3()
@@ -159,16 +178,18 @@ void RemovePk3()
 
 void BM_MapIrrlichtDirect(benchmark::State& state)
 {
-    const char* map = kMaps[state.range(0)];
+    const std::string map = MapName(state.range(0));
     SIrrlichtCreationParameters creation;
     creation.DriverType = video::EDT_NULL;
     creation.LoggingLevel = ELL_NONE;
     IrrlichtDevice* device = createDeviceEx(creation);
     scene::ISceneManager* scene = device->getSceneManager();
-    device->getFileSystem()->addFileArchive(Pk3().c_str());
+    // With its paths: a map named by its path on the disk is not one of the
+    // pk3's by its file name.
+    device->getFileSystem()->addFileArchive(Pk3().c_str(), true, false);
     for (auto _ : state)
     {
-        scene::IAnimatedMesh* mesh = scene->getMesh(map);
+        scene::IAnimatedMesh* mesh = scene->getMesh(map.c_str());
         if (mesh == nullptr || mesh->getMesh(0)->getMeshBufferCount() == 0)
         {
             state.SkipWithError("Irrlicht did not load the map");
@@ -182,7 +203,7 @@ void BM_MapIrrlichtDirect(benchmark::State& state)
 
 void BM_MapEngine(benchmark::State& state)
 {
-    const std::string map = kMaps[state.range(0)];
+    const std::string map = MapName(state.range(0));
     CScriptManager manager(Halvane::EngineComposition());
     CScriptManager::SetInstance(&manager);
     auto* graphics = manager.GetPart<Graphics::CGraphicsEngine>();
@@ -208,8 +229,9 @@ void BM_MapEngine(benchmark::State& state)
 // call's CPU time that the program prints.
 void RunMapProcess(benchmark::State& state, std::vector<const char*> arguments)
 {
+    const std::string map = MapName(state.range(0));
     arguments.push_back(Pk3().c_str());
-    arguments.push_back(kMaps[state.range(0)]);
+    arguments.push_back(map.c_str());
     double loadSeconds = 0;
     for (auto _ : state)
     {
@@ -237,10 +259,10 @@ void BM_MapProcessHalvane(benchmark::State& state)
     RunMapProcess(state, {HALVANE_PROGRAM, HALVANE_SOURCE_DIR "/bench/lua/map_load.lua"});
 }
 
-BENCHMARK(BM_MapIrrlichtDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapProcessIrrlicht)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapProcessHalvane)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapIrrlichtDirect)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapEngine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapProcessIrrlicht)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapProcessHalvane)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

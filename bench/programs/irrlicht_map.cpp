@@ -15,7 +15,9 @@ int main(int argc, char** argv)
     creation.DriverType = irr::video::EDT_NULL;
     creation.LoggingLevel = irr::ELL_NONE;
     irr::IrrlichtDevice* device = irr::createDeviceEx(creation);
-    if (device == nullptr || !device->getFileSystem()->addFileArchive(argv[1]))
+    // With its paths: a map named by its path on the disk is not one of the
+    // archive's by its file name.
+    if (device == nullptr || !device->getFileSystem()->addFileArchive(argv[1], true, false))
         return 1;
     const std::clock_t begin = std::clock();
     irr::scene::IAnimatedMesh* mesh = device->getSceneManager()->getMesh(argv[2]);

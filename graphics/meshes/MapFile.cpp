@@ -5,6 +5,7 @@
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -101,7 +102,8 @@ bool ReadLumpsIrrlichtReads(io::IReadFile* file, long limit, std::string& bytes)
     if (!ReadAt(file, 0, kHeaderBytes, header))
         return false;
     const std::string_view given(header, sizeof header);
-    std::vector<std::pair<long, long>> spans;
+    // The lumps read, by where they lie in the file: {offset, length, lump}.
+    std::vector<std::array<long, 3>> spans;
     long total = kHeaderBytes;
     for (int lump = 0; lump < kLumps; ++lump)
     {
@@ -112,7 +114,7 @@ bool ReadLumpsIrrlichtReads(io::IReadFile* file, long limit, std::string& bytes)
         if (length < 0 || (length > 0 && (offset < 0 || length > size - offset)))
             return readWhole();
         if (length > 0)
-            spans.emplace_back(offset, length);
+            spans.push_back({offset, length, lump});
         total += length;
     }
     // Lumps that share bytes stay as they are, so that what the check
@@ -121,29 +123,29 @@ bool ReadLumpsIrrlichtReads(io::IReadFile* file, long limit, std::string& bytes)
     std::sort(spans.begin(), spans.end());
     for (size_t index = 1; index < spans.size(); ++index)
     {
-        if (spans[index].first < spans[index - 1].first + spans[index - 1].second)
+        if (spans[index][0] < spans[index - 1][0] + spans[index - 1][1])
             return readWhole();
     }
-    bytes.resize(static_cast<size_t>(total));
+    // (Every lump not read is empty: offset and length 0.)
+    bytes.assign(static_cast<size_t>(total), '\0');
     std::memcpy(bytes.data(), header, 8);
+    // In the order they lie in the file: a file read as a stream (an
+    // archive's entry) only ever steps forwards.
     long at = kHeaderBytes;
-    for (int lump = 0; lump < kLumps; ++lump)
+    for (const auto& [offset, length, lump] : spans)
     {
-        char* entry = bytes.data() + 8 + 8 * lump;
-        const long length = CModelChecks::IrrlichtReadsMapLump(lump) ? I32(given, 12 + 8 * lump) : 0;
-        if (length == 0)
-        {
-            PutI32(entry, 0);
-            PutI32(entry + 4, 0);
-            continue;
-        }
-        if (!ReadAt(file, I32(given, 8 + 8 * lump), length, bytes.data() + at))
+        if (!ReadAt(file, offset, length, bytes.data() + at))
             return false;
+        char* entry = bytes.data() + 8 + 8 * lump;
         PutI32(entry, static_cast<int32_t>(at));
         PutI32(entry + 4, static_cast<int32_t>(length));
         at += length;
     }
-    return true;
+    // A stream is checked at its end (an archive entry's size and checksum):
+    // it is read to there.
+    char last = 0;
+    const long end = spans.empty() ? kHeaderBytes : spans.back()[0] + spans.back()[1];
+    return end == size || ReadAt(file, size - 1, 1, &last);
 }
 
 SDroppedFaces FindDroppedFaces(std::string_view bytes, scene::IQ3LevelMesh& level,

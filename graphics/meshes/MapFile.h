@@ -26,8 +26,9 @@ namespace Graphics::MapFile
 // other behind a header that names them where they now lie; every other
 // lump is empty (a map's light grid and visibility, often most of its
 // file, are neither read nor held). A file whose header or lumps do not
-// fit is read whole, for the check to say why. False when the file is
-// unreadable or larger than the limit.
+// fit is read whole, for the check to say why. The file is read forwards
+// only, and to its last byte (a stream, an archive's entry, is checked
+// there). False when the file is unreadable or larger than the limit.
 bool ReadLumpsIrrlichtReads(irr::io::IReadFile* file, long limit, std::string& bytes);
 
 struct SDroppedFaces

@@ -5,6 +5,7 @@
 #include "core/foundation/Logger.h"
 #include "irrlicht/ExtensionMappers.h"
 #include "irrlicht/ImageGate.h"
+#include "irrlicht/IrrlichtFile.h"
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelChecks.h"
@@ -56,6 +57,18 @@ long SizeWithin(io::IReadFile* file, long limit)
 bool ReadInto(io::IReadFile* file, long size, char* into)
 {
     return file->seek(0) && (size == 0 || file->read(into, static_cast<u32>(size)) == size);
+}
+
+// The lumps of a map that Irrlicht reads. An engine file (an archive's
+// entry) is read as a stream: what is not read is neither held nor unzipped
+// into memory of its own.
+bool ReadMap(io::IReadFile* file, std::string& bytes)
+{
+    auto* engineFile = dynamic_cast<CIrrlichtFile*>(file);
+    if (engineFile != nullptr)
+        engineFile->GetFile()->ReadAsStream();
+    return MapFile::ReadLumpsIrrlichtReads(file, CMeshGate::kMaxFileBytes, bytes) &&
+           (engineFile == nullptr || engineFile->GetFile()->IsOk());
 }
 
 // Why a model file was not read.
@@ -348,9 +361,8 @@ SMeshLoad CMeshGate::Read(io::IReadFile* file)
         else
         {
             std::string bytes;
-            const bool read = format->check == EModelCheck::Bsp
-                                  ? MapFile::ReadLumpsIrrlichtReads(file, kMaxFileBytes, bytes)
-                                  : ReadAll(file, kMaxFileBytes, bytes);
+            const bool read = format->check == EModelCheck::Bsp ? ReadMap(file, bytes)
+                                                                : ReadAll(file, kMaxFileBytes, bytes);
             if (!read)
                 refusal = UnreadableReason();
             else

@@ -34,22 +34,6 @@ std::string WithWord(std::string bytes, size_t at, int32_t value)
     return bytes;
 }
 
-// The fixture map with a light grid and visibility (never read) after it.
-std::string MapWithUnreadLumps()
-{
-    std::string lumps[ModelFixtures::kBspLumps];
-    const std::string map = ModelFixtures::Bsp();
-    for (int lump = 0; lump < ModelFixtures::kBspLumps; ++lump)
-    {
-        const int32_t offset = Word(map, 8 + 8 * static_cast<size_t>(lump));
-        lumps[lump] = map.substr(static_cast<size_t>(offset),
-                                 static_cast<size_t>(Word(map, 12 + 8 * static_cast<size_t>(lump))));
-    }
-    lumps[15] = std::string(4096, '\x7f');
-    lumps[16] = std::string(2048, '\x01');
-    return ModelFixtures::BspOfLumpArray(lumps);
-}
-
 std::string ReadAsIrrlichtReads(const std::string& file, bool& read)
 {
     auto* bytesFile = new Graphics::CBytesFile("map.bsp", file);
@@ -102,7 +86,7 @@ void ExpectSameAsWhole(const std::string& file, const std::string& what)
 
 TEST(MapFileTest, OnlyTheLumpsIrrlichtReadsAreHeldAndTheCheckDecidesAsOnTheWholeFile)
 {
-    const std::string map = MapWithUnreadLumps();
+    const std::string map = ModelFixtures::BspWithUnreadLumps();
     const size_t lightGrid = 8 + 8 * 15;
     const size_t vertices = 8 + 8 * 10;
     const size_t faces = 8 + 8 * 13;
@@ -142,7 +126,7 @@ TEST(MapFileTest, OnlyTheLumpsIrrlichtReadsAreHeldAndTheCheckDecidesAsOnTheWhole
 
 TEST(MapFileTest, SeededDamageIsDecidedAsOnTheWholeFile)
 {
-    const std::string map = MapWithUnreadLumps();
+    const std::string map = ModelFixtures::BspWithUnreadLumps();
     std::mt19937 random(20270612);
     for (int run = 0; run < 3000; ++run)
     {
