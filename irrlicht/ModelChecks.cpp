@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Graphics
@@ -73,8 +74,13 @@ int32_t IndexValue(std::string_view text)
 bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&indices)[3])
 {
     indices[1] = indices[2] = -1;
-    char digits[kMaxIndexCharacters];
+    // The characters gathered for the index so far, and their value as
+    // strtol10 reads them: a minus first, then digits up to the first
+    // character that is not one.
     size_t count = 0;
+    bool negative = false;
+    bool ended = false;
+    int64_t value = 0;
     size_t type = 0;
     for (size_t at = 0; at <= word.size(); ++at)
     {
@@ -83,14 +89,23 @@ bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&
         {
             if (count == kMaxIndexCharacters)
                 return false;
-            digits[count++] = c;
+            if (c == '-')
+            {
+                negative = negative || count == 0;
+                ended = ended || count != 0;
+            }
+            else if (!ended)
+                value = value * 10 + (c - '0');
+            ++count;
         }
         else if (c == '/' || c == '\0')
         {
-            int64_t index = IndexValue(std::string_view(digits, count));
+            int64_t index = static_cast<int32_t>(negative ? -value : value);
             index = index < 0 ? index + sizes[type] : index - 1;
             indices[type] = index;
             count = 0;
+            negative = ended = false;
+            value = 0;
             if (c == '\0')
             {
                 while (++type < 3)
@@ -108,26 +123,37 @@ bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&
 bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
 {
     uint32_t sizes[3] = {0, 0, 0}; // positions, texture coordinates, normals
+    // Most texts hold no control character but their line ends: a loop
+    // the compiler makes wide tells.
+    unsigned char controlCount = 0;
+    for (const char c : text)
+        controlCount |= static_cast<unsigned char>(c) < 0x20 && c != '\n' ? 1 : 0;
+    const bool controls = controlCount != 0;
     size_t lineNumber = 0;
     size_t at = 0;
     while (at < text.size())
     {
-        size_t end = at;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
         ++lineNumber;
-        for (const char c : line)
+        // The line's end; a line of a text with control characters (seen
+        // in one pass over all of it, before) is looked at byte by byte.
+        const void* newline = std::memchr(text.data() + at, '\n', text.size() - at);
+        size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - text.data())
+                                        : text.size();
+        for (size_t index = at; controls && index < end; ++index)
         {
+            const char c = text[index];
+            if (c == '\r')
+                end = index;
             // Irrlicht ends lines at a zero byte: such files are not read
             // as written.
-            if (static_cast<unsigned char>(c) < 0x20 && !IsBlank(c))
+            else if (static_cast<unsigned char>(c) < 0x20 && !IsBlank(c))
             {
                 reason = "control character in line " + std::to_string(lineNumber);
                 return false;
             }
         }
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
         CWords words(line);
         std::string_view first;
         // Irrlicht passes over the first line when it begins with a blank.
