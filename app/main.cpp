@@ -19,6 +19,7 @@
 #include "core/script/lua/LuaState.h"
 #include "core/script/lua/ScriptInterrupt.h"
 #include "platform/ExecutablePath.h"
+#include "platform/Heap.h"
 #include "platform/Keyboard.h"
 #include "platform/QuitSignals.h"
 
@@ -75,6 +76,11 @@ void ReportUnhandledError(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // A level's load allocates and frees blocks of tens of megabytes (a
+    // map's file and lightmaps, mesh buffers, textures): kept in the heap,
+    // the next level reuses them instead of mapping and faulting in fresh
+    // pages for each.
+    Platform::KeepLargeBlocksInHeap();
     // Whether F7 is held is asked of the X display now and answered while
     // the engine is built.
     Platform::CF7Check f7Check;

@@ -152,8 +152,58 @@ void BM_RawPcall(benchmark::State& run)
     LuaPlus::LuaState::Destroy(state);
 }
 
+// One event to N script handlers (each a handler of its own, as N
+// IEvents subscriptions make them), per handler: beside BM_RawPcall, the
+// floor of one C-to-Lua protected call. A tick, and a user event that
+// every handler's name filter passes.
+void RunFanOut(benchmark::State& run, bool userEvent)
+{
+    LuaPlus::LuaState* state = NewCallbackState();
+    std::vector<CManagedEventHandler*> handlers;
+    for (int64_t index = 0; index < run.range(0); ++index)
+    {
+        CManagedEventHandler* handler = CManagedEventHandler::Create(LuaPlus::LuaObject(state, 1));
+        handler->setUserData(LuaPlus::LuaObject(state, 2));
+        if (userEvent)
+        {
+            handler->setEventFilter("ping");
+            handler->Subscribe<Kind::UserEvent>(0);
+        }
+        else
+            handler->Subscribe<Kind::Tick>(0);
+        handlers.push_back(handler);
+    }
+    const LuaPlus::LuaObject arguments(state, 2);
+    const CEvtUser ping{"ping", &arguments};
+    Tick tick{nullptr, 1, 0};
+    for (auto _ : run)
+    {
+        if (userEvent)
+            benchmark::DoNotOptimize(CMulticastOf<Kind::UserEvent>::Publish(ping));
+        else
+            benchmark::DoNotOptimize(CMulticastOf<Kind::Tick>::Publish(tick));
+        ++tick.time;
+    }
+    for (CManagedEventHandler* handler : handlers)
+        CManagedEventHandler::Release(handler);
+    LuaPlus::LuaState::Destroy(state);
+    SetPerSubscriber(run);
+}
+
+void BM_ScriptFanOutTick(benchmark::State& run)
+{
+    RunFanOut(run, false);
+}
+
+void BM_ScriptFanOutUserEvent(benchmark::State& run)
+{
+    RunFanOut(run, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_RawPcall);
 BENCHMARK(BM_ScriptSubscriber);
 BENCHMARK(BM_ScriptSubscriberDispatch);
+BENCHMARK(BM_ScriptFanOutTick)->Arg(1000);
+BENCHMARK(BM_ScriptFanOutUserEvent)->Arg(1000);

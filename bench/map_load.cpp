@@ -1,14 +1,24 @@
-// A large Quake 3 map in a pk3 through the engine beside Irrlicht's direct
-// load of the same pk3 entry, in one run. The engine's path is a game's:
+// Quake 3 maps in a pk3 through the engine beside Irrlicht's direct load of
+// the same pk3 entry, in one run. The engine's path is a game's:
 // CGraphicsEngine::LoadMesh reads the entry through the engine's file
 // access (the zip mounted as a search entry), the mesh gate checks the map
 // and Irrlicht's loader builds it, and the built buffers are checked. The
 // direct load is Irrlicht alone: its own zip reader and the same loader.
-// The map is generated: 22,500 quads (90,000 vertices) of 48 textures in
-// 16 brush models, 400 lightmaps (of noise: they compress as little as
-// shipped ones) and 2,000 entities, about 24 MB (15 MB packed), as large as
-// the largest shipped map tried, and its textures (small PNGs) beside it in
-// the pk3. Each load is let go of (mesh, textures) before the next.
+// Two maps, generated: "large" has 22,500 quads (90,000 vertices) of 48
+// textures in 16 brush models, 400 lightmaps (of noise: they compress as
+// little as shipped ones) and 2,000 entities, about 24 MB (15 MB packed),
+// as large as the largest shipped map tried; "lightgrid" is the same map
+// with a light grid of 24 MB and visibility of 8 MB beside (lumps Irrlicht
+// never reads), as a large outdoor map has them. Their textures (small
+// PNGs) lie beside them in the pk3. The benchmarks' argument: 0 and 1 load
+// the maps from the pk3, 2 and 3 the same maps as files of their own (the
+// pk3 mounted for the textures). Each load is let go of (mesh, textures)
+// before the next.
+//
+// The same loads are measured in processes of their own too: halvane
+// running bench/lua/map_load.lua beside a program of Irrlicht alone
+// (bench/programs/irrlicht_map.cpp); each iteration's time is the whole
+// process's (wall), and the load call's CPU time is the counter load_ms.
 //
 // The machine is shared: each figure is the median of several repetitions
 // (9 unless the command line says otherwise), reported with its spread.
@@ -17,14 +27,17 @@
 #include "core/script/ScriptManager.h"
 #include "graphics/engine/GraphicsEngine.h"
 #include "tests/core/io/ZipTestWriter.h"
+#include "bench/ChildProcess.h"
 #include "bench/MedianMain.h"
 #include "tests/support/ModelFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -41,7 +54,8 @@ constexpr int kModels = 16;
 constexpr int kLightmaps = 400;
 constexpr int kEntities = 2000;
 
-std::string LargeMap()
+// The map; with a light grid and visibility of the given sizes.
+std::string LargeMap(size_t lightGridBytes, size_t visibilityBytes)
 {
     using ModelFixtures::CBytes;
     CBytes vertices;
@@ -82,15 +96,24 @@ std::string LargeMap()
             .I32(0)
             .I32(0);
     // Lightmaps as shipped ones are: they do not compress much.
-    std::string lightmaps(static_cast<size_t>(kLightmaps) * 128 * 128 * 3, '\0');
     uint32_t noise = 2463534242u;
-    for (char& texel : lightmaps)
+    const auto noiseOf = [&noise](size_t size)
     {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        texel = static_cast<char>(96 + (noise & 63));
-    }
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+        {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            byte = static_cast<char>(96 + (noise & 63));
+        }
+        return bytes;
+    };
+    const std::string lightmaps = noiseOf(static_cast<size_t>(kLightmaps) * 128 * 128 * 3);
+    // Visibility: the cluster count and bytes per cluster, then the bits.
+    ModelFixtures::CBytes visibility;
+    if (visibilityBytes > 8)
+        visibility.I32(1).I32(static_cast<int32_t>(visibilityBytes - 8)).Raw(noiseOf(visibilityBytes - 8));
     std::string entities = "{\n\"classname\" \"worldspawn\"\n\"message\" \"large\"\n}\n";
     for (int entity = 0; entity < kEntities; ++entity)
         entities += "{\n\"classname\" \"info_null\"\n\"origin\" \"" + std::to_string(entity) +
@@ -101,19 +124,36 @@ std::string LargeMap()
                                       {10, vertices.Bytes()},
                                       {11, corners.Bytes()},
                                       {13, faces},
-                                      {14, lightmaps}});
+                                      {14, lightmaps},
+                                      {15, noiseOf(lightGridBytes / 8 * 8)},
+                                      {16, visibility.Bytes()}});
 }
 
-// The pk3 of the map, made once in a folder of this run.
+// The maps by the benchmarks' argument: 0 and 1 in the pk3, 2 and 3 the
+// same maps as files of their own beside it (their textures still in the
+// pk3, mounted).
+const char* const kMapsInPk3[] = {"maps/large.bsp", "maps/lightgrid.bsp"};
+
+// The pk3 of the maps, and the maps beside it, made once in a folder of
+// this run.
 const std::string& Pk3()
 {
     static const std::string path = []
     {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("halvane-bench-map-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder / "maps");
         const std::string archive = (folder / "large.pk3").string();
-        std::vector<SZipTestEntry> entries{SZipTestEntry("maps/large.bsp", LargeMap())};
+        // The test run keeps the light grid small.
+        const size_t grid = std::getenv("HALVANE_BENCH_SMALL") != nullptr ? 1u << 20 : 24u << 20;
+        std::vector<SZipTestEntry> entries{SZipTestEntry(kMapsInPk3[0], LargeMap(0, 0)),
+                                           SZipTestEntry(kMapsInPk3[1], LargeMap(grid, grid / 3))};
+        for (int index = 0; index < 2; ++index)
+        {
+            std::ofstream loose(folder / kMapsInPk3[index], std::ios::binary);
+            loose.write(entries[static_cast<size_t>(index)].data.data(),
+                        static_cast<std::streamsize>(entries[static_cast<size_t>(index)].data.size()));
+        }
         for (int texture = 0; texture < kTextures; ++texture)
             entries.emplace_back("textures/large/wall" + std::to_string(texture) + ".png",
                                  ModelFixtures::Png());
@@ -123,23 +163,33 @@ const std::string& Pk3()
     return path;
 }
 
+std::string MapName(int64_t index)
+{
+    if (index < 2)
+        return kMapsInPk3[index];
+    return (std::filesystem::path(Pk3()).parent_path() / kMapsInPk3[index - 2]).string();
+}
+
 void RemovePk3()
 {
     std::error_code error;
     std::filesystem::remove_all(std::filesystem::path(Pk3()).parent_path(), error);
 }
 
-void BM_LargeMapIrrlichtDirect(benchmark::State& state)
+void BM_MapIrrlichtDirect(benchmark::State& state)
 {
+    const std::string map = MapName(state.range(0));
     SIrrlichtCreationParameters creation;
     creation.DriverType = video::EDT_NULL;
     creation.LoggingLevel = ELL_NONE;
     IrrlichtDevice* device = createDeviceEx(creation);
     scene::ISceneManager* scene = device->getSceneManager();
-    device->getFileSystem()->addFileArchive(Pk3().c_str());
+    // With its paths: a map named by its path on the disk is not one of the
+    // pk3's by its file name.
+    device->getFileSystem()->addFileArchive(Pk3().c_str(), true, false);
     for (auto _ : state)
     {
-        scene::IAnimatedMesh* mesh = scene->getMesh("maps/large.bsp");
+        scene::IAnimatedMesh* mesh = scene->getMesh(map.c_str());
         if (mesh == nullptr || mesh->getMesh(0)->getMeshBufferCount() == 0)
         {
             state.SkipWithError("Irrlicht did not load the map");
@@ -151,8 +201,9 @@ void BM_LargeMapIrrlichtDirect(benchmark::State& state)
     device->drop();
 }
 
-void BM_LargeMapEngine(benchmark::State& state)
+void BM_MapEngine(benchmark::State& state)
 {
+    const std::string map = MapName(state.range(0));
     CScriptManager manager(Halvane::EngineComposition());
     CScriptManager::SetInstance(&manager);
     auto* graphics = manager.GetPart<Graphics::CGraphicsEngine>();
@@ -162,7 +213,7 @@ void BM_LargeMapEngine(benchmark::State& state)
     scene::ISceneManager* scene = graphics->GetDevice()->getSceneManager();
     for (auto _ : state)
     {
-        scene::IAnimatedMesh* mesh = graphics->LoadMesh(L"maps/large.bsp");
+        scene::IAnimatedMesh* mesh = graphics->LoadMesh(std::wstring(map.begin(), map.end()));
         if (mesh == nullptr || mesh->getMesh(0)->getMeshBufferCount() == 0)
         {
             state.SkipWithError("the engine did not load the map");
@@ -174,8 +225,44 @@ void BM_LargeMapEngine(benchmark::State& state)
     CScriptManager::SetInstance(nullptr);
 }
 
-BENCHMARK(BM_LargeMapIrrlichtDirect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMapEngine)->Unit(benchmark::kMillisecond);
+// One load in a process of its own: the process's wall time, and the load
+// call's CPU time that the program prints.
+void RunMapProcess(benchmark::State& state, std::vector<const char*> arguments)
+{
+    const std::string map = MapName(state.range(0));
+    arguments.push_back(Pk3().c_str());
+    arguments.push_back(map.c_str());
+    double loadSeconds = 0;
+    for (auto _ : state)
+    {
+        std::string output;
+        const auto start = std::chrono::steady_clock::now();
+        if (RunProgram(arguments, &output) != 0 || output.empty())
+        {
+            state.SkipWithError("the program failed or could not start");
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        loadSeconds += std::strtod(output.c_str(), nullptr);
+    }
+    state.counters["load_ms"] = benchmark::Counter(loadSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+void BM_MapProcessIrrlicht(benchmark::State& state)
+{
+    RunMapProcess(state, {IRRLICHT_MAP_PROGRAM});
+}
+
+void BM_MapProcessHalvane(benchmark::State& state)
+{
+    RunMapProcess(state, {HALVANE_PROGRAM, HALVANE_SOURCE_DIR "/bench/lua/map_load.lua"});
+}
+
+BENCHMARK(BM_MapIrrlichtDirect)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapEngine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapProcessIrrlicht)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapProcessHalvane)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,9 @@
 // vertices (a skinned B3D) each, direct and through the reader, warm (the
 // reader running) and first (a new reader, as the first model of a fresh
 // process meets it; its direct twin makes a new Irrlicht device), and the
-// reader without its seccomp filter beside the confined one.
+// reader without its seccomp filter beside the confined one. "SmallObj" is
+// the same for 100 OBJ files of 300 vertices, which the engine's process
+// checks line by line before the reader reads them.
 //
 // The machine is shared: each figure is the median of several repetitions
 // (9 unless the command line says otherwise), reported with its spread.
@@ -50,6 +52,36 @@ const std::string& SmallB3d()
 {
     static const std::string bytes = ModelFixtures::SkinnedB3d(150);
     return bytes;
+}
+
+// A small OBJ as exporters write it: 300 vertices (positions, texture
+// coordinates and normals, one line each) of a strip of 296 triangles.
+const std::string& SmallObj()
+{
+    static const std::string text = []
+    {
+        constexpr int kVertices = 300;
+        std::string out = "# exported\no strip\n";
+        for (int vertex = 0; vertex < kVertices; ++vertex)
+        {
+            const int column = vertex / 2, row = vertex % 2;
+            out += "v " + std::to_string(column * 0.25) + " " + std::to_string(row * 0.5) + " 0.125\n";
+        }
+        for (int vertex = 0; vertex < kVertices; ++vertex)
+            out += "vt " + std::to_string((vertex / 2) / 150.0) + " " + std::to_string(vertex % 2) + "\n";
+        for (int vertex = 0; vertex < kVertices; ++vertex)
+            out += "vn 0.000000 0.000000 1.000000\n";
+        out += "usemtl strip\ns off\n";
+        for (int first = 1; first + 3 <= kVertices; first += 1)
+        {
+            const std::string a = std::to_string(first), b = std::to_string(first + 1),
+                              c = std::to_string(first + 2);
+            out += "f " + a + "/" + a + "/" + a + " " + b + "/" + b + "/" + b + " " + c + "/" + c + "/" + c +
+                   "\n";
+        }
+        return out;
+    }();
+    return text;
 }
 
 class CDevice
@@ -139,6 +171,14 @@ void BM_SmallDirect(benchmark::State& state)
 void BM_SmallReader(benchmark::State& state)
 {
     Run(state, true, SmallB3d(), ".b3d", 100);
+}
+void BM_SmallObjDirect(benchmark::State& state)
+{
+    Run(state, false, SmallObj(), ".obj", 100);
+}
+void BM_SmallObjReader(benchmark::State& state)
+{
+    Run(state, true, SmallObj(), ".obj", 100);
 }
 void BM_SmallReaderUnconfined(benchmark::State& state)
 {
@@ -259,6 +299,8 @@ void BM_XRebuild(benchmark::State& state)
 BENCHMARK(BM_SmallDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallReaderUnconfined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallObjDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallObjReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallDirectFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallReaderFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B3dDirect)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Graphics
@@ -21,20 +22,36 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// The words of a line one after the other, without a list of them (a model
+// of a million lines is read word by word, allocating nothing).
+class CWords
+{
+public:
+    explicit CWords(std::string_view line) : m_line(line) {}
+
+    // The next word; false after the last.
+    bool Next(std::string_view& word)
+    {
+        while (m_at < m_line.size() && IsBlank(m_line[m_at]))
+            ++m_at;
+        const size_t start = m_at;
+        while (m_at < m_line.size() && !IsBlank(m_line[m_at]))
+            ++m_at;
+        word = m_line.substr(start, m_at - start);
+        return m_at > start;
+    }
+
+private:
+    std::string_view m_line;
+    size_t m_at = 0;
+};
+
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < line.size())
-    {
-        while (at < line.size() && IsBlank(line[at]))
-            ++at;
-        const size_t start = at;
-        while (at < line.size() && !IsBlank(line[at]))
-            ++at;
-        if (at > start)
-            words.push_back(line.substr(start, at - start));
-    }
+    CWords cursor(line);
+    for (std::string_view word; cursor.Next(word);)
+        words.push_back(word);
     return words;
 }
 
@@ -57,23 +74,38 @@ int32_t IndexValue(std::string_view text)
 bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&indices)[3])
 {
     indices[1] = indices[2] = -1;
-    std::string digits;
+    // The characters gathered for the index so far, and their value as
+    // strtol10 reads them: a minus first, then digits up to the first
+    // character that is not one.
+    size_t count = 0;
+    bool negative = false;
+    bool ended = false;
+    int64_t value = 0;
     size_t type = 0;
     for (size_t at = 0; at <= word.size(); ++at)
     {
         const char c = at < word.size() ? word[at] : '\0';
         if ((c >= '0' && c <= '9') || c == '-')
         {
-            if (digits.size() == kMaxIndexCharacters)
+            if (count == kMaxIndexCharacters)
                 return false;
-            digits += c;
+            if (c == '-')
+            {
+                negative = negative || count == 0;
+                ended = ended || count != 0;
+            }
+            else if (!ended)
+                value = value * 10 + (c - '0');
+            ++count;
         }
         else if (c == '/' || c == '\0')
         {
-            int64_t index = IndexValue(digits);
+            int64_t index = static_cast<int32_t>(negative ? -value : value);
             index = index < 0 ? index + sizes[type] : index - 1;
             indices[type] = index;
-            digits.clear();
+            count = 0;
+            negative = ended = false;
+            value = 0;
             if (c == '\0')
             {
                 while (++type < 3)
@@ -91,31 +123,42 @@ bool CornerIndices(std::string_view word, const uint32_t (&sizes)[3], int64_t (&
 bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
 {
     uint32_t sizes[3] = {0, 0, 0}; // positions, texture coordinates, normals
+    // Most texts hold no control character but their line ends: a loop
+    // the compiler makes wide tells.
+    unsigned char controlCount = 0;
+    for (const char c : text)
+        controlCount |= static_cast<unsigned char>(c) < 0x20 && c != '\n' ? 1 : 0;
+    const bool controls = controlCount != 0;
     size_t lineNumber = 0;
     size_t at = 0;
     while (at < text.size())
     {
-        size_t end = at;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        const std::string_view line = text.substr(at, end - at);
-        at = end + 1;
         ++lineNumber;
-        for (const char c : line)
+        // The line's end; a line of a text with control characters (seen
+        // in one pass over all of it, before) is looked at byte by byte.
+        const void* newline = std::memchr(text.data() + at, '\n', text.size() - at);
+        size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - text.data())
+                                        : text.size();
+        for (size_t index = at; controls && index < end; ++index)
         {
+            const char c = text[index];
+            if (c == '\r')
+                end = index;
             // Irrlicht ends lines at a zero byte: such files are not read
             // as written.
-            if (static_cast<unsigned char>(c) < 0x20 && !IsBlank(c))
+            else if (static_cast<unsigned char>(c) < 0x20 && !IsBlank(c))
             {
                 reason = "control character in line " + std::to_string(lineNumber);
                 return false;
             }
         }
-        const std::vector<std::string_view> words = Words(line);
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        CWords words(line);
+        std::string_view first;
         // Irrlicht passes over the first line when it begins with a blank.
-        if (words.empty() || (lineNumber == 1 && IsBlank(line[0])))
+        if (!words.Next(first) || (lineNumber == 1 && IsBlank(line[0])))
             continue;
-        const std::string_view first = words[0];
         // Lines of too few words read their missing numbers as 0 (a bare
         // "g" or "usemtl" names nothing); no line takes words from the next.
         if (first[0] == 'v')
@@ -132,16 +175,17 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
         }
         if (first[0] != 'f')
             continue;
-        if (words.size() < 2)
+        std::string_view corner;
+        if (!words.Next(corner))
         {
             reason = "face without corners in line " + std::to_string(lineNumber);
             return false;
         }
-        for (size_t corner = 1; corner < words.size(); ++corner)
+        do
         {
             // Irrlicht reads a corner from a copy of at most this length.
             int64_t indices[3];
-            if (words[corner].size() > kMaxWordLength || !CornerIndices(words[corner], sizes, indices))
+            if (corner.size() > kMaxWordLength || !CornerIndices(corner, sizes, indices))
             {
                 reason = "index too long in line " + std::to_string(lineNumber);
                 return false;
@@ -154,7 +198,7 @@ bool CModelChecks::CheckObj(std::string_view text, std::string& reason)
                 reason = "face index out of range in line " + std::to_string(lineNumber);
                 return false;
             }
-        }
+        } while (words.Next(corner));
     }
     return true;
 }

@@ -63,6 +63,15 @@ public:
     // lightmaps (never the planes, nodes, leafs, brushes or visibility);
     // odd values are replaced in the bytes.
     static bool CheckBsp(std::string& bytes, std::string& reason);
+    // The lumps a Quake 3 map's header names, and whether Irrlicht 1.8.5's
+    // loader reads one: the entity text, textures, models, vertices, mesh
+    // vertices, fogs, faces and lightmaps are read; planes, nodes, leafs,
+    // brushes, the light grid and visibility never are.
+    static constexpr int kMapLumps = 17;
+    static constexpr bool IrrlichtReadsMapLump(int lump)
+    {
+        return lump == 0 || lump == 1 || lump == 7 || (lump >= 10 && lump <= 14);
+    }
     // Text of the Quake 3 script grammar that Irrlicht parses (a map's
     // entities, shader scripts): its parser, which reads any text within
     // it, spends at most kMaxParseWork beyond 16 for each byte, and holds at

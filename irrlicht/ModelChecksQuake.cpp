@@ -515,8 +515,7 @@ bool CModelChecks::CheckQuake3Text(std::string_view text, std::string& reason)
 
 bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
 {
-    // The lumps Irrlicht 1.8.5's map loader reads; planes, nodes, leafs,
-    // brushes, light volumes and visibility are never read.
+    // The lumps Irrlicht 1.8.5's map loader reads (IrrlichtReadsMapLump).
     enum
     {
         kEntities = 0,
@@ -527,13 +526,11 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
         kFogs = 12,
         kFaces = 13,
         kLightmaps = 14,
-        kLumps = 17
+        kLumps = kMapLumps
     };
     // The size of one record of each lump Irrlicht reads into an array of
     // whole records (0: not such a lump).
     constexpr int64_t kRecord[kLumps] = {0, 72, 0, 0, 0, 0, 0, 40, 0, 0, 44, 4, 0, 104, 128 * 128 * 3, 0, 0};
-    constexpr bool kRead[kLumps] = {true,  true, false, false, false, false, false, true, false,
-                                    false, true, true,  true,  true,  true,  false, false};
     const int64_t size = static_cast<int64_t>(bytes.size());
     constexpr int64_t kHeader = 8 + 8 * kLumps;
     const std::string_view magic = std::string_view(bytes).substr(0, 4);
@@ -544,7 +541,7 @@ bool CModelChecks::CheckBsp(std::string& bytes, std::string& reason)
     int64_t count[kLumps] = {};
     for (int lump = 0; lump < kLumps; ++lump)
     {
-        if (!kRead[lump])
+        if (!IrrlichtReadsMapLump(lump))
             continue;
         offset[lump] = I32(bytes, 8 + 8 * static_cast<size_t>(lump));
         const int64_t length = I32(bytes, 12 + 8 * static_cast<size_t>(lump));

@@ -10,45 +10,6 @@
 namespace Misc::Multicast
 {
 
-namespace
-{
-
-// The subscribers of one publication, copied under the channel's lock. Small
-// lists stay on the stack so that a publication normally allocates nothing.
-template <class Subscriber> class CSnapshot
-{
-public:
-    template <class Entries> void Assign(const Entries& entries)
-    {
-        m_size = entries.size();
-        if (m_size > InlineCapacity)
-        {
-            m_heap.reset(new Subscriber*[m_size]);
-            m_data = m_heap.get();
-        }
-        for (size_t i = 0; i < m_size; ++i)
-            m_data[i] = entries[i].subscriber;
-    }
-
-    void AssignOne(Subscriber* subscriber)
-    {
-        m_size = 1;
-        m_data[0] = subscriber;
-    }
-
-    size_t Size() const { return m_size; }
-    Subscriber* operator[](size_t index) const { return m_data[index]; }
-
-private:
-    static constexpr size_t InlineCapacity = 32;
-    Subscriber* m_inline[InlineCapacity];
-    std::unique_ptr<Subscriber*[]> m_heap;
-    Subscriber** m_data = m_inline;
-    size_t m_size = 0;
-};
-
-} // namespace
-
 template <class K> CSubscriberOf<K>::~CSubscriberOf()
 {
     const bool wasSubscribed = CMulticastOf<K>::Remove(this);
@@ -125,6 +86,8 @@ template <class K> bool CMulticastOf<K>::IsSubscribed(const Subscriber* subscrib
 
 template <class K> void CMulticastOf<K>::ListChanged()
 {
+    // Publications under way keep the list they took.
+    m_published.reset();
     m_sole.store(m_entries.size() == 1 ? m_entries.front().subscriber : nullptr, std::memory_order_release);
     s_count.store(m_entries.size(), std::memory_order_release);
 }
@@ -151,23 +114,34 @@ template <class K> bool CMulticastOf<K>::PublishToSubscribers(const Event& event
 
 template <class K> bool CMulticastOf<K>::Deliver(const Event& event)
 {
-    CSnapshot<Subscriber> snapshot;
+    // The subscribers this publication calls: the list as it is now, which
+    // later changes leave alone.
+    std::shared_ptr<const std::vector<Subscriber*>> shared;
     // A channel with one subscriber (the usual script handler) needs no
-    // copy of the list: its entry is read without the lock. The removal
-    // count read first makes it as good as a snapshot: an entry removed
-    // before that read is not the sole one any more, one removed later shows
-    // in the check before the call.
+    // list: its entry is read without the lock. The removal count read
+    // first makes it as good as a snapshot: an entry removed before that
+    // read is not the sole one any more, one removed later shows in the
+    // check before the call.
     uint64_t removals = m_removals.load(std::memory_order_acquire);
-    if (Subscriber* sole = m_sole.load(std::memory_order_acquire))
-    {
-        snapshot.AssignOne(sole);
-    }
-    else
+    Subscriber* sole = m_sole.load(std::memory_order_acquire);
+    Subscriber* const* subscribers = &sole;
+    size_t count = 1;
+    if (sole == nullptr)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_entries.empty())
             return false;
-        snapshot.Assign(m_entries);
+        if (!m_published)
+        {
+            auto list = std::make_shared<std::vector<Subscriber*>>();
+            list->reserve(m_entries.size());
+            for (const SEntry& entry : m_entries)
+                list->push_back(entry.subscriber);
+            m_published = std::move(list);
+        }
+        shared = m_published;
+        subscribers = shared->data();
+        count = shared->size();
         removals = m_removals.load(std::memory_order_relaxed);
     }
 
@@ -175,9 +149,9 @@ template <class K> bool CMulticastOf<K>::Deliver(const Event& event)
     auto deliver = [&](auto fence)
     {
         bool handled = false;
-        for (size_t i = 0; i < snapshot.Size(); ++i)
+        for (size_t i = 0; i < count; ++i)
         {
-            Subscriber* subscriber = snapshot[i];
+            Subscriber* subscriber = subscribers[i];
             // Announced before the check below: an Unsubscribe on another
             // thread either shows in the check or waits for this call.
             frame.Announce<decltype(fence)::value>(subscriber);

@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -153,6 +154,10 @@ private:
     // so it need not be recursive.
     std::mutex m_lock;
     std::vector<SEntry> m_entries;
+    // The subscribers in order as publications take them: made from the
+    // entries by the first publication after a change and shared by every
+    // one until the next, so that a publication copies no list.
+    std::shared_ptr<const std::vector<Subscriber*>> m_published;
     // Counts removals: a publication whose snapshot is older than the last
     // removal checks each entry against the live list before calling it.
     std::atomic<uint64_t> m_removals{0};

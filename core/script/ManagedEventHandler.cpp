@@ -5,6 +5,7 @@
 #include "core/foundation/KVOError.h"
 #include "core/foundation/HandleRegistry.h"
 #include "core/script/lua/ErrorTrace.h"
+#include "core/script/lua/ScriptCallDepth.h"
 
 #include <map>
 
@@ -56,6 +57,7 @@ CManagedEventHandler* CManagedEventHandler::Create(const LuaObject& callback)
 
 CManagedEventHandler::CManagedEventHandler(const LuaObject& function) : m_callback(function)
 {
+    m_traceHandler.Assign(function.GetState(), LuaPlus::TraceMessageHandler());
     m_handle = CHandleRegistry::GetInstance().Add(this);
     LiveHandlers()[m_handle] = this;
 }
@@ -146,32 +148,33 @@ template <class... Args> bool CManagedEventHandler::Call(bool handled, const Arg
     // once the script has started.
     lua_State* L = m_callback.GetMainThread();
     constexpr int kArguments = static_cast<int>(sizeof...(Args)) + 2;
-    if (!lua_checkstack(L, kArguments + 1))
+    // The message handler, the callback and its arguments.
+    if (!lua_checkstack(L, kArguments + 2))
         throw LuaPlus::LuaException("[CManagedEventHandler] Not enough stack space for the call");
     const CCallScope scope(*this);
-    int pushed = 0;
+    m_traceHandler.Push(L);
+    const int handler = lua_gettop(L);
     try
     {
         m_callback.Push(L);
-        ++pushed;
-        ((LuaPlus::PushValue(L, args), ++pushed), ...);
+        (LuaPlus::PushValue(L, args), ...);
     }
     catch (const std::exception&)
     {
         // Text that could not be converted: nothing stays on the stack.
-        lua_pop(L, pushed);
+        lua_settop(L, handler - 1);
         throw;
     }
     m_userData->Push(L);
     lua_pushboolean(L, handled ? 1 : 0);
-    if (LuaPlus::PCallWithTrace(L, kArguments, 1) != 0)
+    if (LuaPlus::BoundedPCall(L, kArguments, 1, handler) != 0)
     {
         LuaPlus::LuaException error(LuaPlus::GetErrorText(L, -1));
-        lua_pop(L, 1);
+        lua_settop(L, handler - 1);
         throw error;
     }
     const bool result = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
+    lua_settop(L, handler - 1);
     return result;
 }
 

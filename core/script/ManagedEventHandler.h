@@ -131,6 +131,9 @@ private:
 
     // A function of the state (checked when the handler is made).
     LuaPlus::LuaObject m_callback;
+    // The message handler its calls run with, kept: pushing a C function
+    // makes a closure each time.
+    LuaPlus::LuaObject m_traceHandler;
     std::optional<LuaPlus::LuaObject> m_userData;
     // Calls of the callback in progress (a callback may publish to its own
     // handler), and whether the handler was released meanwhile: the last

@@ -1,8 +1,11 @@
 #include "graphics/meshes/MeshGate.h"
 
+#include "graphics/meshes/MapFile.h"
+
 #include "core/foundation/Logger.h"
 #include "irrlicht/ExtensionMappers.h"
 #include "irrlicht/ImageGate.h"
+#include "irrlicht/IrrlichtFile.h"
 #include "irrlicht/MeshDescription.h"
 #include "irrlicht/MeshReaderProtocol.h"
 #include "irrlicht/ModelChecks.h"
@@ -54,6 +57,18 @@ long SizeWithin(io::IReadFile* file, long limit)
 bool ReadInto(io::IReadFile* file, long size, char* into)
 {
     return file->seek(0) && (size == 0 || file->read(into, static_cast<u32>(size)) == size);
+}
+
+// The lumps of a map that Irrlicht reads. An engine file (an archive's
+// entry) is read as a stream: what is not read is neither held nor unzipped
+// into memory of its own.
+bool ReadMap(io::IReadFile* file, std::string& bytes)
+{
+    auto* engineFile = dynamic_cast<CIrrlichtFile*>(file);
+    if (engineFile != nullptr)
+        engineFile->GetFile()->ReadAsStream();
+    return MapFile::ReadLumpsIrrlichtReads(file, CMeshGate::kMaxFileBytes, bytes) &&
+           (engineFile == nullptr || engineFile->GetFile()->IsOk());
 }
 
 // Why a model file was not read.
@@ -192,8 +207,12 @@ io::IReadFile* CMeshGate::OpenNamed(const std::string& name)
     if (name.empty() || name.back() == '/')
         return nullptr;
     io::IReadFile* file = m_opener(name);
-    if (file != nullptr && m_readingMap && !IsImageName(name))
-        return CheckedScript(name, file);
+    if (file != nullptr && m_readingMap)
+    {
+        m_mapFilesOpened.insert(name);
+        if (!IsImageName(name))
+            return CheckedScript(name, file);
+    }
     if (file != nullptr || !Platform::GetFileStatus(name).Exists() || !m_refusedNames.insert(name).second)
         return file;
     // Something is there that the engine does not open (a FIFO, a device,
@@ -354,7 +373,9 @@ SMeshLoad CMeshGate::Read(io::IReadFile* file)
         else
         {
             std::string bytes;
-            if (!ReadAll(file, kMaxFileBytes, bytes))
+            const bool read = format->check == EModelCheck::Bsp ? ReadMap(file, bytes)
+                                                                : ReadAll(file, kMaxFileBytes, bytes);
+            if (!read)
                 refusal = UnreadableReason();
             else
                 mesh = ReadInProcess(*format, file->getFileName(), readAs, std::move(bytes), refusal);
@@ -391,6 +412,7 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const
     io::IFileSystem* files = m_scene->getFileSystem();
     // The scripts a map opens are parsed by Irrlicht as they are opened.
     m_readingMap = format.check == EModelCheck::Bsp;
+    m_mapFilesOpened.clear();
     // A map under the name it was asked for (with the extension it is read
     // by, when that is a mapped one).
     io::path loaderName = readAs;
@@ -413,7 +435,21 @@ scene::IAnimatedMesh* CMeshGate::ReadInProcess(const SModelFormat& format, const
         mesh->drop();
         mesh = nullptr;
     }
+    else if (format.check == EModelCheck::Bsp)
+        ReportDroppedFaces(bytes, static_cast<scene::IQ3LevelMesh&>(*mesh), loaderName);
+    m_mapFilesOpened.clear();
     return mesh;
+}
+
+void CMeshGate::ReportDroppedFaces(std::string_view bytes, scene::IQ3LevelMesh& level, const io::path& name)
+{
+    const MapFile::SDroppedFaces faces = MapFile::FindDroppedFaces(
+        bytes, level, [this](const std::string& file) { return m_mapFilesOpened.count(file) != 0; });
+    if (faces.dropped == 0)
+        return;
+    const std::string text = MapFile::DescribeDroppedFaces(std::string(name.c_str(), name.size()), faces);
+    Misc::CLogger::WriteSystem(L"[CMeshGate::createMesh] %S", text);
+    std::fprintf(stderr, "[CMeshGate::createMesh] %s\n", text.c_str());
 }
 
 bool CMeshGate::IsImageName(const std::string& name) const

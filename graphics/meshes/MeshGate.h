@@ -19,7 +19,8 @@
 namespace irr::scene
 {
 class ISceneManager;
-}
+class IQ3LevelMesh;
+} // namespace irr::scene
 
 namespace Graphics
 {
@@ -131,6 +132,11 @@ private:
     // else an empty one in its place (logged once).
     irr::io::IReadFile* CheckedScript(const std::string& name, irr::io::IReadFile* file);
 
+    // Logs the faces Irrlicht dropped from the map it built of the bytes
+    // (their textures missing), when there are any.
+    void ReportDroppedFaces(std::string_view bytes, irr::scene::IQ3LevelMesh& level,
+                            const irr::io::path& name);
+
     // Answers a file the reader's loader opens.
     uint8_t Serve(const std::string& name, std::string& bytes);
 
@@ -141,8 +147,9 @@ private:
     std::vector<std::pair<irr::io::path, irr::io::path>> m_extensions;
     irr::scene::IAnimatedMesh* m_refusal;
     CNamedFileGuard::Opener m_opener;
-    // While a map is read.
+    // While a map is read, and the names of the files it opened.
     bool m_readingMap = false;
+    std::unordered_set<std::string> m_mapFilesOpened;
     // The name Load was given, while it reads.
     std::string m_requestedName;
     std::string m_fileBeingRead;

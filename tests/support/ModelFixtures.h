@@ -707,6 +707,26 @@ inline std::string BspOfLumps(const std::vector<std::pair<int, std::string>>& gi
     return BspOfLumpArray(lumps);
 }
 
+// The fixture map with a light grid and visibility after its other lumps
+// (Irrlicht reads neither).
+inline std::string BspWithUnreadLumps()
+{
+    const std::string map = Bsp();
+    const auto word = [&map](size_t at)
+    {
+        uint32_t value = 0;
+        for (size_t k = 0; k < 4; ++k)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(map[at + k])) << (8 * k);
+        return static_cast<size_t>(value);
+    };
+    std::string lumps[kBspLumps];
+    for (size_t lump = 0; lump < kBspLumps; ++lump)
+        lumps[lump] = map.substr(word(8 + 8 * lump), word(12 + 8 * lump));
+    lumps[15] = std::string(4096, '\x7f');
+    lumps[16] = std::string(2048, '\x01');
+    return BspOfLumpArray(lumps);
+}
+
 // A map face: its texture, type, vertices, mesh vertices and patch size.
 inline std::string BspFace(int32_t texture, int32_t type, int32_t first, int32_t count, int32_t meshFirst,
                            int32_t meshCount, int32_t width = 0, int32_t height = 0)

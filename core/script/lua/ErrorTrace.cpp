@@ -62,12 +62,41 @@ int NoteError(lua_State* L)
     return 1;
 }
 
+// Where each state's registry keeps its one closure of NoteError: pushing a
+// C function makes a new closure, which a protected call would otherwise
+// make every time. An integer key is found without hashing a pointer;
+// references (luaL_ref) are positive, so a negative one is free.
+constexpr int kNoteErrorKey = -0x4e4f5445;
+
+// Pushes the state's closure of NoteError (one free stack slot).
+void PushNoteError(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, kNoteErrorKey);
+    if (lua_tocfunction(L, -1) != &NoteError)
+    {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, &NoteError);
+        // Kept when there is room for the copy that is kept (the caller
+        // made room for one value).
+        if (lua_checkstack(L, 1))
+        {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, LUA_REGISTRYINDEX, kNoteErrorKey);
+        }
+    }
+}
+
 } // namespace
+
+lua_CFunction TraceMessageHandler()
+{
+    return &NoteError;
+}
 
 int PCallWithTrace(lua_State* L, int nargs, int nresults)
 {
     const int function = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, &NoteError);
+    PushNoteError(L);
     lua_insert(L, function);
     const int status = BoundedPCall(L, nargs, nresults, function);
     lua_remove(L, function);

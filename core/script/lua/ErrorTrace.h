@@ -20,6 +20,11 @@ namespace LuaPlus
 // (bounded as ScriptCallDepth.h says), with the noting message handler (it
 // needs one free stack slot).
 int PCallWithTrace(lua_State* L, int nargs, int nresults);
+// The message handler itself, for a caller that keeps a reference to it
+// and pushes it before the function and its arguments: BoundedPCall with
+// its index as the handler calls the same way, and nothing moves on the
+// stack.
+lua_CFunction TraceMessageHandler();
 
 struct SErrorTrace
 {

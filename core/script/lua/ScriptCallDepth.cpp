@@ -24,7 +24,8 @@ struct SNesting
     bool measured;
     uintptr_t floor;
 };
-thread_local SNesting t_nesting;
+// Initial-exec: one access relative to the thread pointer, no call.
+__thread SNesting t_nesting __attribute__((tls_model("initial-exec"))) = {0, false, 0};
 
 void MeasureStack(SNesting& nesting)
 {

@@ -219,6 +219,33 @@ TEST_F(MulticastTest, NestedPublicationRunsCompletelyFirst)
     EXPECT_EQ(m_journal, (Journal{"outer", "outer", "second", "second"}));
 }
 
+// Publications share the list until it changes: one nested in a handler
+// that changed it sees the change, the outer one goes on as it began.
+TEST_F(MulticastTest, ANestedPublicationSeesWhatTheHandlerChanged)
+{
+    Recorder& outer = Make("outer");
+    Recorder& newcomer = Make("newcomer");
+    Recorder& leaving = Make("leaving");
+    Channel::Subscribe(&outer, 2);
+    Channel::Subscribe(&leaving, 1);
+    Channel::Subscribe(&Make("last"), 0);
+    int depth = 0;
+    outer.action = [&]
+    {
+        if (depth++ != 0)
+            return;
+        Channel::Subscribe(&newcomer, 5);
+        Channel::Unsubscribe(&leaving);
+        Publish();
+    };
+
+    Publish();
+    EXPECT_EQ(m_journal, (Journal{"outer", "newcomer", "outer", "last", "last"}));
+    m_journal.clear();
+    Publish();
+    EXPECT_EQ(m_journal, (Journal{"newcomer", "outer", "last"}));
+}
+
 TEST_F(MulticastTest, ExceptionEndsThePublicationAndFreesTheChannel)
 {
     Recorder& thrower = Make("thrower");

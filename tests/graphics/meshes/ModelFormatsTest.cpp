@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -260,6 +262,45 @@ TEST_F(ModelFormatsTest, Md3InAMountedPk3LoadsWithItsTexture)
     EXPECT_EQ(VertexCount(mesh->getMesh(0, 255, -1, -1)), 3u);
     const std::string texture = TextureName(mesh->getMesh(0, 255, -1, -1));
     EXPECT_EQ(texture.substr(texture.size() - std::min(texture.size(), skin.size())), skin) << texture;
+}
+
+// A map in a mounted pk3 is read as a stream, to the end of its entry,
+// where the entry's checksum is checked: damage even in a lump Irrlicht
+// never reads (the map's visibility, last in the file) refuses the map, as
+// an entry unzipped whole is refused.
+TEST_F(ModelFormatsTest, AMapInAMountedPk3LoadsAndADamagedEntryIsRefused)
+{
+    const std::string map = ModelFixtures::BspWithUnreadLumps();
+    const std::string texture = "textures/halvane/plain.png";
+    for (const bool damaged : {false, true})
+    {
+        const std::string archive = folder / (damaged ? "damaged.pk3" : "sound.pk3");
+        // Stored, not deflated: the map's bytes lie in the archive as they are.
+        WriteTestZip(archive, {SZipTestEntry("maps/" + std::string(damaged ? "damaged" : "sound") + ".bsp",
+                                             map, false),
+                               {texture, ModelFixtures::Png()}});
+        if (damaged)
+        {
+            std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const size_t last = bytes.find(map) + map.size() - 1;
+            file.seekp(static_cast<std::streamoff>(last));
+            file.put(static_cast<char>(bytes[last] ^ 0x5a));
+        }
+        ASSERT_EQ(scripted.Run("assert(IApp:addSearchZip([[" + archive + "]], false, 0, ''))"), "");
+        const std::wstring name = damaged ? L"maps/damaged.bsp" : L"maps/sound.bsp";
+        const Graphics::SMeshLoad load = scripted.graphics->LoadMeshWithReason(name);
+        if (damaged)
+        {
+            EXPECT_EQ(load.mesh, nullptr);
+            EXPECT_NE(load.refusal.find("unreadable"), std::string::npos) << load.refusal;
+        }
+        else
+        {
+            ASSERT_NE(load.mesh, nullptr) << load.refusal;
+            EXPECT_EQ(VertexCount(load.mesh->getMesh(0, 255, -1, -1)), 4u);
+        }
+    }
 }
 
 // Per format: the valid file, cut in half, with a count made huge, and with
