@@ -183,89 +183,93 @@ SPair LoadPair(CSimulatedPlay& play, const SStreamKind& kind, bool looping)
     return pair;
 }
 
-} // namespace
-
-TEST(SoundStreamPositionTest, AStreamCountsSecondsIntoItsWholeFile)
+// The scenario for each kind of stream and its whole sound, each in a
+// process of its own.
+void ForEachKind(bool looping, const std::function<void(CSimulatedPlay&, SPair&)>& scenario)
 {
     for (const SStreamKind& kind : kKinds)
     {
         SCOPED_TRACE(kind.name);
         ExpectInOwnProcess(
-            [&kind](CSimulatedPlay& play)
+            [&](CSimulatedPlay& play)
             {
-                SPair pair = LoadPair(play, kind, false);
-                if (pair.stream == nullptr)
-                    return;
-                play.ExpectAt(pair, 0.0f, "loaded");
-                play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play");
-                // Far past the three quarters of a second the queue holds.
-                play.Play(2000, pair);
-                play.ExpectAt(pair, 2.0f, "after two seconds");
-                play.Expect(pair.Both([](CSound& sound) { return sound.Pause(); }), "both pause");
-                play.Play(500, pair);
-                play.ExpectAt(pair, 2.0f, "paused");
-                play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play on");
-                play.Play(500, pair);
-                play.ExpectAt(pair, 2.5f, "played on");
-                // Played to the end, both stop and answer 0.
-                play.Play(1000, pair);
-                play.Expect(pair.stream->IsStopped() && pair.whole->IsStopped(), "both end");
-                play.ExpectAt(pair, 0.0f, "ended");
+                SPair pair = LoadPair(play, kind, looping);
+                if (pair.stream != nullptr)
+                    scenario(play, pair);
             });
     }
 }
 
+} // namespace
+
+TEST(SoundStreamPositionTest, AStreamCountsSecondsIntoItsWholeFile)
+{
+    ForEachKind(false,
+                [](CSimulatedPlay& play, SPair& pair)
+                {
+                    play.ExpectAt(pair, 0.0f, "loaded");
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play");
+                    // Far past the three quarters of a second the queue holds.
+                    play.Play(2000, pair);
+                    play.ExpectAt(pair, 2.0f, "after two seconds");
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Pause(); }), "both pause");
+                    play.Play(500, pair);
+                    play.ExpectAt(pair, 2.0f, "paused");
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play on");
+                    play.Play(500, pair);
+                    play.ExpectAt(pair, 2.5f, "played on");
+                    // Played to the end, both stop and answer 0.
+                    play.Play(1000, pair);
+                    play.Expect(pair.stream->IsStopped() && pair.whole->IsStopped(), "both end");
+                    play.ExpectAt(pair, 0.0f, "ended");
+                });
+}
+
 TEST(SoundStreamPositionTest, AStreamSeeksAnywhereInItsFile)
 {
-    for (const SStreamKind& kind : kKinds)
-    {
-        SCOPED_TRACE(kind.name);
-        ExpectInOwnProcess(
-            [&kind](CSimulatedPlay& play)
-            {
-                SPair pair = LoadPair(play, kind, true);
-                if (pair.stream == nullptr)
-                    return;
-                const auto seek = [&](float seconds)
-                { return pair.Both([seconds](CSound& sound) { return sound.SetPlayPosition(seconds); }); };
-                play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play");
-                play.Play(300, pair);
-                play.Expect(seek(2.0f), "a seek while playing, past the queue");
-                play.ExpectAt(pair, 2.0f, "where the seek put it");
-                play.Play(500, pair);
-                play.ExpectAt(pair, 2.5f, "played on from there");
-                // Looping, both go round into the next pass.
-                play.Play(1000, pair);
-                play.ExpectAt(pair, 0.5f, "round the loop");
-                play.Expect(pair.stream->IsPlaying(), "the stream plays on");
-
-                play.Expect(pair.Both([](CSound& sound) { return sound.Pause(); }), "both pause");
-                play.Expect(seek(2.75f), "a seek while paused");
-                play.ExpectAt(pair, 2.75f, "paused where the seek put it");
-                play.Expect(pair.stream->IsPaused(), "the stream stays paused");
-                play.Play(300, pair);
-                play.ExpectAt(pair, 2.75f, "still paused");
-                play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play on");
-                play.Play(500, pair);
-                play.ExpectAt(pair, 0.25f, "played on round the loop");
-
-                // Refused as OpenAL refuses it for the whole sound.
-                for (float seconds : {-1.0f, 3.0f, 60.0f, std::nanf("")})
+    ForEachKind(true,
+                [](CSimulatedPlay& play, SPair& pair)
                 {
-                    play.Expect(!pair.stream->SetPlayPosition(seconds),
-                                "the stream refuses " + std::to_string(seconds));
-                    play.Expect(!pair.whole->SetPlayPosition(seconds),
-                                "the whole sound refuses " + std::to_string(seconds));
-                }
-                play.ExpectAt(pair, 0.25f, "a refused seek moves nothing");
+                    const auto seek = [&](float seconds) {
+                        return pair.Both([seconds](CSound& sound) { return sound.SetPlayPosition(seconds); });
+                    };
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play");
+                    play.Play(300, pair);
+                    play.Expect(seek(2.0f), "a seek while playing, past the queue");
+                    play.ExpectAt(pair, 2.0f, "where the seek put it");
+                    play.Play(500, pair);
+                    play.ExpectAt(pair, 2.5f, "played on from there");
+                    // Looping, both go round into the next pass.
+                    play.Play(1000, pair);
+                    play.ExpectAt(pair, 0.5f, "round the loop");
+                    play.Expect(pair.stream->IsPlaying(), "the stream plays on");
 
-                // Stopped: the next play starts where a seek put it.
-                play.Expect(pair.Both([](CSound& sound) { return sound.Stop(); }), "both stop");
-                play.Expect(seek(1.5f), "a seek while stopped");
-                play.Expect(pair.stream->GetPlayPosition() == 1.5f, "the stream starts there next");
-                play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play again");
-                play.Play(200, pair);
-                play.ExpectAt(pair, 1.7f, "played from the seek");
-            });
-    }
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Pause(); }), "both pause");
+                    play.Expect(seek(2.75f), "a seek while paused");
+                    play.ExpectAt(pair, 2.75f, "paused where the seek put it");
+                    play.Expect(pair.stream->IsPaused(), "the stream stays paused");
+                    play.Play(300, pair);
+                    play.ExpectAt(pair, 2.75f, "still paused");
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play on");
+                    play.Play(500, pair);
+                    play.ExpectAt(pair, 0.25f, "played on round the loop");
+
+                    // Refused as OpenAL refuses it for the whole sound.
+                    for (float seconds : {-1.0f, 3.0f, 60.0f, std::nanf("")})
+                    {
+                        play.Expect(!pair.stream->SetPlayPosition(seconds),
+                                    "the stream refuses " + std::to_string(seconds));
+                        play.Expect(!pair.whole->SetPlayPosition(seconds),
+                                    "the whole sound refuses " + std::to_string(seconds));
+                    }
+                    play.ExpectAt(pair, 0.25f, "a refused seek moves nothing");
+
+                    // Stopped: the next play starts where a seek put it.
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Stop(); }), "both stop");
+                    play.Expect(seek(1.5f), "a seek while stopped");
+                    play.Expect(pair.stream->GetPlayPosition() == 1.5f, "the stream starts there next");
+                    play.Expect(pair.Both([](CSound& sound) { return sound.Play(0, 0); }), "both play again");
+                    play.Play(200, pair);
+                    play.ExpectAt(pair, 1.7f, "played from the seek");
+                });
 }
