@@ -51,8 +51,11 @@ public:
     bool IsOpen() const { return m_open; }
 
     // Moves the clock on, one step at a time; after each step waits until
-    // the mix has caught up and no stream's worker is behind.
-    void Play(uint32_t milliseconds, const SPair& pair)
+    // the mix has caught up and, while the stream has more to play than
+    // its queue holds (refills), until two of its buffers are still to
+    // play: the worker may come late, never so late that the stream runs
+    // dry before its end.
+    void Play(uint32_t milliseconds, const SPair& pair, bool refills = true)
     {
         for (uint32_t done = 0; done < milliseconds; done += kStepMs)
         {
@@ -63,15 +66,30 @@ public:
             const ALint mixed = ALint(m_elapsed * (kProbeRate / 1000)) - ALint(m_elapsed / 1000 + 2);
             Expect(WaitFor([&] { return test.SourceInt(*m_probe, AL_SAMPLE_OFFSET) >= mixed; }),
                    "the mix follows the clock");
-            // One buffer played waits for the worker's next pass at most
-            // (a stream that ended or pauses has no worker).
             Expect(WaitFor(
-                       [&] {
-                           return !pair.stream->IsRunning() ||
-                                  test.SourceInt(*pair.stream, AL_BUFFERS_PROCESSED) <= 1;
+                       [&]
+                       {
+                           return !refills || !pair.stream->IsRunning() ||
+                                  test.SourceInt(*pair.stream, AL_BUFFERS_QUEUED) -
+                                          test.SourceInt(*pair.stream, AL_BUFFERS_PROCESSED) >=
+                                      2;
                        }),
                    "the worker refills");
         }
+    }
+
+    // Plays on, a step at a time, until the condition holds, which the
+    // threads may need a moment to bring about (a stream's worker ends by
+    // itself); false when it does not within the milliseconds given.
+    bool PlayUntil(const std::function<bool()>& condition, uint32_t milliseconds, const SPair& pair)
+    {
+        for (uint32_t done = 0; done < milliseconds; done += kStepMs)
+        {
+            Play(kStepMs, pair, false);
+            if (CSoundTestEngine::WaitFor(condition, 50))
+                return true;
+        }
+        return false;
     }
 
     // Both answer the same position, that one.
@@ -219,8 +237,10 @@ TEST(SoundStreamPositionTest, AStreamCountsSecondsIntoItsWholeFile)
                     play.Play(500, pair);
                     play.ExpectAt(pair, 2.5f, "played on");
                     // Played to the end, both stop and answer 0.
-                    play.Play(1000, pair);
-                    play.Expect(pair.stream->IsStopped() && pair.whole->IsStopped(), "both end");
+                    play.Expect(
+                        play.PlayUntil([&] { return pair.stream->IsStopped() && pair.whole->IsStopped(); },
+                                       1000, pair),
+                        "both end");
                     play.ExpectAt(pair, 0.0f, "ended");
                 });
 }
