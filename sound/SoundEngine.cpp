@@ -495,22 +495,46 @@ bool CSoundEngine::GetSound(const std::string& name, CSound*& sound) const
     return true;
 }
 
+namespace
+{
+
+// Whether the stored name is the text, compared in place: names are short,
+// and a call to memcmp would cost more than the comparison.
+bool SameText(const std::string& stored, std::string_view text)
+{
+    if (stored.size() != text.size())
+        return false;
+    const char* letters = stored.data();
+    size_t at = 0;
+    while (at < text.size() && letters[at] == text[at])
+        ++at;
+    return at == text.size();
+}
+
+} // namespace
+
 CSound* CSoundEngine::FindSound(std::string_view name) const
 {
     // The text's address spread over the cache by Fibonacci hashing: its
-    // top ten bits index the 1024 entries, few enough to stay in the
-    // processor's caches, many enough that a hundred names seldom meet.
+    // top nine bits pick one of 512 pairs of entries, few enough to stay in
+    // the processor's caches; two names that meet in a pair both stay.
     static_assert(kFoundSounds == 1024);
     const uint64_t address = reinterpret_cast<uintptr_t>(name.data());
-    SFoundSound& cached = m_foundSounds[(address * 0x9E3779B97F4A7C15ull) >> 54];
+    SFoundSound* pair = &m_foundSounds[((address * 0x9E3779B97F4A7C15ull) >> 55) * 2];
     // The same place may hold other text by now (a string collected and
     // another made there): the text decides.
-    if (cached.stamp == m_soundsStamp && cached.text == name.data() && *cached.name == name)
-        return cached.sound;
+    for (int way = 0; way < 2; ++way)
+    {
+        const SFoundSound& cached = pair[way];
+        if (cached.stamp == m_soundsStamp && cached.text == name.data() && SameText(*cached.name, name))
+            return cached.sound;
+    }
     const auto found = m_sounds.find(name);
     if (found == m_sounds.end())
         return nullptr;
-    cached = SFoundSound{name.data(), &found->first, found->second.get(), m_soundsStamp};
+    // The newest lookup first; the older one of the pair goes.
+    pair[1] = pair[0];
+    pair[0] = SFoundSound{name.data(), &found->first, found->second.get(), m_soundsStamp};
     return found->second.get();
 }
 
