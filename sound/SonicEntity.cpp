@@ -79,8 +79,8 @@ template <class Action> void CSonicEntity::ForEachSound(bool dropMissing, Action
     // One pass: each name is looked up once.
     const auto missing = [&](const std::string& name)
     {
-        CSound* sound = nullptr;
-        if (!engine->GetSound(name, sound))
+        CSound* sound = engine->FindSound(name);
+        if (sound == nullptr)
             return dropMissing;
         action(*sound);
         return false;
@@ -90,7 +90,8 @@ template <class Action> void CSonicEntity::ForEachSound(bool dropMissing, Action
 
 bool CSonicEntity::MoveSounds(bool dropMissing)
 {
-    if (GetSoundEngine() == nullptr)
+    // An entity without sounds asks nothing of its placement.
+    if (m_sounds.empty() || GetSoundEngine() == nullptr)
         return true;
     const CVector& position = GetPosition();
     const CVector& rotation = GetRotation();
@@ -185,6 +186,8 @@ CSoundEngine* EngineForOlderSounds(CSoundEngine* attached)
 // not be.
 bool TakeOlderSound(CSoundEngine& engine, const CSoundRecord& record)
 {
+    // A load that fails gives the settings back.
+    engine.NoteSettingsChange(record.name);
     CSound* sound = nullptr;
     if (engine.GetSound(record.name, sound))
     {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -72,18 +73,24 @@ bool CSound::Load(IFile* file, bool streaming, float seconds, uint32_t count)
 
     const std::wstring loader =
         CSoundEngine::GetLoaderExtension(ExtractFilenameComponents(m_fileName, false, false, false, true));
+    // A seek of a stream that had let go of its queue is used up here.
+    const uint64_t start = m_startFrame;
+    m_startFrame = 0;
     bool loaded = false;
     if (loader == L".wav")
-        loaded = streaming ? OpenWaveStream(seconds, count) : LoadWaveWhole();
+        loaded = streaming ? OpenWaveStream(seconds, count, start) : LoadWaveWhole();
     else if (loader == L".ogg")
-        loaded = OpenOggStream(seconds, count);
+        loaded = OpenOggStream(seconds, count, start);
     // A sound read whole needs its file no more: its descriptor goes back,
-    // as a world of sounds would hold one each. Its name stays.
+    // as a world of sounds would hold one each. Its name stays. A stream
+    // needs it again when it plays.
     if (loaded && !m_streaming)
     {
         m_file->drop();
         m_file = nullptr;
     }
+    else
+        ReleaseStreamFile();
     return loaded;
 }
 
@@ -162,7 +169,7 @@ uint32_t StreamBufferSize(double bytesPerSecond, float seconds, uint32_t frameSi
 
 } // namespace
 
-bool CSound::OpenWaveStream(float seconds, uint32_t count)
+bool CSound::OpenWaveStream(float seconds, uint32_t count, uint64_t start)
 {
     seconds = StreamSeconds(seconds);
     count = StreamCount(count);
@@ -183,7 +190,11 @@ bool CSound::OpenWaveStream(float seconds, uint32_t count)
         return LoadWaveWhole();
     if (m_bufferSize == 0 || !CreateStreamBuffers(count))
         return false;
-    m_wave->SeekData(0);
+    m_frameSize = m_wave->GetBlockAlign();
+    m_streamFrames = m_wave->GetDataSize() / m_frameSize;
+    m_readFrame = 0;
+    if (start == 0 || start >= m_streamFrames || !SeekStream(start))
+        SeekStream(0);
     if (!QueueStreamStart())
         return false;
     m_seconds = seconds;
@@ -192,7 +203,7 @@ bool CSound::OpenWaveStream(float seconds, uint32_t count)
     return true;
 }
 
-bool CSound::OpenOggStream(float seconds, uint32_t count)
+bool CSound::OpenOggStream(float seconds, uint32_t count, uint64_t start)
 {
     seconds = StreamSeconds(seconds);
     count = StreamCount(count);
@@ -240,7 +251,14 @@ bool CSound::OpenOggStream(float seconds, uint32_t count)
     m_bufferSize = StreamBufferSize(double(m_rate) * frameSize, seconds, frameSize);
     if (m_bufferSize == 0 || !CreateStreamBuffers(count))
         return false;
-    vorbis.ov_pcm_seek(m_ogg.get(), 0);
+    m_frameSize = frameSize;
+    // The length the headers declare; one they do not tell is found where
+    // the stream first wraps.
+    const ogg_int64_t frames = vorbis.ov_pcm_total(m_ogg.get(), -1);
+    m_streamFrames = frames > 0 ? static_cast<uint64_t>(frames) : 0;
+    m_readFrame = 0;
+    if (start == 0 || start >= m_streamFrames || !SeekStream(start))
+        SeekStream(0);
     if (!QueueStreamStart())
         return false;
     m_seconds = seconds;
@@ -267,23 +285,29 @@ bool CSound::QueueStreamStart()
     m_spareBuffers.clear();
     for (ALuint buffer : m_buffers)
     {
-        const uint32_t bytes = ReadStream();
+        uint64_t start = 0;
+        const uint32_t bytes = ReadStream(start);
         if (bytes == 0)
             m_spareBuffers.push_back(buffer);
-        else if (!QueueBuffer(buffer, bytes))
+        else if (!QueueBuffer(buffer, bytes, start))
             return false;
     }
     m_queueFresh = true;
     return true;
 }
 
-uint32_t CSound::ReadStream()
+uint32_t CSound::ReadStream(uint64_t& start)
 {
+    start = m_readFrame;
     if (m_decodeBuffer.empty())
         return 0;
     uint32_t filled = ReadStreamPart(m_decodeBuffer.data(), m_bufferSize);
     while (m_looping && filled < m_bufferSize)
     {
+        // Where the stream wraps is its length as decoded, whatever its
+        // headers said.
+        if (m_readFrame != 0)
+            m_streamFrames = m_readFrame;
         // A stream with nothing in it ends the loop.
         const uint32_t more =
             RewindStream() ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
@@ -296,40 +320,81 @@ uint32_t CSound::ReadStream()
 
 uint32_t CSound::ReadStreamPart(char* place, uint32_t size)
 {
+    uint32_t bytes = 0;
     if (m_wave != nullptr && m_wave->IsOpen())
     {
         const uint32_t read = m_wave->ReadData(place, size);
-        return read - read % m_wave->GetBlockAlign();
+        bytes = read - read % m_wave->GetBlockAlign();
     }
-    if (m_oggOpen)
+    else if (m_oggOpen)
     {
         const int decoded = DecodeOggVorbis(m_ogg.get(), place, static_cast<int>(size), m_oggChannels);
-        return decoded > 0 ? static_cast<uint32_t>(decoded) : 0;
+        bytes = decoded > 0 ? static_cast<uint32_t>(decoded) : 0;
     }
-    return 0;
+    if (m_frameSize != 0)
+        m_readFrame += bytes / m_frameSize;
+    return bytes;
 }
 
 bool CSound::RewindStream()
 {
-    if (m_wave != nullptr && m_wave->IsOpen())
-        return m_wave->SeekData(0);
-    if (m_oggOpen)
-        return VorbisFunctions().ov_pcm_seek(m_ogg.get(), 0) == 0;
-    return false;
+    return SeekStream(0);
 }
 
-bool CSound::QueueBuffer(ALuint buffer, uint32_t bytes)
+bool CSound::SeekStream(uint64_t frame)
+{
+    bool moved = false;
+    if (m_wave != nullptr && m_wave->IsOpen())
+        moved = m_frameSize != 0 && frame <= m_wave->GetDataSize() / m_frameSize &&
+                m_wave->SeekData(static_cast<uint32_t>(frame * m_frameSize));
+    else if (m_oggOpen)
+        moved = VorbisFunctions().ov_pcm_seek(m_ogg.get(), static_cast<ogg_int64_t>(frame)) == 0;
+    if (moved)
+        m_readFrame = frame;
+    return moved;
+}
+
+bool CSound::QueueBuffer(ALuint buffer, uint32_t bytes, uint64_t start)
 {
     CSoundEngine::COpenALHold hold(*m_engine);
     hold.ClearError();
     hold.al.alBufferData(buffer, m_format, m_decodeBuffer.data(), static_cast<ALsizei>(bytes), m_rate);
     hold.al.alSourceQueueBuffers(m_source, 1, &buffer);
-    return hold.Succeeded();
+    if (!hold.Succeeded())
+        return false;
+    m_queuedPieces.push_back({start, bytes / m_frameSize});
+    return true;
 }
 
 bool CSound::Reload()
 {
     return Load(m_file, true, m_seconds, m_count);
+}
+
+bool CSound::ReopenStreamFile()
+{
+    if (m_file == nullptr)
+        return false;
+    if (m_file->IsOk())
+        return true;
+    // As at the load: without descriptors every later open of the program
+    // fails too, which the script is told.
+    const int error = m_file->GetOpenError();
+    if (error == EMFILE || error == ENFILE)
+        throw Misc::Error::CKVOError::Format(L"[CSound::Play] %s cannot be opened: %S", m_fileName.c_str(),
+                                             std::strerror(error));
+    return false;
+}
+
+void CSound::ReleaseStreamFile()
+{
+    if (m_file != nullptr)
+        m_file->ReleaseDescriptor();
+}
+
+void CSound::OnThreadEnd()
+{
+    ReleaseStreamFile();
 }
 
 void CSound::CloseReaders()
@@ -351,6 +416,7 @@ void CSound::Halt()
     CSoundEngine::COpenALHold hold(*m_engine);
     hold.al.alSourceStop(m_source);
     hold.al.alSourcei(m_source, AL_BUFFER, 0);
+    m_queuedPieces.clear();
     // Back to the state of a new source: a sound loaded again waits to play.
     hold.al.alSourceRewind(m_source);
     m_queueFresh = false;
@@ -394,6 +460,9 @@ bool CSound::Play(uint32_t period, int32_t priority)
         // it out or is playing it: only a fresh queue plays from the start.
         if (!m_queueFresh && !IsPaused() && !Reload())
             return false;
+        // The worker reads on from where the load or the pause left it.
+        if (!ReopenStreamFile())
+            return false;
     }
     else if (IsPlaying())
     {
@@ -404,7 +473,10 @@ bool CSound::Play(uint32_t period, int32_t priority)
         hold.ClearError();
         hold.al.alSourcePlay(m_source);
         if (!hold.Succeeded())
+        {
+            ReleaseStreamFile();
             return false;
+        }
     }
     m_queueFresh = false;
     // The worker starts once the source plays, so that it never mistakes the
@@ -428,12 +500,15 @@ bool CSound::Pause()
 bool CSound::Stop()
 {
     CThread::Stop();
+    // As a stopped source forgets an offset set for its next play.
+    m_startFrame = 0;
     CSoundEngine::COpenALHold hold(*m_engine);
     hold.ClearError();
     hold.al.alSourceStop(m_source);
     if (m_streaming)
     {
         hold.al.alSourcei(m_source, AL_BUFFER, 0);
+        m_queuedPieces.clear();
         m_queueFresh = false;
     }
     return hold.Succeeded();
@@ -452,14 +527,18 @@ bool CSound::Rewind()
     return hold.Succeeded();
 }
 
-ALint CSound::GetState() const
+ALint CSound::GetSourceState() const
 {
     CSoundEngine::COpenALHold hold(*m_engine);
     hold.ClearError();
     ALint state = 0;
     hold.al.alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    if (!hold.Succeeded())
-        return 0;
+    return hold.Succeeded() ? state : 0;
+}
+
+ALint CSound::GetState() const
+{
+    const ALint state = GetSourceState();
     // A stream whose worker still refills it has only run dry for a moment
     // (the system was busy): it plays on at the worker's next pass, so it
     // is not stopped to its callers.
@@ -503,13 +582,18 @@ bool CSound::OnTimer()
             hold.al.alSourceUnqueueBuffers(m_source, 1, &buffer);
             if (!hold.Succeeded())
                 return false;
+            // The queue's first piece goes with its buffer, in the same
+            // hold: a position read in between sees both or neither.
+            if (!m_queuedPieces.empty())
+                m_queuedPieces.pop_front();
         }
         // Past the end every played buffer still leaves the queue: a source
         // restarted below would play again what stays in it.
         if (streamEnded)
             continue;
         // Decoding runs without the hold: the main thread's calls go on.
-        const uint32_t bytes = ReadStream();
+        uint64_t start = 0;
+        const uint32_t bytes = ReadStream(start);
         // At the end the source plays out what is queued; the worker ends
         // after the check below, which restarts a source that ran dry
         // before this pass queued the last part.
@@ -519,16 +603,17 @@ bool CSound::OnTimer()
         // A buffer still empty after the wrap waits as a spare.
         if (bytes == 0)
             m_spareBuffers.push_back(buffer);
-        else if (!QueueBuffer(buffer, bytes))
+        else if (!QueueBuffer(buffer, bytes, start))
             return false;
     }
     // A looping stream queues the buffers its load left out.
     while (m_looping && !m_spareBuffers.empty())
     {
-        const uint32_t bytes = ReadStream();
+        uint64_t start = 0;
+        const uint32_t bytes = ReadStream(start);
         if (bytes == 0)
             break;
-        if (!QueueBuffer(m_spareBuffers.back(), bytes))
+        if (!QueueBuffer(m_spareBuffers.back(), bytes, start))
             return false;
         m_spareBuffers.pop_back();
     }
@@ -574,8 +659,11 @@ CVector CSound::GetVector(ALenum property) const
 
 void CSound::SetVector(ALenum property, const CVector& vector)
 {
-    CSoundEngine::COpenALHold hold(*m_engine);
-    hold.al.alSource3f(m_source, property, vector.x, vector.y, -vector.z);
+    // Without the hold (see the class comment): OpenAL takes any finite
+    // vector of a valid source, and refuses the others, which change
+    // nothing either way.
+    if (m_source != 0 && std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z))
+        m_engine->GetAL().alSource3f(m_source, property, vector.x, vector.y, -vector.z);
 }
 
 float CSound::GetVolume() const
@@ -611,12 +699,78 @@ bool CSound::SetLooping(bool looping)
 
 float CSound::GetPlayPosition() const
 {
-    return GetFloat(AL_SEC_OFFSET);
+    if (!m_streaming)
+        return GetFloat(AL_SEC_OFFSET);
+    if (m_rate <= 0)
+        return 0.0f;
+    // OpenAL counts from the start of the queue: the queue's first piece
+    // says where that is in the sound.
+    uint64_t frame = m_startFrame;
+    {
+        CSoundEngine::COpenALHold hold(*m_engine);
+        ALint state = 0;
+        ALint offset = 0;
+        hold.al.alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        hold.al.alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+        if (!m_queuedPieces.empty())
+        {
+            if (state == AL_PLAYING || state == AL_PAUSED)
+                frame = m_queuedPieces.front().start + static_cast<uint64_t>(std::max(offset, 0));
+            else if (state == AL_INITIAL)
+                frame = m_queuedPieces.front().start;
+            else if (IsRunning())
+                // Ran dry before a refill (the system was busy): everything
+                // queued has played, and the worker plays on from there.
+                frame = m_queuedPieces.back().start + m_queuedPieces.back().frames;
+        }
+    }
+    // A looping stream's queue runs on past the end into the next round.
+    const uint64_t length = m_streamFrames;
+    if (length != 0)
+        frame %= length;
+    return static_cast<float>(static_cast<double>(frame) / m_rate);
 }
 
 bool CSound::SetPlayPosition(float seconds)
 {
-    return SetFloat(AL_SEC_OFFSET, seconds);
+    if (!m_streaming)
+        return SetFloat(AL_SEC_OFFSET, seconds);
+    // As OpenAL refuses an offset outside a whole sound.
+    const uint64_t length = m_streamFrames;
+    if (!(seconds >= 0.0f) || m_rate <= 0 || length == 0)
+        return false;
+    const double frame = std::floor(static_cast<double>(seconds) * m_rate);
+    if (frame >= static_cast<double>(length))
+        return false;
+    const uint64_t target = static_cast<uint64_t>(frame);
+
+    const ALint state = GetSourceState();
+    const bool playing = state == AL_PLAYING || (state == AL_STOPPED && IsRunning());
+    const bool paused = state == AL_PAUSED;
+    if (!playing && !paused && !m_queueFresh)
+    {
+        // Stopped or played out: the queue is loaded again at the next Play.
+        m_startFrame = target;
+        return true;
+    }
+    const uint32_t period = GetPeriod() != 0 ? GetPeriod() : kDefaultPeriod;
+    Halt();
+    const bool queued = SeekStream(target) && QueueStreamStart();
+    if (queued && (playing || paused))
+    {
+        CSoundEngine::COpenALHold hold(*m_engine);
+        hold.al.alSourcePlay(m_source);
+        if (paused)
+            hold.al.alSourcePause(m_source);
+        m_queueFresh = false;
+    }
+    // The worker reads on from the new place; anything else lets go of the
+    // file until the next Play.
+    if (queued && playing)
+        Start(0, period, 0, nullptr);
+    else
+        ReleaseStreamFile();
+    return queued;
 }
 
 float CSound::GetMaxDistance() const
@@ -716,9 +870,7 @@ void CSound::SetDirectionByRotation(const CVector& rotation)
 
 void CSound::SetPlacement(const CVector& position, const CVector& rotation, const CVector& velocity)
 {
-    const CVector& direction = TurnedDirection(rotation);
-    CSoundEngine::COpenALHold hold(*m_engine);
-    hold.al.alSource3f(m_source, AL_POSITION, position.x, position.y, -position.z);
-    hold.al.alSource3f(m_source, AL_DIRECTION, direction.x, direction.y, -direction.z);
-    hold.al.alSource3f(m_source, AL_VELOCITY, velocity.x, velocity.y, -velocity.z);
+    SetVector(AL_POSITION, position);
+    SetVector(AL_DIRECTION, TurnedDirection(rotation));
+    SetVector(AL_VELOCITY, velocity);
 }

@@ -5,12 +5,21 @@
 // stream. A streamed sound keeps a short queue of buffers on its source and
 // refills the ones played on its own worker thread.
 //
+// A stream keeps its file's descriptor only while its worker reads it: a
+// stream loaded, paused, stopped or played out lets go of it, and the file
+// opens again, at the same place, when the stream plays on. A world of
+// thousands of streamed sounds then needs descriptors only for those that
+// play.
+//
 // Threads: the worker touches only this sound's queue, reader, decoder and
 // decode buffer. Whatever changes the queue on the main thread (Play, Pause,
-// Stop, Rewind, Load, Release) stops the worker first and waits for it;
-// property setters run beside it. Every OpenAL call is made under the
-// engine's OpenAL hold, so each call's error is read by the thread that made
-// it.
+// Stop, Rewind, Load, Release, a stream's SetPlayPosition) stops the worker
+// first and waits for it; property setters run beside it. Every OpenAL call
+// that can fail is made under the engine's OpenAL hold, so each call's error
+// is read by the thread that made it; the placement setters (position,
+// velocity, direction), the calls a moving world makes most, skip the hold:
+// they pass on only values OpenAL takes, so they never set an error that
+// another thread's call could take for its own.
 //
 // Coordinates: positions, velocities and directions pass to OpenAL as
 // (x, y, -z) and come back with z negated again.
@@ -22,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +61,9 @@ public:
     const char* GetTypeName() const { return "KVOSOUND"; }
 
     // Loads the sound from the file, which the sound takes over: a stream
-    // keeps it (dropped when released, or when another file is loaded), a
-    // sound read whole drops it at once and keeps only its name. Ogg Vorbis
+    // keeps it (dropped when released, or when another file is loaded; its
+    // descriptor only while it plays), a sound read whole drops it at once
+    // and keeps only its name. Ogg Vorbis
     // streams whatever the flag says; a WAVE that fits into one buffer
     // loads whole. seconds and count size a stream's buffers (0 for the
     // defaults; both are held to sane bounds). False when the extension has
@@ -69,8 +80,10 @@ public:
 
     // Plays from the start, or on from where a pause left it. A stream that
     // was stopped, has ended or is playing is loaded again first, so that it
-    // is heard from its start. The period (milliseconds, 0 for 20) paces a
-    // stream's refills; the priority is accepted and not used.
+    // is heard from its start (or from where SetPlayPosition put it since).
+    // The period (milliseconds, 0 for 20) paces a stream's refills; the
+    // priority is accepted and not used. A stream whose file cannot be
+    // opened again for want of descriptors throws "[CSound::Play] ...".
     bool Play(uint32_t period, int32_t priority);
     bool Pause();
     // Stops; a stream also lets go of its queue.
@@ -103,8 +116,15 @@ public:
     // loops by reading its file again).
     bool IsLooping() const { return m_looping; }
     bool SetLooping(bool looping);
-    // Seconds into the sound.
+    // Seconds into the sound. A stream counts from the start of its file,
+    // whatever part of it is queued, and a looping one from the start of
+    // the round it plays; one that does not play or pause answers where its
+    // next Play starts (0 after a stop or its end).
     float GetPlayPosition() const;
+    // Moves the sound to seconds from its start. A stream seeks in its file
+    // and plays or pauses on from there; one that let go of its queue
+    // (stopped or ended) starts there at its next Play. False for a negative
+    // time or one at or past a stream's end.
     bool SetPlayPosition(float seconds);
     float GetMaxDistance() const;
     void SetMaxDistance(float distance);
@@ -135,6 +155,8 @@ protected:
     // has played. False when a stream that does not loop has no more data,
     // or OpenAL refuses the queue.
     bool OnTimer() override;
+    // The worker ends: the stream's file lets go of its descriptor.
+    void OnThreadEnd() override;
 
 private:
     // The source's state, or 0 when the query fails.
@@ -148,11 +170,23 @@ private:
 
     // Stops the worker and the source and empties the source's queue.
     void Halt();
-    // Loads the stream again from its start with its own settings.
+    // Loads the stream again with its own settings, from the frame its next
+    // Play starts at.
     bool Reload();
     bool LoadWaveWhole();
-    bool OpenWaveStream(float seconds, uint32_t count);
-    bool OpenOggStream(float seconds, uint32_t count);
+    // Stream openers: the queue starts at the given frame of the sound (its
+    // start when that lies past the end).
+    bool OpenWaveStream(float seconds, uint32_t count, uint64_t start);
+    bool OpenOggStream(float seconds, uint32_t count, uint64_t start);
+    // Opens a stream's file again where it let go of its descriptor; throws
+    // "[CSound::Play] ..." when no descriptor is left.
+    bool ReopenStreamFile();
+    // Lets a stream's file go of its descriptor until the next read.
+    void ReleaseStreamFile();
+    // Moves the stream's reader to the frame; false when it cannot.
+    bool SeekStream(uint64_t frame);
+    // The source's state as OpenAL has it; 0 when the query fails.
+    ALint GetSourceState() const;
     // Adds buffers until the sound has count of them; false when OpenAL
     // gives none at all.
     bool CreateStreamBuffers(uint32_t count);
@@ -160,17 +194,19 @@ private:
     // empty (the stream ended first) wait as spares.
     bool QueueStreamStart();
     // Up to one buffer of the stream's next data into the decode buffer;
-    // the bytes read, 0 at the end. A looping stream fills the buffer
-    // whole, reading on from its start at its end: a short last piece
-    // would leave its source little to play before the next refill.
-    uint32_t ReadStream();
+    // the bytes read, 0 at the end, and the frame of the sound they start
+    // at. A looping stream fills the buffer whole, reading on from its
+    // start at its end: a short last piece would leave its source little to
+    // play before the next refill.
+    uint32_t ReadStream(uint64_t& start);
     // Up to size bytes of the stream's next data at the place given.
     uint32_t ReadStreamPart(char* place, uint32_t size);
     // Moves the stream back to its start.
     bool RewindStream();
-    // Fills the buffer with the decode buffer's first bytes and queues it;
-    // false when OpenAL refuses.
-    bool QueueBuffer(ALuint buffer, uint32_t bytes);
+    // Fills the buffer with the decode buffer's first bytes, which start at
+    // the frame of the sound given, and queues it; false when OpenAL
+    // refuses.
+    bool QueueBuffer(ALuint buffer, uint32_t bytes, uint64_t start);
     void CloseReaders();
 
     CSoundEngine* m_engine;
@@ -195,6 +231,24 @@ private:
     ALsizei m_rate = 0;
     std::vector<char> m_decodeBuffer;
     uint32_t m_bufferSize = 0;
+    // The bytes of one frame of a stream, the frame of the sound its next
+    // read starts at, and the sound's length in frames: from the file's
+    // header, then as found where a looping stream wrapped (0 while
+    // unknown; the worker sets it while the main thread reads it).
+    uint32_t m_frameSize = 0;
+    uint64_t m_readFrame = 0;
+    std::atomic<uint64_t> m_streamFrames{0};
+    // The frame of the sound each queued buffer starts at and the frames it
+    // holds, in queue order: changed and read under the engine's OpenAL
+    // hold, with the queue itself.
+    struct SQueuedPiece
+    {
+        uint64_t start;
+        uint32_t frames;
+    };
+    std::deque<SQueuedPiece> m_queuedPieces;
+    // Where the next load of a stream that let go of its queue starts.
+    uint64_t m_startFrame = 0;
     // The queue as a load left it, not played yet: Play can start it as it
     // is. Any other stream that is not paused is loaded again by Play.
     bool m_queueFresh = false;

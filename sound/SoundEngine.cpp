@@ -463,6 +463,7 @@ bool CSoundEngine::LoadSound(std::string& name, CSound*& sound, const std::wstri
     if (file == nullptr)
         return false;
     std::unique_ptr<CSound>& slot = m_sounds[name];
+    SoundsChanged();
     slot = std::make_unique<CSound>(this);
     bool loaded = false;
     try
@@ -487,16 +488,59 @@ bool CSoundEngine::LoadSound(std::string& name, CSound*& sound, const std::wstri
 
 bool CSoundEngine::GetSound(const std::string& name, CSound*& sound) const
 {
+    CSound* found = FindSound(name);
+    if (found == nullptr)
+        return false;
+    sound = found;
+    return true;
+}
+
+namespace
+{
+
+// Whether the stored name is the text, compared in place: names are short,
+// and a call to memcmp would cost more than the comparison.
+bool SameText(const std::string& stored, std::string_view text)
+{
+    if (stored.size() != text.size())
+        return false;
+    const char* letters = stored.data();
+    size_t at = 0;
+    while (at < text.size() && letters[at] == text[at])
+        ++at;
+    return at == text.size();
+}
+
+} // namespace
+
+CSound* CSoundEngine::FindSound(std::string_view name) const
+{
+    // The text's address spread over the cache by Fibonacci hashing: its
+    // top nine bits pick one of 512 pairs of entries, few enough to stay in
+    // the processor's caches; two names that meet in a pair both stay.
+    static_assert(kFoundSounds == 1024);
+    const uint64_t address = reinterpret_cast<uintptr_t>(name.data());
+    SFoundSound* pair = &m_foundSounds[((address * 0x9E3779B97F4A7C15ull) >> 55) * 2];
+    // The same place may hold other text by now (a string collected and
+    // another made there): the text decides.
+    for (int way = 0; way < 2; ++way)
+    {
+        const SFoundSound& cached = pair[way];
+        if (cached.stamp == m_soundsStamp && cached.text == name.data() && SameText(*cached.name, name))
+            return cached.sound;
+    }
     const auto found = m_sounds.find(name);
     if (found == m_sounds.end())
-        return false;
-    sound = found->second.get();
-    return true;
+        return nullptr;
+    // The newest lookup first; the older one of the pair goes.
+    pair[1] = pair[0];
+    pair[0] = SFoundSound{name.data(), &found->first, found->second.get(), m_soundsStamp};
+    return found->second.get();
 }
 
 bool CSoundEngine::SoundExists(const std::string& name) const
 {
-    return m_sounds.count(name) != 0;
+    return FindSound(name) != nullptr;
 }
 
 bool CSoundEngine::UnloadSound(const std::string& name)
@@ -507,11 +551,13 @@ bool CSoundEngine::UnloadSound(const std::string& name)
         return false;
     found->second->Stop();
     m_sounds.erase(found);
+    SoundsChanged();
     return true;
 }
 
 bool CSoundEngine::UnloadAll(uint32_t age)
 {
+    SoundsChanged();
     if (age == 0)
     {
         for (auto& entry : m_sounds)
@@ -654,6 +700,7 @@ void CSoundEngine::Read(Misc::Serialization::IArchive& archive)
 {
     if (!archive.IsVersionAtLeast(FileVersion::kEngineRecords))
         return;
+    CLoadScope load(this);
     Misc::Serialization::ReadBlock(archive, "SoundTypes{",
                                    [&]
                                    {
@@ -664,27 +711,141 @@ void CSoundEngine::Read(Misc::Serialization::IArchive& archive)
                                            LoadRecord(record);
                                        }
                                    });
+    load.Keep();
 }
+
+namespace
+{
+
+// Whether two names of files are one name, whichever separators they use.
+bool SameFileName(std::wstring first, std::wstring second)
+{
+    std::replace(first.begin(), first.end(), L'\\', L'/');
+    std::replace(second.begin(), second.end(), L'\\', L'/');
+    return first == second;
+}
+
+} // namespace
 
 bool CSoundEngine::LoadRecord(const CSoundRecord& record)
 {
     if (m_context == nullptr)
     {
+        NoteSettingsChange(record.name);
         m_keptRecords[record.name] = record;
         return true;
     }
     std::string name = record.name;
-    CSound* sound = nullptr;
-    // A sound the record names as it is (a level loaded again while its
-    // music plays) is kept as it is, playing and at its place in the file;
-    // one that differs is loaded again from the record.
-    if (GetSound(name, sound) && record.IsStoredAlike(CSoundRecord(name, *sound)))
+    // A sound loaded from the record's file (a level loaded again while its
+    // music plays, a looping hum whose entity moved since the save) plays
+    // on where it is in its file, with the record's settings.
+    CSound* sound = FindSound(name);
+    if (sound != nullptr && SameFileName(sound->GetFilename(), record.fileName))
+    {
+        NoteSettingsChange(name);
+        record.ApplyTo(*sound);
         return true;
+    }
+    SetAsideForLoad(name);
     if (!LoadSound(name, sound, record.fileName, record.streaming, CSound::kDefaultBufferSeconds,
                    CSound::kDefaultBufferCount))
         return false;
+    if (m_loadDepth > 0)
+    {
+        try
+        {
+            m_loadNotes.loaded.insert(name);
+        }
+        catch (...)
+        {
+            // A sound the notes cannot hold would stay after a failed load.
+            UnloadSound(name);
+            throw;
+        }
+    }
     record.ApplyTo(*sound);
     return true;
+}
+
+void CSoundEngine::NoteSettingsChange(const std::string& name)
+{
+    // A sound the load itself loaded goes as a whole if it fails.
+    if (m_loadDepth == 0 || m_loadNotes.loaded.count(name) != 0)
+        return;
+    if (m_context == nullptr)
+    {
+        const auto kept = m_keptRecords.find(name);
+        m_loadNotes.keptRecords.emplace(
+            name, kept != m_keptRecords.end() ? std::optional<CSoundRecord>(kept->second) : std::nullopt);
+        return;
+    }
+    if (CSound* sound = FindSound(name); sound != nullptr && m_loadNotes.settings.count(name) == 0)
+        m_loadNotes.settings.emplace(name, CSoundRecord(name, *sound));
+}
+
+void CSoundEngine::SetAsideForLoad(const std::string& name)
+{
+    if (m_loadDepth == 0 || m_loadNotes.loaded.count(name) != 0)
+        return;
+    const auto found = m_sounds.find(name);
+    if (found == m_sounds.end())
+        return;
+    // It plays on, out of the map, until the load ends one way or the
+    // other.
+    m_loadNotes.replaced.emplace_back(name, std::move(found->second));
+    m_sounds.erase(found);
+    SoundsChanged();
+}
+
+void CSoundEngine::GiveBackLoad()
+{
+    SLoadNotes notes = std::move(m_loadNotes);
+    m_loadNotes = SLoadNotes();
+    try
+    {
+        for (const std::string& name : notes.loaded)
+            UnloadSound(name);
+        for (auto& [name, sound] : notes.replaced)
+        {
+            UnloadSound(name);
+            m_sounds.emplace(name, std::move(sound));
+        }
+        SoundsChanged();
+        for (const auto& [name, before] : notes.settings)
+        {
+            if (CSound* sound = FindSound(name))
+                before.ApplyTo(*sound);
+        }
+        for (const auto& [name, before] : notes.keptRecords)
+        {
+            if (before)
+                m_keptRecords[name] = *before;
+            else
+                m_keptRecords.erase(name);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        SoundsChanged();
+        Misc::CLogger::WriteSystem(L"[CSoundEngine::Read] A failed load could not give back all it took: %S",
+                                   error.what());
+    }
+}
+
+CSoundEngine::CLoadScope::CLoadScope(CSoundEngine* engine) : m_engine(engine)
+{
+    if (m_engine != nullptr)
+        ++m_engine->m_loadDepth;
+}
+
+CSoundEngine::CLoadScope::~CLoadScope()
+{
+    if (m_engine == nullptr || --m_engine->m_loadDepth > 0)
+        return;
+    if (m_kept)
+        m_engine->m_loadNotes = SLoadNotes();
+    else
+        m_engine->GiveBackLoad();
 }
 
 CSoundRecord* CSoundEngine::FindKeptRecord(const std::string& name)

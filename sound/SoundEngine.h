@@ -9,12 +9,16 @@
 #include "sound/OpenALLibrary.h"
 #include "sound/SoundRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class CSilentDevice;
@@ -43,10 +47,10 @@ struct SSoundLibraries
 // follows the graphics engine's active camera.
 //
 // OpenAL is loaded at run time; every call goes through the engine's table
-// (GetAL) and is made under the engine's OpenAL hold (COpenALHold), because
-// the context's error state is one for the main thread and every stream
-// worker: a call and the read of its error must not interleave with another
-// thread's calls.
+// (GetAL), and every call that can fail is made under the engine's OpenAL
+// hold (COpenALHold), because the context's error state is one for the main
+// thread and every stream worker: a call and the read of its error must not
+// interleave with another thread's failing call.
 //
 // Without a device (before Init, after Destroy, or when none opens) the
 // engine is not running: the loop does not step it, no sound loads and the
@@ -178,6 +182,11 @@ public:
     bool LoadSound(std::string& name, CSound*& sound, const std::wstring& fileName, bool streaming,
                    float seconds, uint32_t count);
     bool GetSound(const std::string& name, CSound*& sound) const;
+    // The sound of that name, or null. Names looked up again and again (a
+    // script's name strings, an entity's list) are found in a small cache
+    // of recent lookups, keyed by where the name's text lies and confirmed
+    // by the text itself.
+    CSound* FindSound(std::string_view name) const;
     bool SoundExists(const std::string& name) const;
     // Stops and unloads the sound; false when none has that name.
     bool UnloadSound(const std::string& name);
@@ -185,7 +194,7 @@ public:
     // and whose last play began at least age milliseconds ago (never played:
     // at time 0). Returns true.
     bool UnloadAll(uint32_t age);
-    const std::map<std::string, std::unique_ptr<CSound>>& GetSounds() const { return m_sounds; }
+    const std::map<std::string, std::unique_ptr<CSound>, std::less<>>& GetSounds() const { return m_sounds; }
 
     // Maps a file extension (with its dot) to the reader of ".wav" or ".ogg",
     // for every engine; false for any other reader. Exact and case-sensitive.
@@ -211,14 +220,41 @@ public:
     // The "SoundTypes{" block: one record per sound, in name order.
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Loads the records' sounds when running; records read without a device
-    // are kept and written back, so that no save loses them.
+    // are kept and written back, so that no save loses them. A block that
+    // does not read gives back what its records took (CLoadScope).
     void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSOUNDENGINE"; }
     // Loads a read record's sound and applies its settings, or keeps the
-    // record while there is no device. A loaded sound of the name that the
-    // record holds as it is (CSoundRecord::IsStoredAlike) is kept as it is,
-    // playing or not. False when the sound does not load.
+    // record while there is no device. A sound of the name already loaded
+    // from the record's file is kept, playing or paused as it is, with the
+    // record's settings applied to it in place (a level loaded again while
+    // its music plays). False when the sound does not load.
     bool LoadRecord(const CSoundRecord& record);
+    // Before a load changes the settings of the sound (or kept record) of
+    // that name in place: what it holds now, for a load that fails.
+    void NoteSettingsChange(const std::string& name);
+
+    // A load that may fail part way: while the outermost scope lives, the
+    // engine notes what records load, replace and change; a scope that
+    // goes without Keep (the load threw) gives all of it back: the sounds
+    // it loaded are unloaded, those it replaced come back as they were
+    // (playing on), and changed settings and kept records return to what
+    // they were. Scopes nest; the outermost decides.
+    class CLoadScope
+    {
+    public:
+        // Null: nothing to note (no sound engine).
+        explicit CLoadScope(CSoundEngine* engine);
+        ~CLoadScope();
+        CLoadScope(const CLoadScope&) = delete;
+        CLoadScope& operator=(const CLoadScope&) = delete;
+        // The load succeeded: what it did stays.
+        void Keep() { m_kept = true; }
+
+    private:
+        CSoundEngine* m_engine;
+        bool m_kept = false;
+    };
     // Records kept while no device was open, by name.
     const std::map<std::string, CSoundRecord>& GetKeptRecords() const { return m_keptRecords; }
     // The kept record of that name, or null.
@@ -247,6 +283,26 @@ private:
     const CSoundDeviceList& Devices() const;
     // A part leaves: it waits for no step any more.
     static void ForgetPart(CSoundEngine& engine, CSoundLink& link);
+    // The map of sounds changed: cached lookups are stale.
+    void SoundsChanged() { ++m_soundsStamp; }
+    // While a load is noted: the sound of that name, which a record is
+    // about to replace, is set aside (it plays on) for a load that fails.
+    void SetAsideForLoad(const std::string& name);
+    // Gives back what the noted load did (CLoadScope), as far as it can.
+    void GiveBackLoad();
+
+    // What a load in progress did, to be given back if it fails.
+    struct SLoadNotes
+    {
+        // Sounds it loaded, by name.
+        std::set<std::string> loaded;
+        // Sounds it replaced, as they were.
+        std::vector<std::pair<std::string, std::unique_ptr<CSound>>> replaced;
+        // Settings of sounds it changed in place, before the change.
+        std::map<std::string, CSoundRecord> settings;
+        // Kept records it changed, before the change (none: there was none).
+        std::map<std::string, std::optional<CSoundRecord>> keptRecords;
+    };
 
     SOpenALFunctions m_al;
     mutable std::recursive_mutex m_alLock;
@@ -261,7 +317,23 @@ private:
     SEffectsFunctions m_effects;
     SEaxRamFunctions m_eaxRam;
     std::vector<ALuint> m_buffers;
-    std::map<std::string, std::unique_ptr<CSound>> m_sounds;
+    std::map<std::string, std::unique_ptr<CSound>, std::less<>> m_sounds;
+    // Recent lookups of FindSound, by where the name's text lay; valid while
+    // the stamp, changed by every change of the map, is theirs.
+    struct SFoundSound
+    {
+        const char* text = nullptr;
+        const std::string* name = nullptr;
+        CSound* sound = nullptr;
+        uint64_t stamp = 0;
+    };
+    static constexpr size_t kFoundSounds = 1024;
+    mutable std::array<SFoundSound, kFoundSounds> m_foundSounds{};
+    uint64_t m_soundsStamp = 1;
+    // Open CLoadScopes; notes are taken while there is one. The sounds set
+    // aside go before the engine's lock and OpenAL.
+    int m_loadDepth = 0;
+    SLoadNotes m_loadNotes;
     std::map<std::string, CSoundRecord> m_keptRecords;
     // Each queued at most once (its queued mark), in the order queued.
     std::vector<CSonicEntity*> m_pendingEntities;

@@ -1,12 +1,8 @@
 #include "sound/SoundRecord.h"
 
-#include "core/foundation/FixedDecimal.h"
 #include "core/io/Archive.h"
 #include "core/io/StoredBlock.h"
 #include "sound/Sound.h"
-
-#include <array>
-#include <cstring>
 
 using Misc::Serialization::IArchive;
 
@@ -73,48 +69,4 @@ void CSoundRecord::ApplyTo(CSound& sound) const
     sound.SetDirectionConeAngles(cone.inner, cone.outer);
     sound.SetDirectionConeVolumeOuter(cone.outerVolume);
     sound.SetVelocity(velocity);
-}
-
-namespace
-{
-
-// The record's numbers in file order.
-std::array<float, 17> Numbers(const CSoundRecord& record)
-{
-    return {
-        record.volume,      record.pitch,      record.rolloff,    record.minDistance,      record.maxDistance,
-        record.position.x,  record.position.y, record.position.z, record.direction.x,      record.direction.y,
-        record.direction.z, record.cone.inner, record.cone.outer, record.cone.outerVolume, record.velocity.x,
-        record.velocity.y,  record.velocity.z};
-}
-
-// Two numbers the text form writes alike.
-bool WrittenAlike(float a, float b)
-{
-    if (a == b)
-        return true;
-    // Room for the longest float in fixed notation with six decimals.
-    char first[64];
-    char second[64];
-    const char* endFirst = Misc::Text::FormatFixed(first, first + sizeof first, a, 6);
-    const char* endSecond = Misc::Text::FormatFixed(second, second + sizeof second, b, 6);
-    return endFirst != nullptr && endSecond != nullptr && endFirst - first == endSecond - second &&
-           std::memcmp(first, second, static_cast<size_t>(endFirst - first)) == 0;
-}
-
-} // namespace
-
-bool CSoundRecord::IsStoredAlike(const CSoundRecord& other) const
-{
-    if (name != other.name || fileName != other.fileName || streaming != other.streaming ||
-        looping != other.looping)
-        return false;
-    const std::array<float, 17> mine = Numbers(*this);
-    const std::array<float, 17> theirs = Numbers(other);
-    for (size_t index = 0; index < mine.size(); ++index)
-    {
-        if (!WrittenAlike(mine[index], theirs[index]))
-            return false;
-    }
-    return true;
 }

@@ -34,11 +34,6 @@ public:
     // that order.
     void ApplyTo(CSound& sound) const;
 
-    // Whether the two records hold the same sound as a file stores it: the
-    // same file, switches and settings, each number to the six decimals of
-    // the text form (a sound saved and read back is alike to itself).
-    bool IsStoredAlike(const CSoundRecord& other) const;
-
     std::string name;
     std::wstring fileName;
     bool streaming = false;

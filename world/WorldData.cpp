@@ -278,8 +278,11 @@ bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, cons
         return false;
     SetScript(script);
     // A file that does not read throws before the stored names change, so
-    // that a later save does not go to the failed file.
+    // that a later save does not go to the failed file, and gives back the
+    // sounds its records loaded, wherever in the file it fails.
+    CSoundEngine::CLoadScope sounds(GetEngines().sound);
     Read(archive);
+    sounds.Keep();
     if (force || m_path.empty())
     {
         m_path = folder;

@@ -172,6 +172,10 @@ void CWorldEngines::JoinSound(CSoundEngine& sound, IWorldMap& map)
         CSonicEntity* part = entity->GetSonicPart();
         if (part->GetSoundEngine() == nullptr)
             sound.AddEntity(part);
+        else
+            // Its sounds follow it again: the load's records placed them
+            // where the saved world had them.
+            part->UpdateSounds();
     }
 }
 

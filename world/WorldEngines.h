@@ -129,7 +129,8 @@ public:
     void ExpandPhysicsToScene() const;
 
     // The world load's steps: every part of the collection that is in no
-    // engine of the kind yet enters the running engine given.
+    // engine of the kind yet enters the running engine given (a sonic part
+    // already in moves its sounds to its entity again).
     static void JoinScene(Graphics::IWorldGraphics& graphics, IWorldMap& map);
     static void JoinPhysics(CPhysicsEngine& physics, IWorldMap& map);
     static void JoinSound(CSoundEngine& sound, IWorldMap& map);

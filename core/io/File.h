@@ -51,6 +51,12 @@ public:
     // entry). A step back may then cost reading again from the start.
     // Called before the first read.
     virtual void ReadAsStream() {}
+    // Lets go of what the open file holds of the system (its descriptor)
+    // until the next use, which opens it again by its path at the place it
+    // was left, as a file opened anew: for a reader that pauses for long
+    // beside many others (a stream that is not playing). Only a file read
+    // from lets go; one opened for writing keeps its descriptor.
+    virtual void ReleaseDescriptor() {}
     // Why the file last failed to open (the system's error number: ENOENT,
     // EMFILE, ...); 0 while it has not failed, or where the file is not
     // opened from disk.

@@ -68,8 +68,22 @@ bool CFileStd::Open() const
         m_size = std::ftell(m_stream);
     if (m_size < 0)
         m_size = 0;
-    std::fseek(m_stream, 0, mode[0] == 'a' ? SEEK_END : SEEK_SET);
+    if (mode[0] == 'a')
+        std::fseek(m_stream, 0, SEEK_END);
+    else
+        std::fseek(m_stream, std::min(m_reopenAt, m_size), SEEK_SET);
     return true;
+}
+
+void CFileStd::ReleaseDescriptor()
+{
+    // Opened again for writing, the file would be emptied.
+    if (m_stream == nullptr || (m_mode != L"rb" && m_mode != L"r"))
+        return;
+    const long position = std::ftell(m_stream);
+    m_reopenAt = position > 0 ? position : 0;
+    std::fclose(m_stream);
+    m_stream = nullptr;
 }
 
 int32_t CFileStd::read(void* buffer, uint32_t sizeToRead)

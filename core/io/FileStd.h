@@ -6,7 +6,8 @@
 #include <string>
 
 // A file on disk. The stream opens on first use (every operation opens it
-// when it is not open yet); the size is taken when it opens. The path may
+// when it is not open yet, again after ReleaseDescriptor); the size is taken
+// when it opens. The path may
 // use either separator and any letter case of the names on disk.
 class CFileStd : public IFile
 {
@@ -25,6 +26,7 @@ public:
     const std::wstring& GetPath() const override { return m_path; }
     bool IsOk() const override;
     int GetOpenError() const override { return m_openError; }
+    void ReleaseDescriptor() override;
 
 private:
     bool Open() const;
@@ -35,4 +37,7 @@ private:
     mutable long m_size = 0;
     mutable std::FILE* m_stream = nullptr;
     mutable int m_openError = 0;
+    // Where the next open starts reading: where a released descriptor left
+    // the file.
+    mutable long m_reopenAt = 0;
 };

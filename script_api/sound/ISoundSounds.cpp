@@ -21,8 +21,7 @@ using ScriptSound::TheEngine;
 
 CSound* ScriptSound::LoadedSounds::Find(std::string_view name)
 {
-    CSound* sound = nullptr;
-    return Engine().GetSound(std::string(name), sound) ? sound : nullptr;
+    return Engine().FindSound(name);
 }
 
 namespace

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 TEST(SoundEngineTest, OpensTheDefaultDeviceWithItsFeaturesAndClosesIt)
 {
@@ -223,6 +226,53 @@ TEST(SoundEngineTest, LoadsSoundsByNameAndReplacesThem)
     EXPECT_TRUE(engine.UnloadSound(name));
     EXPECT_FALSE(engine.UnloadSound(name));
     EXPECT_FALSE(engine.GetSound(name, found));
+}
+
+// Lookups by name are cached by where the name's text lies: the text found
+// there decides, and loads and unloads are seen at once, however the names
+// fall in the cache.
+TEST(SoundEngineTest, SoundsAreFoundByTheirNamesWhereverTheTextLies)
+{
+    CSoundTestEngine test;
+    ASSERT_TRUE(test.Open());
+    CSoundEngine& engine = test.engine;
+    const std::wstring file = test.File("a.wav", MonoWave(22050, 400));
+    std::vector<CSound*> sounds;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string name = "sound" + std::to_string(i);
+        CSound* sound = nullptr;
+        ASSERT_TRUE(engine.LoadSound(name, sound, file, false, 0, 0));
+        names.push_back(name);
+        sounds.push_back(sound);
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(engine.FindSound(names[i]), sounds[i]) << names[i];
+    }
+
+    // The same place holding other text finds that text's sound, or none.
+    std::string place = "sound1";
+    EXPECT_EQ(engine.FindSound(place), sounds[1]);
+    place.replace(0, place.size(), "sound2");
+    EXPECT_EQ(engine.FindSound(place), sounds[2]);
+    place.replace(0, place.size(), "sound ");
+    EXPECT_EQ(engine.FindSound(place), nullptr);
+    place.replace(0, place.size(), "sound1");
+    EXPECT_EQ(engine.FindSound(std::string_view(place).substr(0, 5)), nullptr);
+
+    // Unloaded, or loaded anew under the name, at once.
+    EXPECT_EQ(engine.FindSound(names[7]), sounds[7]);
+    EXPECT_TRUE(engine.UnloadSound(names[7]));
+    EXPECT_EQ(engine.FindSound(names[7]), nullptr);
+    std::string again = names[8];
+    CSound* replaced = nullptr;
+    ASSERT_TRUE(engine.LoadSound(again, replaced, file, false, 0, 0));
+    EXPECT_EQ(engine.FindSound(names[8]), replaced);
+    EXPECT_TRUE(engine.UnloadAll(0));
+    EXPECT_EQ(engine.FindSound(names[9]), nullptr);
 }
 
 TEST(SoundEngineTest, ExtensionsMapToTheTwoReaders)

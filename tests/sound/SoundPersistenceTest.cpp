@@ -1,6 +1,7 @@
 // The sound engine's "SoundTypes{" block: every sound with its settings,
 // written and read back in text and binary archives, kept when read
-// without a device, and read from files that were damaged.
+// without a device, and read from files that were damaged (which give back
+// what they loaded).
 #include "graphics/scene/EntityArchive.h"
 
 #include "SoundTestEngine.h"
@@ -115,8 +116,12 @@ TEST(SoundPersistenceTest, DamagedBlocksFailWithTheArchiveErrorAndNeverCrash)
         saved.substr(0, saved.find("-Velocity", cone)) + "-Velocity 1 2\r\n\t\t}\r\n\t}\r\n",
         saved.substr(0, saved.rfind('}')),
     };
+    // A block that fails gives back the sounds its records loaded.
     for (const std::string& damaged : cases)
+    {
         EXPECT_NE(EntityArchive::Load(test.folder, test.engine, damaged, EForm::Text), "");
+        EXPECT_TRUE(test.engine.GetSounds().empty());
+    }
 
     // A short seeded run of random damage: errors, never a crash.
     std::mt19937 random(42);
@@ -139,7 +144,10 @@ TEST(SoundPersistenceTest, DamagedBlocksFailWithTheArchiveErrorAndNeverCrash)
                 break;
             }
         }
-        EntityArchive::Load(test.folder, test.engine, damaged, EForm::Text);
+        if (EntityArchive::Load(test.folder, test.engine, damaged, EForm::Text) != "")
+        {
+            EXPECT_TRUE(test.engine.GetSounds().empty());
+        }
+        test.engine.UnloadAll(0);
     }
-    test.engine.UnloadAll(0);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -268,6 +269,21 @@ TEST(SoundTest, SourcePropertiesPassZNegated)
     sound->SetDirectionByRotation(rotation);
     EXPECT_TRUE(SameVector(source(AL_DIRECTION), CVector(turned.x, turned.y, -turned.z)));
     EXPECT_TRUE(SameVector(sound->GetDirection(), CVector(0, 1, 1)));
+
+    // The placement setters, made without the engine's hold, never leave
+    // an error that a stream's worker would read as its own: a vector
+    // OpenAL refuses changes nothing and is not passed on.
+    hold.ClearError();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const CVector& refused : {CVector(NAN, 0, 0), CVector(0, inf, 0), CVector(0, 0, -inf)})
+    {
+        sound->SetPosition(refused);
+        sound->SetVelocity(refused);
+        sound->SetPlacement(refused, refused, refused);
+    }
+    EXPECT_TRUE(hold.Succeeded());
+    EXPECT_TRUE(SameVector(sound->GetPosition(), CVector(1, 2, 3)));
+    EXPECT_TRUE(SameVector(sound->GetVelocity(), CVector(-4, 5, -6)));
 
     // Setters that report, and getters.
     EXPECT_TRUE(sound->SetVolume(0.5f));

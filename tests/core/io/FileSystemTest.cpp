@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -700,6 +703,46 @@ TEST_F(FileSystem, DiskFilesOpenLazily)
     EXPECT_FALSE(missing.IsOk());
     EXPECT_EQ(missing.getSize(), 0);
     EXPECT_EQ(missing.read(nullptr, 0), 0);
+}
+
+// The descriptors the process holds now.
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+TEST_F(FileSystem, DiskFilesLetGoOfTheirDescriptorAndReadOnWhereTheyWere)
+{
+    folder.Write("data.bin", "abcdefghij");
+    CFileStd in(Rel("data.bin"), L"rb");
+    char piece[4] = {};
+    ASSERT_EQ(in.read(piece, 4), 4);
+    const size_t open = OpenDescriptors();
+    in.ReleaseDescriptor();
+    EXPECT_EQ(OpenDescriptors(), open - 1);
+    in.ReleaseDescriptor(); // nothing left to let go of
+    EXPECT_EQ(in.getPos(), 4);
+    EXPECT_EQ(in.read(piece, 3), 3);
+    EXPECT_EQ(std::string(piece, 3), "efg");
+    EXPECT_EQ(OpenDescriptors(), open);
+
+    // A file written keeps its descriptor: opened again it would be emptied.
+    {
+        CFileStd out(Rel("out.bin"), L"wb");
+        ASSERT_EQ(out.write("abc", 3), 3);
+        out.ReleaseDescriptor();
+        EXPECT_EQ(OpenDescriptors(), open + 1);
+        EXPECT_EQ(out.write("def", 3), 3);
+    }
+    EXPECT_EQ(folder.Read("out.bin"), "abcdef");
+
+    // Gone meanwhile: the next read finds nothing and says why.
+    in.ReleaseDescriptor();
+    std::filesystem::remove(folder.Path() / "data.bin");
+    EXPECT_EQ(in.read(piece, 3), 0);
+    EXPECT_FALSE(in.IsOk());
+    EXPECT_EQ(in.GetOpenError(), ENOENT);
 }
 
 } // namespace

@@ -325,6 +325,42 @@ end
         check.eq(ISound:isStreamMode("click"), false, "whole")
         ISound:destroy()
     end},
+    {"stream positions", function()
+        says("`getPlayPosition` and `setPlayPosition` count seconds into the whole file for a stream as for a sound "
+            .. "loaded whole.")
+        check.eq(ISound:init("", 50, false), true, "sound")
+        local file = sounds.wave(work .. "/speech.wav", 3)
+        check.eq(ISound:load("stream", file, true, 1, false), "stream", "streamed")
+        check.eq(ISound:load("whole", file, false, 1, false), "whole", "whole")
+        for _, name in ipairs({ "stream", "whole" }) do
+            check.eq(ISound:play(name, 0, 0) and ISound:pause(name), true, name .. " plays and pauses")
+            check.eq(ISound:setPlayPosition(name, 2.5), true, name .. " moves past a stream's queue")
+            check.near(ISound:getPlayPosition(name), 2.5, 1e-3, name .. " is there")
+        end
+        ISound:destroy()
+    end},
+    {"a failed load gives the sounds back", function()
+        says("A load that fails (a damaged file) gives back every sound it loaded and puts back the sounds it "
+            .. "replaced or changed.")
+        IWorld:unload()
+        check.eq(ISound:init("", 50, false), true, "sound")
+        check.eq(ISound:load("hum", sounds.wave(work .. "/hum.wav", 1), false, 1, true), "hum", "loaded")
+        check.eq(ISound:load("door", work .. "/hum.wav", false, 1, false), "door", "loaded")
+        check.eq(IWorld:save(work .. "/sounds", "level.txt", "UTF8", true), true, "saved")
+        ISound:unload("door")
+        ISound:setVolume("hum", 0.5)
+        local file = assert(io.open(work .. "/sounds/level.txt", "rb"))
+        local text = file:read("*a")
+        file:close()
+        file = assert(io.open(work .. "/sounds/level.txt", "wb"))
+        file:write(text:sub(1, -30))
+        file:close()
+        check.eq(pcall(IWorld.load, IWorld, work .. "/sounds", "level.txt", nil, true, false), false, "fails")
+        check.eq(ISound:soundExists("door"), false, "the sound it loaded is gone")
+        check.eq(ISound:getVolume("hum"), 0.5, "the sound it changed is as it was")
+        ISound:destroy()
+        IWorld:unload()
+    end},
     {"files that do not read", function()
         says("A file that is found but does not read, damaged, cut short or of another kind, raises an error that "
             .. "names it: \"Error reading:o.kvocfg, Line: 3, Expected:}\".")

@@ -430,6 +430,36 @@ local more = {
         check.eq(ISound:isStreamMode("whole"), false, "whole")
         ISound:destroy()
     end},
+    {"ISound setPlayPosition", "a stream anywhere in its file (a paused one stays paused there, a stopped one starts "
+        .. "there at its next play)", function()
+        check.eq(ISound:init("", 50, false), true, "sound")
+        check.eq(ISound:load("music", sounds.ogg(work .. "/long.ogg", 3), true, 1, false), "music", "stream")
+        check.eq(ISound:setPlayPosition("music", 2), true, "far past its queue")
+        check.near(ISound:getPlayPosition("music"), 2, 1e-4, "there")
+        check.eq(ISound:play("music", 0, 0) and ISound:pause("music"), true, "played and paused")
+        check.eq(ISound:setPlayPosition("music", 1), true, "paused")
+        check.eq(ISound:isPaused("music"), true, "stays paused")
+        check.near(ISound:getPlayPosition("music"), 1, 1e-4, "there")
+        check.eq(ISound:stop("music"), true, "stopped")
+        check.eq(ISound:setPlayPosition("music", 0.5), true, "stopped")
+        check.near(ISound:getPlayPosition("music"), 0.5, 1e-4, "where its next play starts")
+        check.eq(ISound:setPlayPosition("music", 3), false, "at its end")
+        ISound:destroy()
+    end},
+    {"IWorld load", "but for one already loaded under that name from the same file, which goes on as it was with "
+        .. "the file's settings", function()
+        IWorld:unload()
+        check.eq(ISound:init("", 50, false), true, "sound")
+        check.eq(ISound:load("hum", sounds.wave(work .. "/hum.wav", 1), false, 1, true), "hum", "loaded")
+        check.eq(ISound:play("hum", 0, 0), true, "plays")
+        check.eq(IWorld:save(work .. "/hum", "level.txt", "UTF8", true), true, "saved")
+        ISound:setVolume("hum", 0.5)
+        check.eq(IWorld:load(work .. "/hum", "level.txt", nil, true, false), true, "loaded")
+        check.eq(ISound:isPlaying("hum"), true, "goes on")
+        check.eq(ISound:getVolume("hum"), 1, "with the file's volume")
+        ISound:destroy()
+        IWorld:unload()
+    end},
     {"IWorld setSkyDome", "less, or no number, is stored as 1, more as 255", function()
         local cases = {
             {{0, 300, 2, 2}, {1, 255, 1, 1}},

@@ -1,9 +1,10 @@
 --! stdout: CHECKS PASSED
 -- Sounds and file descriptors, under a soft limit of 64 descriptors (the
 -- script runs itself again with `ulimit -n 64`): a sound read whole keeps
--- no descriptor, so hundreds load; a streamed sound keeps one, and when
--- none is left its load raises an error with the reason, instead of
--- answering nil. Unloading streams gives the descriptors back.
+-- no descriptor, so hundreds load; a streamed sound keeps one only while
+-- it plays, so hundreds load too. When none is left, a stream's play, or
+-- any load, raises an error with the reason instead of answering false or
+-- nil. Streams that stop or pause give their descriptors back.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
@@ -43,38 +44,58 @@ local probe = io.open(work .. "/probe.txt", "w")
 check.truthy(probe, "a file opens beside three hundred sounds")
 probe:close()
 
--- Streams keep one descriptor each, until none is left. The sanitizer
--- build cannot go there: its type checks open a pipe, and stop the program
--- when none can be made.
+-- Streams hold no descriptor while they do not play: a hundred load (they
+-- loop, so that none ends however long the machine takes), one plays,
+-- pauses and plays on, and files still open beside them.
+for i = 1, 100 do
+    check.eq(S:load("stream" .. i, streamed, true, 1, 1), "stream" .. i, "looping stream " .. i)
+end
+check.eq(S:play("stream1", 0, 0), true, "a stream plays")
+check.eq(S:pause("stream1"), true, "and pauses")
+check.eq(S:play("stream1", 0, 0), true, "and plays on")
+probe = io.open(work .. "/probe.txt", "w")
+check.truthy(probe, "a file opens beside a hundred streams")
+probe:close()
+
+-- A playing stream keeps one descriptor, until none is left. The
+-- sanitizer build cannot go there: its type checks open a pipe, and stop
+-- the program when none can be made.
 if os.getenv("HALVANE_TEST_SANITIZED") then
     S:unloadAll()
     check.done()
     return
 end
-local streams, refusal = 0, nil
-while streams < 100 and not refusal do
-    local ok, result = pcall(S.load, S, "stream" .. streams, streamed, true, 1, 0)
+local playing, refusal = 1, nil
+while playing < 100 and not refusal do
+    local ok, result = pcall(S.play, S, "stream" .. (playing + 1), 0, 0)
     if ok then
-        check.eq(result, "stream" .. streams, "stream " .. streams)
-        streams = streams + 1
+        check.eq(result, true, "stream " .. (playing + 1) .. " plays")
+        playing = playing + 1
     else
         refusal = result
     end
 end
-check.truthy(refusal and string.find(refusal, "[CSound::Load] " .. streamed .. " cannot be opened: Too many open files",
-    1, true), "the streams run out of descriptors: " .. tostring(refusal))
-check.truthy(streams >= 10, "streams before the limit: " .. streams)
-check.eq(S:soundExists("stream" .. streams), false, "the refused stream is not kept")
-check.eq(S:play("stream0", 0, 0), true, "a stream loaded before plays")
+check.truthy(refusal and string.find(refusal, "[CSound::Play] " .. streamed .. " cannot be opened: Too many open files",
+    1, true), "the playing streams run out of descriptors: " .. tostring(refusal))
+check.truthy(playing >= 10, "streams playing at the limit: " .. playing)
+check.eq(S:isPlaying("stream" .. (playing + 1)), false, "the refused stream does not play")
+check.eq(S:isPlaying("stream1"), true, "the streams played before play on")
 
--- Streams unloaded give their descriptors back.
-for i = 0, streams - 1 do
-    S:unload("stream" .. i)
+-- A load that finds no descriptor left says why too.
+local ok, message = pcall(S.load, S, "more", streamed, true, 1, 0)
+check.truthy(not ok and string.find(message, "[CSound::Load] " .. streamed .. " cannot be opened: Too many open files",
+    1, true), "a load without descriptors: " .. tostring(message))
+check.eq(S:soundExists("more"), false, "the refused sound is not kept")
+
+-- Streams that stop or pause give their descriptors back.
+for i = 1, playing do
+    if i % 2 == 0 then S:stop("stream" .. i) else S:pause("stream" .. i) end
 end
 probe = io.open(work .. "/probe.txt", "w")
 check.truthy(probe, "a file opens again")
 probe:close()
 check.eq(S:load("again", streamed, true, 1, 0), "again", "a stream loads again")
-check.eq(S:getNumberOfSounds(), 301, "the whole sounds and the new stream")
+check.eq(S:play("stream" .. (playing + 1), 0, 0), true, "the refused stream plays now")
+check.eq(S:getNumberOfSounds(), 401, "the whole sounds and the streams")
 S:unloadAll()
 check.done()

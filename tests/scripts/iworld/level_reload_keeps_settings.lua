@@ -4,8 +4,8 @@
 -- a trigger zone (a static body that lets bodies pass) stays monitored and
 -- reports a box falling through it again, the ambient loop plays on across
 -- the load and the music paused in the middle stays paused where it was; a
--- sound whose settings changed since the save is loaded again from the
--- file, as is one that was no longer loaded.
+-- sound whose settings changed since the save plays on with the saved
+-- settings, and one that was no longer loaded is loaded again from its file.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
@@ -56,7 +56,7 @@ fall(zone)
 -- A volume the text form rounds to six decimals.
 S:load("music", sounds.ogg(work .. "/music.ogg", 30), true, 1 / 3, 1)
 S:load("ambient", sounds.wave(work .. "/ambient.wav", 20), false, 0.25, 1)
-S:load("door", sounds.wave(work .. "/door.wav", 5), false, 1, 0)
+S:load("door", sounds.wave(work .. "/door.wav", 5), false, 1, 1)
 S:load("bell", sounds.wave(work .. "/bell.wav", 5), false, 1, 0)
 for _, name in ipairs({ "music", "ambient", "door", "bell" }) do check.eq(S:play(name, 0, 0), true, name .. " plays") end
 IApp:run(100)
@@ -75,7 +75,7 @@ for _, mode in ipairs({ "UTF8", "BINARY", "COMPRESSED" }) do
     check.eq(S:isPaused("music"), true, mode .. ": the music stays paused")
     check.eq(S:getPlayPosition("music"), music, mode .. ": where it was")
     check.eq(S:isPlaying("ambient"), true, mode .. ": the ambient loop plays on")
-    check.eq(S:isPlaying("door"), false, mode .. ": the changed sound is loaded again")
+    check.eq(S:isPlaying("door"), true, mode .. ": the changed sound plays on")
     check.eq(S:getVolume("door"), 1, mode .. ": with the saved volume")
     check.eq(S:soundExists("bell"), true, mode .. ": the unloaded sound is loaded again")
     check.eq(S:isPlaying("bell"), false, mode .. ": stopped")

@@ -1,7 +1,8 @@
 -- Sound files for script tests, written into the test's work folder:
 --   local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
---   sounds.wave(path, seconds)   a mono 16-bit 22050 Hz WAVE tone
---   sounds.ogg(path, seconds)    a stereo Ogg Vorbis tone
+--   sounds.wave(path, seconds, rate)   a mono 16-bit WAVE tone (22050 Hz
+--                                      unless the rate is given)
+--   sounds.ogg(path, seconds)          a stereo Ogg Vorbis tone
 local sounds = {}
 
 local function le(value, bytes)
@@ -13,8 +14,8 @@ local function le(value, bytes)
     return table.concat(out)
 end
 
-function sounds.wave(path, seconds)
-    local rate = 22050
+function sounds.wave(path, seconds, rate)
+    rate = rate or 22050
     local samples = {}
     for i = 1, math.floor(rate * seconds) do
         samples[i] = le(math.floor(8000 * math.sin(i * 0.06)) % 65536, 2)
