@@ -143,6 +143,14 @@ bool CPhysicalEntity::IsDynamic() const
     return GetEngine() != nullptr && GetEngine()->GetMassType(m_mass) == CPhysicsEngine::kDynamic;
 }
 
+void CPhysicalEntity::SetCollisionType(int32_t type)
+{
+    if (type != kBox && type != kSphere && type != kConvexHull)
+        throw Misc::Error::CKVOError::Format(L"[CPhysicalEntity::SetCollisionType] Unknown collision type:%i",
+                                             type);
+    m_collisionType = type;
+}
+
 void CPhysicalEntity::SetImpulseDamping(float damping)
 {
     // NaN counts as below.
@@ -769,9 +777,15 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
              { Misc::Serialization::ReadRequiredFields(archive, entity, kDynamicFields, &ThrowUnreadable); });
          return true;
      }},
-    // The monitor mode of a part without that block (a static body, a
-    // trigger zone): written only when it is on and read when it is next,
-    // so that every other block keeps its bytes.
+    // The collidable flag and the monitor mode of a part without that block
+    // (a static body, a trigger zone): each written only where it is not
+    // its default and read when it is next, so that every other block
+    // keeps its bytes.
+    {"-Collidable", 0,
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     { return entity.SavesDynamicBlock() || entity.m_collidable || archive.WriteKeyBool(key, false); },
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     { return !archive.TestToken(key, true) || archive.ReadKeyBool(key, entity.m_collidable); }},
     {"-MonitorCollisions", 0,
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {

@@ -59,7 +59,11 @@ public:
     float GetMass() const { return m_mass; }
     void SetType(const std::wstring& name) { m_typeName.SetValue(name); }
     const std::wstring& GetPhysicsTypeName() const { return m_typeName.GetValue(); }
-    void SetCollisionType(int32_t type) { m_collisionType = type; }
+    // kBox, kSphere or kConvexHull; any other type throws
+    // "[CPhysicalEntity::SetCollisionType] Unknown collision type:<type>".
+    // (A file's type is kept as it stands: one the engine does not know
+    // builds a box.)
+    void SetCollisionType(int32_t type);
     int32_t GetCollisionType() const { return m_collisionType; }
     void SetDetailLevel(uint32_t level) { m_detailLevel = level; }
     uint32_t GetDetailLevel() const { return m_detailLevel; }
