@@ -107,6 +107,7 @@ CPhysicalEntity& CPhysicalEntity::operator=(const CPhysicalEntity& other)
     m_typeName = other.m_typeName;
     m_detailLevel = other.m_detailLevel;
     m_collidable = other.m_collidable;
+    m_collidableByDefault = other.m_collidableByDefault;
     m_rare = other.m_rare != nullptr ? std::make_unique<SRareSettings>(*other.m_rare) : nullptr;
     // The contacts are the other part's body's.
     if (m_rare != nullptr)
@@ -779,11 +780,14 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
      }},
     // The collidable flag and the monitor mode of a part without that block
     // (a static body, a trigger zone): each written only where it is not
-    // its default and read when it is next, so that every other block
-    // keeps its bytes.
+    // its default (the flag's, its kind's) and read when it is next, so
+    // that every other block keeps its bytes.
     {"-Collidable", 0,
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
-     { return entity.SavesDynamicBlock() || entity.m_collidable || archive.WriteKeyBool(key, false); },
+     {
+         return entity.SavesDynamicBlock() || entity.m_collidable == entity.m_collidableByDefault ||
+                archive.WriteKeyBool(key, entity.m_collidable);
+     },
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      { return !archive.TestToken(key, true) || archive.ReadKeyBool(key, entity.m_collidable); }},
     {"-MonitorCollisions", 0,

@@ -69,6 +69,14 @@ public:
     uint32_t GetDetailLevel() const { return m_detailLevel; }
     // Read by the contact callback for every touching pair.
     void SetCollidable(bool collidable) { m_collidable = collidable; }
+    // What the owner's kind starts with (markers such as triggers and
+    // waypoints are not collidable): a save writes the flag of a part
+    // without dynamic settings only where it differs from this.
+    void SetCollidableByDefault(bool collidable)
+    {
+        m_collidable = collidable;
+        m_collidableByDefault = collidable;
+    }
     bool IsCollidable() const { return m_collidable; }
     // Kept within [0, 1].
     void SetImpulseDamping(float damping);
@@ -262,6 +270,7 @@ private:
     CTextValue m_typeName{L"-PhysicsType"};
     uint32_t m_detailLevel = 5;
     bool m_collidable = true;
+    bool m_collidableByDefault = true;
     // Set by the engine while the owner brings a just-built body up to
     // date (ApplyProperties).
     bool m_newBody = false;

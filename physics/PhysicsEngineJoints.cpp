@@ -295,6 +295,8 @@ bool CPhysicsEngine::RecreateJoints(IJointEntityLookup& world)
 std::vector<std::unique_ptr<CJoint>> CPhysicsEngine::CaptureJoints(const CPhysicalEntity* entity) const
 {
     std::vector<std::unique_ptr<CJoint>> captured;
+    if (m_jointsOf.empty())
+        return captured;
     for (const CJoint* joint : JointsOf(entity))
         captured.push_back(std::make_unique<CJoint>(*joint));
     return captured;
@@ -303,6 +305,10 @@ std::vector<std::unique_ptr<CJoint>> CPhysicsEngine::CaptureJoints(const CPhysic
 std::vector<CJoint*> CPhysicsEngine::CollidingNeighbours(const CPhysicalEntity* entity) const
 {
     std::vector<CJoint*> neighbours;
+    // Most bodies have no joints: a level's thousands are made without a
+    // look at any.
+    if (m_jointsOf.empty())
+        return neighbours;
     for (const CJoint* joint : JointsOf(entity))
         for (const CPhysicalEntity* side : {joint->GetChild(), joint->GetParent()})
         {

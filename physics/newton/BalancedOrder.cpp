@@ -52,37 +52,53 @@ size_t Reversed(size_t value, int bits)
 
 } // namespace
 
-std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places)
+std::vector<std::pair<uint64_t, size_t>> Curve(const std::vector<btVector3>& places)
 {
-    const size_t count = places.size();
-    // The box of the finite coordinates, axis by axis.
-    double low[3];
-    double high[3];
+    // The cube around the finite coordinates: cells are cubes, so that a
+    // place's code splits space into halves of one size along each axis.
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double side = 0.0;
     for (int axis = 0; axis < 3; ++axis)
     {
-        low[axis] = HUGE_VAL;
-        high[axis] = -HUGE_VAL;
+        double high = -HUGE_VAL;
         for (const btVector3& place : places)
         {
             const double coordinate = place[axis];
             if (std::isfinite(coordinate))
             {
                 low[axis] = std::min(low[axis], coordinate);
-                high[axis] = std::max(high[axis], coordinate);
+                high = std::max(high, coordinate);
             }
         }
+        if (high >= low[axis])
+            side = std::max(side, high - low[axis]);
     }
-    // Along the curve; bodies in one cell in the order given.
     std::vector<std::pair<uint64_t, size_t>> curve;
-    curve.reserve(count);
-    for (size_t index = 0; index < count; ++index)
+    curve.reserve(places.size());
+    for (size_t index = 0; index < places.size(); ++index)
     {
         uint64_t code = 0;
         for (int axis = 0; axis < 3; ++axis)
-            code |= Spread(Cell(places[index][axis], low[axis], high[axis] - low[axis])) << axis;
+            code |= Spread(Cell(places[index][axis], low[axis], side)) << (2 - axis);
         curve.emplace_back(code, index);
     }
     std::sort(curve.begin(), curve.end());
+    return curve;
+}
+
+std::vector<size_t> CurveOrder(const std::vector<btVector3>& places)
+{
+    std::vector<size_t> order;
+    order.reserve(places.size());
+    for (const auto& entry : Curve(places))
+        order.push_back(entry.second);
+    return order;
+}
+
+std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places)
+{
+    const std::vector<size_t> curve = CurveOrder(places);
+    const size_t count = curve.size();
     // Positions 0, 1/2, 1/4, 3/4, 1/8, ... of the curve.
     int bits = 0;
     while ((size_t(1) << bits) < count)
@@ -93,7 +109,7 @@ std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places)
     {
         const size_t at = Reversed(step, bits);
         if (at < count)
-            order.push_back(curve[at].second);
+            order.push_back(curve[at]);
     }
     return order;
 }

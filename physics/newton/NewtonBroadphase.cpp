@@ -2,6 +2,7 @@
 
 #include "physics/newton/BalancedOrder.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -47,16 +48,37 @@ btDbvtVolume VolumeOf(const btDbvtProxy* proxy)
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
-} // namespace
+// A node as btDbvt makes one (and frees it: btAlignedFree).
+btDbvtNode* NewNode()
+{
+    return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+}
 
-std::vector<size_t> NewtonBroadphase::OrderOf(const std::vector<btDbvtProxy*>& proxies)
+// Where the run [first, end) of the curve (two codes or more) splits: at
+// the first code with the highest bit that differs across the run set, or
+// in the middle of a run of one code.
+size_t Split(const std::vector<std::pair<uint64_t, size_t>>& curve, size_t first, size_t end)
+{
+    const uint64_t differ = curve[first].first ^ curve[end - 1].first;
+    if (differ == 0)
+        return first + (end - first) / 2;
+    const uint64_t bit = uint64_t(1) << (63 - __builtin_clzll(differ));
+    return size_t(std::partition_point(
+                      curve.begin() + std::ptrdiff_t(first), curve.begin() + std::ptrdiff_t(end),
+                      [bit](const std::pair<uint64_t, size_t>& entry) { return (entry.first & bit) == 0; }) -
+                  curve.begin());
+}
+
+std::vector<size_t> OrderOf(const std::vector<btDbvtProxy*>& proxies, bool balanced)
 {
     std::vector<btVector3> centres;
     centres.reserve(proxies.size());
     for (const btDbvtProxy* proxy : proxies)
         centres.push_back((proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5));
-    return NewtonPlacement::BalancedOrder(centres);
+    return balanced ? NewtonPlacement::BalancedOrder(centres) : NewtonPlacement::CurveOrder(centres);
 }
+
+} // namespace
 
 void NewtonBroadphase::BeginBatch()
 {
@@ -82,33 +104,119 @@ btBroadphaseProxy* NewtonBroadphase::createProxy(const btVector3& aabbMin, const
 void NewtonBroadphase::EndBatch()
 {
     m_batching = false;
-    const auto enter = [this](btDbvtProxy* proxy)
+    Join(0, m_pending);
+    // Listed, and paired, in the order made.
+    for (btDbvtProxy* proxy : m_pending)
     {
-        const btDbvtVolume volume = VolumeOf(proxy);
-        proxy->leaf = m_sets[0].insert(volume, proxy);
         Prepend(proxy, m_stageRoots[proxy->stage]);
         if (m_deferedcollide)
-            return;
+            continue;
         SNewBoxPairs pairs(*this, proxy);
+        const btDbvtVolume volume = VolumeOf(proxy);
         m_sets[0].collideTV(m_sets[0].m_root, volume, pairs);
         m_sets[1].collideTV(m_sets[1].m_root, volume, pairs);
-    };
-    if (m_pending.size() < kBalancedAtLeast)
-    {
-        for (btDbvtProxy* proxy : m_pending)
-            enter(proxy);
     }
-    else
-    {
-        for (const size_t index : OrderOf(m_pending))
-            enter(m_pending[index]);
-    }
-    // A batch that is most of the tree (a level loading): built again
-    // whole, top-down, which makes a better tree to pair and query than
-    // any order of insertion.
-    if (m_pending.size() >= kBalancedAtLeast && 2 * m_pending.size() >= size_t(m_sets[0].m_leaves))
-        m_sets[0].optimizeTopDown(kBottomUpLeaves);
     m_pending.clear();
+}
+
+bool NewtonBroadphase::Join(int set, const std::vector<btDbvtProxy*>& proxies)
+{
+    btDbvt& tree = m_sets[set];
+    const size_t count = proxies.size();
+    if (count >= kBuiltTogether && 2 * count >= size_t(tree.m_leaves))
+    {
+        BuildWhole(set, proxies);
+        return true;
+    }
+    if (count >= kBalancedAtLeast)
+    {
+        for (const size_t index : OrderOf(proxies, true))
+            proxies[index]->leaf = tree.insert(VolumeOf(proxies[index]), proxies[index]);
+        return false;
+    }
+    for (btDbvtProxy* proxy : proxies)
+        proxy->leaf = tree.insert(VolumeOf(proxy), proxy);
+    return false;
+}
+
+void NewtonBroadphase::BuildWhole(int set, const std::vector<btDbvtProxy*>& proxies)
+{
+    btDbvt& tree = m_sets[set];
+    // The tree's leaves stay (their proxies point at them); its inner nodes
+    // go.
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(size_t(tree.m_leaves) + proxies.size());
+    std::vector<btDbvtNode*> walk;
+    if (tree.m_root != nullptr)
+        walk.push_back(tree.m_root);
+    while (!walk.empty())
+    {
+        btDbvtNode* node = walk.back();
+        walk.pop_back();
+        if (node->isleaf())
+        {
+            leaves.push_back(node);
+            continue;
+        }
+        walk.push_back(node->childs[1]);
+        walk.push_back(node->childs[0]);
+        btAlignedFree(node);
+    }
+    for (btDbvtProxy* proxy : proxies)
+    {
+        btDbvtNode* leaf = NewNode();
+        leaf->volume = VolumeOf(proxy);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back(leaf);
+    }
+    // Along the curve, split where the codes' first differing bit changes:
+    // each node holds the leaves of one cube of an octree, its children the
+    // two halves (a run of leaves of one code is halved by count). Made top
+    // down; volumes after, children before their parents.
+    std::vector<btVector3> centres;
+    centres.reserve(leaves.size());
+    for (const btDbvtNode* leaf : leaves)
+        centres.push_back(leaf->volume.Center());
+    const std::vector<std::pair<uint64_t, size_t>> curve = NewtonPlacement::Curve(centres);
+    struct SRange
+    {
+        size_t first;
+        size_t end;
+        btDbvtNode* parent;
+        int side;
+    };
+    std::vector<SRange> ranges;
+    if (!curve.empty())
+        ranges.push_back({0, curve.size(), nullptr, 0});
+    std::vector<btDbvtNode*> inner;
+    tree.m_root = nullptr;
+    while (!ranges.empty())
+    {
+        const SRange range = ranges.back();
+        ranges.pop_back();
+        btDbvtNode* node = nullptr;
+        if (range.end - range.first == 1)
+            node = leaves[curve[range.first].second];
+        else
+        {
+            node = NewNode();
+            inner.push_back(node);
+            const size_t split = Split(curve, range.first, range.end);
+            ranges.push_back({split, range.end, node, 1});
+            ranges.push_back({range.first, split, node, 0});
+        }
+        node->parent = range.parent;
+        if (range.parent != nullptr)
+            range.parent->childs[range.side] = node;
+        else
+            tree.m_root = node;
+    }
+    for (auto node = inner.rbegin(); node != inner.rend(); ++node)
+        Merge((*node)->childs[0]->volume, (*node)->childs[1]->volume, (*node)->volume);
+    tree.m_leaves = static_cast<int>(leaves.size());
+    m_builtWith[set] = tree.m_leaves;
 }
 
 void NewtonBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
@@ -123,23 +231,35 @@ void NewtonBroadphase::SettleStillGroup()
     // that were not moved for a whole round of stages.
     btDbvtProxy*& group = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT];
     size_t count = 0;
-    for (const btDbvtProxy* proxy = group; proxy != nullptr && count < kBalancedAtLeast;
+    for (const btDbvtProxy* proxy = group; proxy != nullptr && count < kBuiltTogether;
          proxy = proxy->links[1])
         ++count;
-    if (count < kBalancedAtLeast)
+    if (count < kBuiltTogether)
         return;
     std::vector<btDbvtProxy*> still;
     for (btDbvtProxy* proxy = group; proxy != nullptr; proxy = proxy->links[1])
         still.push_back(proxy);
-    for (const size_t index : OrderOf(still))
+    if (still.size() < kBalancedAtLeast && 2 * still.size() < size_t(m_sets[1].m_leaves))
+        return;
+    for (btDbvtProxy* proxy : still)
     {
-        btDbvtProxy* proxy = still[index];
         Unlink(proxy, group);
         Prepend(proxy, m_stageRoots[STAGECOUNT]);
         m_sets[0].remove(proxy->leaf);
-        proxy->leaf = m_sets[1].insert(VolumeOf(proxy), proxy);
+        proxy->leaf = nullptr;
         proxy->stage = STAGECOUNT;
     }
-    m_fixedleft = m_sets[1].m_leaves;
+    // Bullet improves the still tree a little each step after its moves;
+    // one built whole needs none of it.
+    m_fixedleft = Join(1, still) ? 0 : m_sets[1].m_leaves;
     m_needcleanup = true;
+}
+
+void NewtonBroadphase::KeepStillTreeShallow()
+{
+    constexpr int kFewLeaves = 32;
+    if (m_sets[1].m_leaves < 2 * std::max(m_builtWith[1], kFewLeaves))
+        return;
+    BuildWhole(1, {});
+    m_fixedleft = 0;
 }

@@ -547,18 +547,7 @@ void NewtonWorld::Step()
     PlaceNewBodies();
     ++stepCounter;
     dynamics.stepSimulation(timeStep, 0, timeStep);
-    // Bodies that stopped moving (every static one, a step or two after it
-    // came) join the tree of still ones one by one, which leaves it deep:
-    // once it holds twice the bodies it was last built whole with, it is
-    // built whole again. Bodies that come and go (a resting pile's jitter)
-    // do not make it grow.
-    btDbvt& still = broadphase.m_sets[1];
-    if (still.m_leaves >= 2 * std::max(stillTreeLeaves, 32))
-    {
-        still.optimizeTopDown(NewtonBroadphase::kBottomUpLeaves);
-        broadphase.m_fixedleft = 0;
-        stillTreeLeaves = still.m_leaves;
-    }
+    broadphase.KeepStillTreeShallow();
     AfterStep();
 }
 

@@ -176,8 +176,6 @@ struct NewtonWorld
     // Broadphase leaves when its trees were last built whole, and the
     // queries since.
     int queryTreeLeaves = 0;
-    // Leaves of the tree of still bodies when a step last built it whole.
-    int stillTreeLeaves = 0;
     size_t queriesSinceTreeBuild = 0;
     // Ray casts running (one cast from another's hit filter makes two).
     int raysRunning = 0;

@@ -22,13 +22,13 @@ using namespace NewtonTest;
 namespace
 {
 
-// A wall of boxes' places, row by row (a hundred to a row), or the same
-// places shuffled.
-std::vector<btVector3> Wall(int count, bool shuffled)
+// A wall of boxes' places, row by row (a hundred to a row) from the row
+// given, or the same places shuffled.
+std::vector<btVector3> Wall(int count, bool shuffled, int firstRow = 0)
 {
     std::vector<btVector3> places;
     for (int i = 0; i < count; ++i)
-        places.emplace_back(btScalar(2 * (i % 100)), btScalar(2 * (i / 100)), 0);
+        places.emplace_back(btScalar(2 * (i % 100)), btScalar(2 * (firstRow + i / 100)), 0);
     if (shuffled)
         std::shuffle(places.begin(), places.end(), std::mt19937(7));
     return places;
@@ -100,45 +100,60 @@ TEST(BalancedOrderTest, TheSamePlacesComeInTheSameOrderWhateverOrderTheyWereMade
     EXPECT_GT(highest, btScalar(30));
 }
 
+// Batches of each way in: one that makes up most of the moving tree (built
+// whole), a large one into a larger tree (a balanced order), a small one
+// (the order made); then groups of still boxes into the still tree, built
+// whole and in a balanced order. Row by row or shuffled, the trees stay
+// shallow, and hold every box once.
 TEST(NewtonBroadphaseAloneTest, BatchesAndStillGroupsMadeRowByRowMakeShallowTrees)
 {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
-    // Batches of each size below and above the balanced order's threshold,
-    // for a moving tree, then for the still tree the boxes move into after
-    // a round of stages without moving.
-    const int sizes[] = {10, int(NewtonBroadphase::kBalancedAtLeast), 5000};
-    for (const int size : sizes)
-        for (const bool shuffled : {false, true})
+    const int balanced = int(NewtonBroadphase::kBalancedAtLeast);
+    for (const bool shuffled : {false, true})
+    {
+        SCOPED_TRACE(shuffled ? "shuffled" : "row by row");
+        NewtonBroadphase broadphase;
+        std::vector<btBroadphaseProxy*> proxies;
+        int row = 0;
+        const auto batch = [&](int count)
         {
-            SCOPED_TRACE(testing::Message() << size << (shuffled ? " shuffled" : " row by row"));
-            NewtonBroadphase broadphase;
-            std::vector<btBroadphaseProxy*> proxies;
             broadphase.BeginBatch();
-            for (const btVector3& place : Wall(size, shuffled))
+            for (const btVector3& place : Wall(count, shuffled, row))
                 proxies.push_back(broadphase.createProxy(place - btVector3(0.5f, 0.5f, 0.5f),
                                                          place + btVector3(0.5f, 0.5f, 0.5f), 0, nullptr, 1,
                                                          -1, &dispatcher));
             broadphase.EndBatch();
-            EXPECT_EQ(broadphase.m_sets[0].m_leaves, size);
+            row += (count + 99) / 100;
+        };
+        const auto expectShallow = [&](int set, int leaves, const char* when)
+        {
+            EXPECT_EQ(broadphase.m_sets[set].m_leaves, leaves) << when;
+            EXPECT_LE(btDbvt::maxdepth(broadphase.m_sets[set].m_root), ShallowFor(leaves)) << when;
             // Neighbours 2 m apart, 1 m boxes: no pairs.
-            EXPECT_EQ(broadphase.getOverlappingPairCache()->getNumOverlappingPairs(), 0);
-            if (size >= 1000)
-            {
-                EXPECT_LE(btDbvt::maxdepth(broadphase.m_sets[0].m_root), ShallowFor(size));
-            }
+            EXPECT_EQ(broadphase.getOverlappingPairCache()->getNumOverlappingPairs(), 0) << when;
+        };
+        const auto settle = [&]
+        {
             for (int round = 0; round < 2; ++round)
                 broadphase.calculateOverlappingPairs(&dispatcher);
-            EXPECT_EQ(broadphase.m_sets[0].m_leaves, 0);
-            EXPECT_EQ(broadphase.m_sets[1].m_leaves, size);
-            if (size >= 1000)
-            {
-                EXPECT_LE(btDbvt::maxdepth(broadphase.m_sets[1].m_root), ShallowFor(size));
-            }
-            for (btBroadphaseProxy* proxy : proxies)
-                broadphase.destroyProxy(proxy, &dispatcher);
-            EXPECT_EQ(broadphase.m_sets[1].m_leaves, 0);
-        }
+        };
+        batch(5000);
+        expectShallow(0, 5000, "most of the tree");
+        batch(balanced);
+        expectShallow(0, 5000 + balanced, "a large batch");
+        batch(100);
+        expectShallow(0, 5100 + balanced, "a small batch");
+        settle();
+        EXPECT_EQ(broadphase.m_sets[0].m_leaves, 0);
+        expectShallow(1, 5100 + balanced, "all still");
+        batch(balanced);
+        settle();
+        expectShallow(1, 5100 + 2 * balanced, "a large group still");
+        for (btBroadphaseProxy* proxy : proxies)
+            broadphase.destroyProxy(proxy, &dispatcher);
+        EXPECT_EQ(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves, 0);
+    }
 }
 
 TEST(NewtonBroadphaseAloneTest, ABatchFindsThePairsBulletWouldFind)

@@ -2,7 +2,8 @@
 --! env: DISPLAY=
 -- What a world file keeps beside a body's dynamic settings, in every save
 -- mode: a static slab made not collidable stays so (a box falls through
--- it, and lands on the one left collidable); whether the bodies of each
+-- it, and lands on the one left collidable), and so does a trigger zone
+-- made collidable (a box lands on it); whether the bodies of each
 -- kind of joint collide, also for two joints that share a body; and where
 -- a fixed joint was made, although its parent moved since. Building a
 -- jointed body again (refreshEntity) keeps them too.
@@ -49,9 +50,22 @@ local kinds = {
 -- The level; answers what its joints should say.
 local function build()
     local level = { slabs = {}, boxes = {}, joints = {} }
-    -- A collidable slab and one that is not, a box above each.
-    for index, collidable in ipairs({ true, false }) do
-        local slab = unit(slabMesh, 1000, 10 * index, 0, 0)
+    -- A collidable slab and one that is not, then a trigger zone (not
+    -- collidable when made) made collidable and one left as made; a box
+    -- above each.
+    for index, collidable in ipairs({ true, false, true, false }) do
+        local slab
+        if index <= 2 then
+            slab = unit(slabMesh, 1000, 10 * index, 0, 0)
+        else
+            slab = W:createTrigger()
+            W:addTrigger(slab, "", "")
+            W:setEntityPosition(slab, V(10 * index, 0, 0))
+            W:setEntityScale(slab, V(6, 1, 6))
+            check.eq(P:isEntityCollidable(slab), false, "a trigger zone as made")
+            P:setEntityMass(slab, 1000)
+            P:refreshEntity(slab)
+        end
         P:setEntityCollidable(slab, collidable)
         level.slabs[index] = { id = slab, collidable = collidable }
         level.boxes[index] = unit(cube, 1, 10 * index, 3, 0)
@@ -115,11 +129,16 @@ for _, mode in ipairs({ "UTF8", "UTF16", "UTF16BE", "ANSI", "BINARY", "COMPRESSE
     end
     expectAsMade(level, mode .. " rebuilt")
 
-    -- The box over the collidable slab lands on it; the other falls
-    -- through.
+    -- A box over a collidable slab lands on it; the others fall through.
     bodies.run(1000)
-    check.truthy(W:getEntityPosition(level.boxes[1]):getY() > 0.9, mode .. ": the box rests on the slab")
-    check.truthy(W:getEntityPosition(level.boxes[2]):getY() < 0, mode .. ": the box fell through the slab")
+    for index, slab in ipairs(level.slabs) do
+        local y = W:getEntityPosition(level.boxes[index]):getY()
+        if slab.collidable then
+            check.truthy(y > 0.9, mode .. ": the box rests on slab " .. index .. " at " .. y)
+        else
+            check.truthy(y < 0, mode .. ": the box fell through slab " .. index .. " to " .. y)
+        end
+    end
 end
 
 check.done()
