@@ -4,11 +4,10 @@
 // and raw Bullet given the shuffled boxes (the floor). Each iteration
 // builds the world with the timer paused, then times the one update that
 // puts the bodies into the broadphase, pairs them and steps. Sizes: 100,000
-// and 1,000,000 boxes (the larger once; the sanitized test build only
-// checks that the benchmark runs, with a thousandth of them). Beside them,
-// 100,000 still boxes (mass 0) in both orders: the first three updates, in
-// which they also move into the broadphase's tree of still boxes. Medians of
-// repetitions (the program's main); the machine is shared: compare with
+// and 1,000,000 boxes (the larger once). Beside them, 100,000 still boxes
+// (mass 0) in both orders: the first three updates, in which they also move
+// into the broadphase's tree of still boxes. Medians of repetitions (the
+// program's main); the machine is shared: compare with
 // --benchmark_enable_random_interleaving=true.
 #include "MedianMain.h"
 #include "physics/newton/Newton.h"
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,11 +26,9 @@
 namespace
 {
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kScale = 1000;
-#else
-constexpr int kScale = 1;
-#endif
+// The test runs (HALVANE_BENCH_SMALL, set by CTest) only check that the
+// benchmark runs: a thousandth of the bodies.
+const int kScale = std::getenv("HALVANE_BENCH_SMALL") != nullptr ? 1000 : 1;
 
 constexpr float kStep = 0.016f;
 
