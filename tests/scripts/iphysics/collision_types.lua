@@ -6,9 +6,9 @@
 -- asked of an entity without vertices becomes a box, reads back 0, and the
 -- log says so once.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
-local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local hostile = dofile(os.getenv("HALVANE_TEST_LIB") .. "/hostile.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
+local runs = dofile(os.getenv("HALVANE_TEST_LIB") .. "/runs.lua")
 local P, W = IPhysics, IWorld
 local work = os.getenv("HALVANE_TEST_WORK")
 
@@ -18,25 +18,17 @@ local told = "[CPhysicsEngine::AddEntity] Entity "
 local fellBack = " has no vertices to make a convex hull of: its body is a box, and its collision type 0"
 
 -- The run itself happens in a second halvane, whose log this one reads.
-if os.getenv("HALVANE_TEST_SHAPES_RUN") == nil then
-    local out = work .. "/run.out"
-    local status = os.execute(string.format("HALVANE_TEST_SHAPES_RUN=1 '%s' '%s' > '%s' 2>&1",
-        os.getenv("HALVANE_TEST_PROGRAM"), debug.getinfo(1, "S").source:sub(2), out))
-    local text = files.read(out)
-    check.eq(status, 0, "the run passes: " .. text)
-    check.truthy(text:find("SHAPE CHECKS PASSED", 1, true), "the run's checks: " .. text)
+if not runs.inside("SHAPES") then
+    local text = runs.again(check, "SHAPES", work)
     local bare = text:match("bare unit (%S+)")
     check.truthy(bare, "the run names its bare unit: " .. text)
-    local _, count = text:gsub((told .. bare .. fellBack):gsub("%p", "%%%0"), "")
-    check.eq(count, 1, "the log says it once: " .. text)
-    local _, all = text:gsub(told:gsub("%p", "%%%0"), "")
-    check.eq(all, 1, "and of no other entity: " .. text)
+    check.eq(runs.count(text, told .. bare .. fellBack), 1, "the log says it once: " .. text)
+    check.eq(runs.count(text, told), 1, "and of no other entity: " .. text)
     check.done()
     return
 end
 
-IApp:showConsoleWindow(65001, 0)
-ILog:setOutputLevel(ILog:getSystemLevel())
+runs.showLog()
 check.eq(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false), true, "graphics")
 check.eq(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false), true, "physics")
 local cube = meshes.cube(work .. "/cube.obj", 0.5)
@@ -88,5 +80,5 @@ check.eq(P:isEntityInitialised(bare), true, "the bare unit has a body")
 check.eq(P:getEntityCollisionType(bare), 0, "a box")
 P:refreshEntity(bare)
 
-print("SHAPE CHECKS PASSED")
+runs.passed("SHAPES")
 check.done()
