@@ -86,18 +86,9 @@ std::vector<std::pair<uint64_t, size_t>> Curve(const std::vector<btVector3>& pla
     return curve;
 }
 
-std::vector<size_t> CurveOrder(const std::vector<btVector3>& places)
-{
-    std::vector<size_t> order;
-    order.reserve(places.size());
-    for (const auto& entry : Curve(places))
-        order.push_back(entry.second);
-    return order;
-}
-
 std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places)
 {
-    const std::vector<size_t> curve = CurveOrder(places);
+    const std::vector<std::pair<uint64_t, size_t>> curve = Curve(places);
     const size_t count = curve.size();
     // Positions 0, 1/2, 1/4, 3/4, 1/8, ... of the curve.
     int bits = 0;
@@ -109,7 +100,7 @@ std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places)
     {
         const size_t at = Reversed(step, bits);
         if (at < count)
-            order.push_back(curve[at]);
+            order.push_back(curve[at].second);
     }
     return order;
 }

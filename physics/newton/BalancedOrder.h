@@ -29,8 +29,6 @@ namespace NewtonPlacement
 // neighbours in space, and the places whose codes share their first bits
 // fill one cube of an octree around them all.
 std::vector<std::pair<uint64_t, size_t>> Curve(const std::vector<btVector3>& places);
-// The indices alone.
-std::vector<size_t> CurveOrder(const std::vector<btVector3>& places);
 // The indices of the places, in the order to enter them.
 std::vector<size_t> BalancedOrder(const std::vector<btVector3>& places);
 

@@ -69,13 +69,13 @@ size_t Split(const std::vector<std::pair<uint64_t, size_t>>& curve, size_t first
                   curve.begin());
 }
 
-std::vector<size_t> OrderOf(const std::vector<btDbvtProxy*>& proxies, bool balanced)
+std::vector<size_t> BalancedOrderOf(const std::vector<btDbvtProxy*>& proxies)
 {
     std::vector<btVector3> centres;
     centres.reserve(proxies.size());
     for (const btDbvtProxy* proxy : proxies)
         centres.push_back((proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5));
-    return balanced ? NewtonPlacement::BalancedOrder(centres) : NewtonPlacement::CurveOrder(centres);
+    return NewtonPlacement::BalancedOrder(centres);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ bool NewtonBroadphase::Join(int set, const std::vector<btDbvtProxy*>& proxies)
     }
     if (count >= kBalancedAtLeast)
     {
-        for (const size_t index : OrderOf(proxies, true))
+        for (const size_t index : BalancedOrderOf(proxies))
             proxies[index]->leaf = tree.insert(VolumeOf(proxies[index]), proxies[index]);
         return false;
     }
