@@ -14,6 +14,7 @@ local work = os.getenv("HALVANE_TEST_WORK")
 
 local function V(x, y, z) return IMisc:vectorCreate(x, y, z) end
 
+local cube = meshes.cube(work .. "/cube.obj", 0.5)
 local told = "[CPhysicsEngine::AddEntity] Entity "
 local fellBack = " has no vertices to make a convex hull of: its body is a box, and its collision type 0"
 
@@ -28,10 +29,8 @@ if not runs.inside("SHAPES") then
     return
 end
 
-runs.showLog()
 check.eq(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false), true, "graphics")
 check.eq(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false), true, "physics")
-local cube = meshes.cube(work .. "/cube.obj", 0.5)
 
 local function unit(mesh)
     local id = W:createUnit()

@@ -28,7 +28,6 @@ if not runs.inside("ZONE") then
     return
 end
 
-runs.showLog()
 check.eq(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false), true, "graphics")
 check.eq(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false), true, "physics")
 local cube = meshes.cube(work .. "/box.obj", 0.5)

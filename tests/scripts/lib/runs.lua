@@ -7,7 +7,6 @@
 --       check.done()
 --       return
 --   end
---   runs.showLog()   the log on the console, for the first to read
 --   ... the second run's own checks ...
 --   runs.passed("NAME")
 --   runs.count(text, piece)   how often piece (plain text) is in text
@@ -16,7 +15,14 @@ local runs = {}
 
 local function variable(name) return "HALVANE_TEST_" .. name .. "_RUN" end
 
-function runs.inside(name) return os.getenv(variable(name)) ~= nil end
+-- Whether this is the second run; it shows its log on the console, for the
+-- first to read.
+function runs.inside(name)
+    if os.getenv(variable(name)) == nil then return false end
+    IApp:showConsoleWindow(65001, 0)
+    ILog:setOutputLevel(ILog:getSystemLevel())
+    return true
+end
 
 -- Runs the calling script again as the second run; answers its output.
 function runs.again(check, name, work)
@@ -27,11 +33,6 @@ function runs.again(check, name, work)
     check.eq(status, 0, "the run passes: " .. text)
     check.truthy(text:find(name .. " CHECKS PASSED", 1, true), "the run's checks: " .. text)
     return text
-end
-
-function runs.showLog()
-    IApp:showConsoleWindow(65001, 0)
-    ILog:setOutputLevel(ILog:getSystemLevel())
 end
 
 function runs.passed(name) print(name .. " CHECKS PASSED") end
