@@ -289,7 +289,17 @@ private:
     // Descriptions of the joints that involve the entity, for making them
     // again once its body is rebuilt.
     std::vector<std::unique_ptr<CJoint>> CaptureJoints(const CPhysicalEntity* entity) const;
-    void RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured);
+    // The joints that share a body with the entity's joints, not the
+    // entity, whose bodies collide: the entity's joints made again set that
+    // body not to collide.
+    std::vector<CJoint*> CollidingNeighbours(const CPhysicalEntity* entity) const;
+    // Makes the captured joints again; then the neighbours' bodies, and
+    // those of the joints made again that collided, collide again.
+    void RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured, std::vector<CJoint*> colliding);
+    // Each joint made sets its bodies not to collide, also for the joints
+    // made before it that share one: once all are made, the joints that
+    // collided set it again.
+    static void CollideAgain(const std::vector<CJoint*>& joints);
     // Before the entity's body goes: its joints leave the registry.
     void DestroyJointsOf(const CPhysicalEntity* entity);
     // The registered joints that involve the entity, in id order.

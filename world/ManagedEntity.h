@@ -243,7 +243,7 @@ template <class Kind> void CManagedEntityBase<Kind>::Init()
     if constexpr (solidity != EKindSolidity::PartsOwn)
     {
         Kind::SetSolid(solidity == EKindSolidity::Solid);
-        CPhysicalEntity::SetCollidable(solidity == EKindSolidity::Solid);
+        CPhysicalEntity::SetCollidableByDefault(solidity == EKindSolidity::Solid);
     }
 }
 
