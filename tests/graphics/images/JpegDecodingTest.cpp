@@ -374,7 +374,8 @@ TEST_F(JpegDecodingTest, AScanRepeatedOverAndOverIsRefused)
     Bytes repeated(progressive.begin(), progressive.begin() + static_cast<long>(scans[1].second));
     for (int i = 0; i < 400; ++i)
         repeated.insert(repeated.end(), scan.begin(), scan.end());
-    repeated.insert(repeated.end(), progressive.begin() + static_cast<long>(scans[1].second), progressive.end());
+    repeated.insert(repeated.end(), progressive.begin() + static_cast<long>(scans[1].second),
+                    progressive.end());
     std::string error;
     video::IImage* image = Ours(repeated, error);
     EXPECT_EQ(image, nullptr);
