@@ -20,6 +20,7 @@
 #include "graphics/meshes/MeshLoad.h"
 #include "graphics/scene/EntityDepth.h"
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/ParticleBudget.h"
 #include "graphics/scene/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
@@ -261,6 +262,7 @@ public:
     CImageGate* GetImageGate() const final { return m_imageGate; }
     // What the scene's terrains hold, and the height map last decoded.
     CTerrainBudget& GetTerrainBudget() final { return m_terrainBudget; }
+    CParticleBudget& GetParticleBudget() final { return m_particleBudget; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -712,6 +714,7 @@ private:
     CMeshGate* m_meshGate = nullptr;
     CPlaceholderCubes m_placeholderCubes;
     CTerrainBudget m_terrainBudget;
+    CParticleBudget m_particleBudget;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a
