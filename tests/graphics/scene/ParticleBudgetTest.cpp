@@ -3,12 +3,9 @@
 // simulated time), each system that is cut says so once in the log, and a
 // system's particles go back to the budget when they die or its node goes.
 
-#include "core/foundation/Logger.h"
-#include "core/foundation/Singleton.h"
 #include "graphics/scene/ParticleBudget.h"
-#include "platform/Console.h"
-#include "support/ConsoleCapture.h"
 #include "support/JoinedEntity.h"
+#include "support/LogLines.h"
 #include "support/NullGraphicsEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,29 +27,6 @@ std::string SystemId(int index)
     std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", index);
     return id;
 }
-
-// Shows the log's system lines on the console while it lives.
-class CLogLines
-{
-public:
-    CLogLines() : m_logger(Misc::Singleton::CSingleton<Misc::CLogger>::Instance())
-    {
-        m_level = m_logger->GetOutputLevel();
-        m_logger->SetOutputLevel(m_logger->GetSystemLevel());
-        Platform::ShowConsole();
-    }
-    ~CLogLines()
-    {
-        Platform::HideConsole();
-        m_logger->SetOutputLevel(m_level);
-    }
-    std::string Take() { return m_console.Take(); }
-
-private:
-    Misc::CLogger* m_logger;
-    int32_t m_level;
-    CConsoleCapture m_console;
-};
 
 // Sees the particles the node keeps at each of its steps: the node hands
 // its affectors all of them.
