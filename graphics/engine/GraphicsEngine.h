@@ -80,6 +80,7 @@ class CGraphicsEngineEventHandler;
 class CImageGate;
 class CMeshGate;
 class CTextureLocks;
+class CWorldTextures;
 
 // A native window: the X11 window id; 0 for none.
 using WindowHandle = uintptr_t;
@@ -154,6 +155,9 @@ public:
 
     // Removes every scene node and forgets the cameras and the entities
     // that follow their nodes; the world box becomes (-1,-1,-1)-(1,1,1).
+    // With no entity left in the engine (a world unloaded), the meshes
+    // only the mesh cache holds and the textures only the entities brought
+    // and nothing holds any more leave the caches.
     void ClearScene() final;
     void LetSceneGoWithEntities() final;
     // Makes the camera the active one (drawn first) and publishes the
@@ -715,6 +719,9 @@ private:
     CPlaceholderCubes m_placeholderCubes;
     CTerrainBudget m_terrainBudget;
     CParticleBudget m_particleBudget;
+    // The textures only the world's entities brought; given back when the
+    // world goes (see ClearScene).
+    std::unique_ptr<CWorldTextures> m_worldTextures;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a

@@ -3,6 +3,7 @@
 // extensions for the image and mesh loaders.
 
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
@@ -244,6 +245,9 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::wstring& name, bool crea
     }
     if (texture == nullptr && create)
         texture = Cleared(driver->addTexture(core::dimension2d<u32>(1, 1), path, video::ECF_A8R8G8B8));
+    // Asked for by name outside an entity's load: the caller's (a script's
+    // or the GUI's), kept when the world goes.
+    m_worldTextures->Claim(texture);
     return texture;
 }
 
@@ -293,6 +297,7 @@ void CGraphicsEngine::UnloadTexture(const std::wstring& name)
 
 void CGraphicsEngine::RemoveTexture(video::ITexture* texture)
 {
+    m_worldTextures->Forget(texture);
     m_textureLocks->Release(texture);
     video::IVideoDriver* driver = m_device->getVideoDriver();
     // No material may keep pointing at it.
