@@ -4,6 +4,7 @@
 // settings, read every chunk and every scan; the engine's gate passes over
 // the text unread and refuses the repeated scan at its first repeat.
 #include "MedianMain.h"
+#include "BareDecoders.h"
 
 #include "irrlicht/ImageGate.h"
 
@@ -139,21 +140,6 @@ const std::string& HostileJpeg()
     return bytes;
 }
 
-struct SPngInput
-{
-    const std::string* bytes;
-    size_t at;
-};
-
-void ReadPng(png_structp png, png_bytep target, png_size_t length)
-{
-    auto* input = static_cast<SPngInput*>(png_get_io_ptr(png));
-    if (length > input->bytes->size() - input->at)
-        png_error(png, "end of data");
-    std::memcpy(target, input->bytes->data() + input->at, length);
-    input->at += length;
-}
-
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 // libpng as it comes: every text chunk read, inflated and kept.
@@ -183,45 +169,13 @@ void PngTextBareLibpng(benchmark::State& state)
 }
 BENCHMARK(PngTextBareLibpng)->Unit(benchmark::kMillisecond);
 
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(*static_cast<std::jmp_buf*>(info->client_data), 1);
-}
-
-void IgnoreJpegMessage(j_common_ptr, int) {}
-
 // libjpeg-turbo as it comes: every scan decoded, the warnings ignored.
 void JpegScansBareLibjpeg(benchmark::State& state)
 {
     const std::string& bytes = HostileJpeg();
     for (auto _ : state)
     {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors;
-        std::jmp_buf jump;
-        info.err = jpeg_std_error(&errors);
-        errors.error_exit = OnJpegError;
-        errors.emit_message = IgnoreJpegMessage;
-        info.client_data = &jump;
-        jpeg_create_decompress(&info);
-        std::vector<unsigned char> pixels;
-        if (setjmp(jump) == 0)
-        {
-            jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                         static_cast<unsigned long>(bytes.size()));
-            jpeg_read_header(&info, TRUE);
-            info.out_color_space = JCS_RGB;
-            jpeg_start_decompress(&info);
-            const size_t pitch = static_cast<size_t>(info.output_width) * 3;
-            pixels.resize(pitch * info.output_height);
-            while (info.output_scanline < info.output_height)
-            {
-                JSAMPROW row = pixels.data() + info.output_scanline * pitch;
-                jpeg_read_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_decompress(&info);
-        }
-        jpeg_destroy_decompress(&info);
+        const std::vector<unsigned char> pixels = DecodeJpegBare(bytes);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;

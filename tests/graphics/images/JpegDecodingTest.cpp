@@ -204,6 +204,25 @@ protected:
         expected->drop();
     }
 
+    // Our reader reads the bytes, or (with a refusal) refuses them saying
+    // that.
+    void ExpectReadOrRefused(const Bytes& bytes, const char* refusal)
+    {
+        std::string error;
+        video::IImage* image = Ours(bytes, error);
+        if (refusal == nullptr)
+        {
+            EXPECT_NE(image, nullptr) << error;
+        }
+        else
+        {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_NE(error.find(refusal), std::string::npos) << error;
+        }
+        if (image != nullptr)
+            image->drop();
+    }
+
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     video::IImageLoader* irrlichtLoader = nullptr;
@@ -345,20 +364,7 @@ TEST_F(JpegDecodingTest, ProgressionsOfTooManyScansAreRefused)
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
-        const Bytes bytes = WriteJpeg(test.recipe, 32);
-        std::string error;
-        video::IImage* image = Ours(bytes, error);
-        if (test.refusal == nullptr)
-        {
-            EXPECT_NE(image, nullptr) << error;
-        }
-        else
-        {
-            EXPECT_EQ(image, nullptr);
-            EXPECT_NE(error.find(test.refusal), std::string::npos) << error;
-        }
-        if (image != nullptr)
-            image->drop();
+        ExpectReadOrRefused(WriteJpeg(test.recipe, 32), test.refusal);
     }
 }
 
@@ -376,12 +382,7 @@ TEST_F(JpegDecodingTest, AScanRepeatedOverAndOverIsRefused)
         repeated.insert(repeated.end(), scan.begin(), scan.end());
     repeated.insert(repeated.end(), progressive.begin() + static_cast<long>(scans[1].second),
                     progressive.end());
-    std::string error;
-    video::IImage* image = Ours(repeated, error);
-    EXPECT_EQ(image, nullptr);
-    EXPECT_NE(error.find("Inconsistent progression"), std::string::npos) << error;
-    if (image != nullptr)
-        image->drop();
+    ExpectReadOrRefused(repeated, "Inconsistent progression");
 }
 
 TEST_F(JpegDecodingTest, DamagedDataIsRefusedWithTheDecodersWarning)
@@ -410,19 +411,7 @@ TEST_F(JpegDecodingTest, DamagedDataIsRefusedWithTheDecodersWarning)
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
-        std::string error;
-        video::IImage* image = Ours(test.bytes, error);
-        if (test.refusal == nullptr)
-        {
-            EXPECT_NE(image, nullptr) << error;
-        }
-        else
-        {
-            EXPECT_EQ(image, nullptr);
-            EXPECT_NE(error.find(test.refusal), std::string::npos) << error;
-        }
-        if (image != nullptr)
-            image->drop();
+        ExpectReadOrRefused(test.bytes, test.refusal);
     }
 }
 
