@@ -325,8 +325,11 @@ bool CGraphicsEngine::CreateTexture(const std::wstring& name, const CPoint& size
     if (pixels.Width == 0 || pixels.Height == 0)
         return false;
     CSilentLog silent(m_device->getLogger());
-    return Cleared(m_device->getVideoDriver()->addTexture(
-               pixels, ToPath(name), static_cast<video::ECOLOR_FORMAT>(format))) != nullptr;
+    video::ITexture* texture = Cleared(m_device->getVideoDriver()->addTexture(
+        pixels, ToPath(name), static_cast<video::ECOLOR_FORMAT>(format)));
+    // The script's, kept when a world goes.
+    m_worldTextures->Claim(texture);
+    return texture != nullptr;
 }
 
 uint32_t CGraphicsEngine::GetBytesPerPixel(int32_t format)

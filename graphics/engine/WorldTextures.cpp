@@ -2,8 +2,8 @@
 
 #include <IQ3LevelMesh.h>
 
-#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace Graphics
 {
@@ -71,33 +71,53 @@ void CWorldTextures::Begin(video::IVideoDriver* driver)
 {
     if (m_loads++ != 0 || driver == nullptr)
         return;
-    m_before.clear();
-    for (u32 index = 0; index < driver->getTextureCount(); ++index)
-        m_before.push_back(driver->getTextureByIndex(index));
-    std::sort(m_before.begin(), m_before.end());
+    // Textures came or went since the last load: all there are now are
+    // not this load's.
+    m_countAtStart = driver->getTextureCount();
+    if (m_countAtStart != m_knownCount)
+    {
+        m_known.clear();
+        for (u32 index = 0; index < m_countAtStart; ++index)
+            m_known.insert(driver->getTextureByIndex(index));
+        m_knownCount = m_countAtStart;
+    }
 }
 
 void CWorldTextures::End(video::IVideoDriver* driver)
 {
     if (--m_loads != 0 || driver == nullptr)
         return;
-    // Most loads bring no texture: the driver's count tells.
-    if (driver->getTextureCount() != m_before.size())
+    const u32 count = driver->getTextureCount();
+    if (count == m_countAtStart)
+        return;
+    for (u32 index = 0; index < count; ++index)
     {
-        for (u32 index = 0; index < driver->getTextureCount(); ++index)
-        {
-            const video::ITexture* texture = driver->getTextureByIndex(index);
-            if (texture != nullptr && !std::binary_search(m_before.begin(), m_before.end(), texture))
-                m_textures[texture] = NameOf(texture);
-        }
+        const video::ITexture* texture = driver->getTextureByIndex(index);
+        if (texture != nullptr && m_known.insert(texture).second)
+            m_textures[texture] = NameOf(texture);
     }
-    m_before.clear();
+    m_knownCount = count;
 }
 
 void CWorldTextures::Claim(const video::ITexture* texture)
 {
-    if (texture != nullptr && m_loads == 0)
-        m_textures.erase(texture);
+    if (texture == nullptr || m_loads != 0)
+        return;
+    m_textures.erase(texture);
+    m_known.insert(texture);
+}
+
+void CWorldTextures::Forget(const video::ITexture* texture)
+{
+    m_textures.erase(texture);
+    m_known.erase(texture);
+}
+
+void CWorldTextures::Clear()
+{
+    m_textures.clear();
+    m_known.clear();
+    m_knownCount = 0;
 }
 
 size_t CWorldTextures::LetGo(video::IVideoDriver* driver, scene::IMeshCache* meshes)
@@ -141,7 +161,10 @@ size_t CWorldTextures::LetGo(video::IVideoDriver* driver, scene::IMeshCache* mes
     // No material may stay bound to a texture that goes.
     driver->setMaterial(video::SMaterial());
     for (video::ITexture* texture : gone)
+    {
+        m_known.erase(texture);
         driver->removeTexture(texture);
+    }
     return gone.size();
 }
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 namespace Graphics
 {
@@ -45,12 +45,13 @@ public:
 
     // Whether an entity's load is under way.
     bool IsLoading() const { return m_loads != 0; }
-    // The texture is not the world's (a script or the GUI asked for it).
+    // The texture is not the world's (a script or the GUI asked for it, or
+    // made it).
     void Claim(const irr::video::ITexture* texture);
     // The texture leaves the driver.
-    void Forget(const irr::video::ITexture* texture) { m_textures.erase(texture); }
+    void Forget(const irr::video::ITexture* texture);
     // All textures left the driver.
-    void Clear() { m_textures.clear(); }
+    void Clear();
     size_t GetCount() const { return m_textures.size(); }
 
     // Lets go of the meshes only the cache holds, then of the world's
@@ -67,8 +68,12 @@ private:
     // the same address).
     std::map<const irr::video::ITexture*, std::string> m_textures;
     uint32_t m_loads = 0;
-    // The driver's textures when the outermost load began, sorted.
-    std::vector<const irr::video::ITexture*> m_before;
+    // The driver's textures as last seen, and their count: a load that
+    // leaves the count as it was brought none (a world's thousands of
+    // entities mostly share a few textures).
+    std::unordered_set<const irr::video::ITexture*> m_known;
+    irr::u32 m_knownCount = 0;
+    irr::u32 m_countAtStart = 0;
 };
 
 } // namespace Graphics
