@@ -1,4 +1,5 @@
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
@@ -109,7 +110,8 @@ s32 ScreenPixel(uint32_t size, float fraction)
 } // namespace
 
 CGraphicsEngine::CGraphicsEngine(Simulation::CSimulationManager* owner)
-    : Simulation::CSubEngine(owner), m_eventHandler(std::make_unique<CGraphicsEngineEventHandler>(this)),
+    : Simulation::CSubEngine(owner), m_worldTextures(std::make_unique<CWorldTextures>()),
+      m_eventHandler(std::make_unique<CGraphicsEngineEventHandler>(this)),
       m_guiManager(std::make_unique<GUI::CGuiManager>(this)),
       m_textureLocks(std::make_unique<CTextureLocks>())
 {
@@ -356,6 +358,7 @@ void CGraphicsEngine::ClearCaches()
     video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setMaterial(video::SMaterial());
     driver->removeAllTextures();
+    m_worldTextures->Clear();
 }
 
 bool CGraphicsEngine::Draw(bool skipBackBufferClear, bool skipZBufferClear, bool checkDevice)
@@ -514,6 +517,8 @@ void CGraphicsEngine::ClearScene()
     ForgetSceneNodes();
     ResetWorldBox();
     m_jointMap.clear();
+    if (m_device != nullptr && m_parts.GetCount() == 0)
+        m_worldTextures->LetGo(m_device->getVideoDriver(), m_device->getSceneManager()->getMeshCache());
 }
 
 void CGraphicsEngine::LetSceneGoWithEntities()

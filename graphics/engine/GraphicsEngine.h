@@ -20,6 +20,7 @@
 #include "graphics/meshes/MeshLoad.h"
 #include "graphics/scene/EntityDepth.h"
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/ParticleBudget.h"
 #include "graphics/scene/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
@@ -79,6 +80,7 @@ class CGraphicsEngineEventHandler;
 class CImageGate;
 class CMeshGate;
 class CTextureLocks;
+class CWorldTextures;
 
 // A native window: the X11 window id; 0 for none.
 using WindowHandle = uintptr_t;
@@ -153,6 +155,9 @@ public:
 
     // Removes every scene node and forgets the cameras and the entities
     // that follow their nodes; the world box becomes (-1,-1,-1)-(1,1,1).
+    // With no entity left in the engine (a world unloaded), the meshes
+    // only the mesh cache holds and the textures only the entities brought
+    // and nothing holds any more leave the caches.
     void ClearScene() final;
     void LetSceneGoWithEntities() final;
     // Makes the camera the active one (drawn first) and publishes the
@@ -264,6 +269,7 @@ public:
     CImageGate* GetImageGate() const final { return m_imageGate; }
     // What the scene's terrains hold, and the height map last decoded.
     CTerrainBudget& GetTerrainBudget() final { return m_terrainBudget; }
+    CParticleBudget& GetParticleBudget() final { return m_particleBudget; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -721,6 +727,10 @@ private:
     CMeshGate* m_meshGate = nullptr;
     CPlaceholderCubes m_placeholderCubes;
     CTerrainBudget m_terrainBudget;
+    CParticleBudget m_particleBudget;
+    // The textures only the world's entities brought; given back when the
+    // world goes (see ClearScene).
+    std::unique_ptr<CWorldTextures> m_worldTextures;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a

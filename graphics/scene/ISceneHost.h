@@ -28,6 +28,7 @@ namespace Graphics
 class CGraphicsEngine;
 class CGraphicalEntityAnimationCallback;
 class CImageGate;
+class CParticleBudget;
 class CTerrainBudget;
 class IFrameCamera;
 class IFrameEntity;
@@ -80,6 +81,8 @@ public:
     virtual CImageGate* GetImageGate() const = 0;
     // What the scene's terrains hold, and the height map last decoded.
     virtual CTerrainBudget& GetTerrainBudget() = 0;
+    // What the scene's particle systems keep alive together.
+    virtual CParticleBudget& GetParticleBudget() = 0;
 
     // Meshes and textures by file name.
 

@@ -65,15 +65,18 @@ using CImagePtr = std::unique_ptr<video::IImage, CDropImage>;
 
 // The height map the file of that name holds, decoded once for all the
 // terrains that name it while it is kept; null without an application or
-// a gate, for a missing file and for one the gate refuses.
-video::IImage* HeightMapOf(ISceneHost& engine, const std::wstring& name)
+// a gate, for a missing file and for one the gate refuses. key names the
+// file (its path and size) and fileBytes is its size.
+video::IImage* HeightMapOf(ISceneHost& engine, const std::wstring& name, std::wstring& key,
+                           uint64_t& fileBytes)
 {
     CApplication* application = engine.GetApplication();
     const CImageGate* gate = engine.GetImageGate();
     IFile* opened = application != nullptr && gate != nullptr ? application->OpenFile(name) : nullptr;
     if (opened == nullptr)
         return nullptr;
-    const std::wstring key = opened->GetPath() + L"|" + std::to_wstring(opened->getSize());
+    fileBytes = opened->getSize() > 0 ? static_cast<uint64_t>(opened->getSize()) : 0;
+    key = opened->GetPath() + L"|" + std::to_wstring(fileBytes);
     const CReadFilePtr file(CIrrlichtFile::Adopt(opened));
     std::string reason;
     return engine.GetTerrainBudget().Decode(*gate, file.get(), key, reason);
@@ -252,17 +255,21 @@ void AddTerrainNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneN
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
         CTerrainBudget& budget = engine.GetTerrainBudget();
-        const CImagePtr heightMap(HeightMapOf(engine, terrain->GetHeightmap()));
+        std::wstring key;
+        uint64_t fileBytes = 0;
+        const CImagePtr heightMap(HeightMapOf(engine, terrain->GetHeightmap(), key, fileBytes));
         // Irrlicht makes a square terrain of the image's width.
         const uint64_t width = heightMap != nullptr ? heightMap->getDimension().Width : 0;
         const uint64_t samples = width * width;
         // A height map too large for a terrain, or for the terrains there
-        // are, leaves the placeholder, as one the gate cannot read does.
-        const bool fits = width != 0 && width <= CTerrainBudget::kMaxSide && budget.Fits(samples);
+        // are and their files, leaves the placeholder, as one the gate
+        // cannot read does.
+        std::string reason;
+        const bool fits =
+            width != 0 && width <= CTerrainBudget::kMaxSide && budget.Fits(samples, key, fileBytes, reason);
         if (width != 0 && width <= CTerrainBudget::kMaxSide && !fits)
-            Misc::CLogger::WriteSystem(
-                L"[CGraphicsEngine::Add] The scene's terrains would hold more than %u height-map samples: %s",
-                static_cast<uint32_t>(CTerrainBudget::kMaxSamples), terrain->GetHeightmap().c_str());
+            Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Add] Height map refused [%s]: %S",
+                                       terrain->GetHeightmap(), reason);
         // The height map as decoded: the gate hands it to Irrlicht as it is.
         CReadFilePtr file(
             fits ? new CDecodedImageFile(heightMap.get(),
@@ -283,7 +290,7 @@ void AddTerrainNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneN
                 static_cast<scene::E_TERRAIN_PATCH_SIZE>(patchSize), smooth, false);
             if (terrainNode != nullptr)
             {
-                budget.Count(terrainNode, samples);
+                budget.Count(terrainNode, samples, key, fileBytes);
                 terrainNode->setCameraRotationDelta(30.0f);
                 const core::vector3df extent = terrainNode->getBoundingBox().getExtent();
                 terrainNode->setCameraMovementDelta(0.1f * std::max({extent.X, extent.Y, extent.Z}));
