@@ -5,6 +5,8 @@
 #include "graphics/scene/KindNodes.h"
 
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/TangentMeshes.h"
 #include "graphics/scene/TerrainBudget.h"
 
 #include "irrlicht/DecodedImageFile.h"
@@ -105,6 +107,21 @@ bool IsQuake3Map(const std::wstring& model)
                                  model.compare(model.size() - 4, 4, L".BSP") == 0);
 }
 
+// Whether a node's copy of the model's mesh of that many bytes fits in the
+// budget of mesh copies; the first refusal of its kind for the model says
+// what the node does instead and why.
+bool CopyFits(ISceneHost& engine, uint64_t bytes, const std::wstring& model, const wchar_t* instead)
+{
+    CMeshCopyBudget& budget = engine.GetMeshCopyBudget();
+    std::string reason;
+    if (budget.Fits(bytes, reason))
+        return true;
+    if (budget.IsFirstRefusal(instead, model))
+        Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Add] %s [%s]: %S", std::wstring(instead), model,
+                                   reason);
+    return false;
+}
+
 // Frame 0 of the animated mesh; null without one.
 scene::IMesh* FirstFrame(scene::IAnimatedMesh* mesh)
 {
@@ -154,6 +171,7 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     const bool map = IsQuake3Map(model);
     scene::IAnimatedMesh* animated = engine.LoadMesh(model);
     scene::IMesh* mesh = FirstFrame(animated);
+    scene::IMesh* const source = mesh;
     scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
 
     scene::IMesh* tangents = nullptr;
@@ -161,10 +179,11 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     if (mesh != nullptr &&
         static_cast<int16_t>(std::as_const(entity->GetMaterials())[0].type) >= kFirstTangentMaterial)
     {
-        // A map draws its own geometry, not a tangent copy of it.
+        // A map draws its own geometry, not a tangent copy of it. Units of
+        // one mesh share its tangent copy.
         if (!map)
         {
-            tangents = scene->getMeshManipulator()->createMeshWithTangents(mesh, false, false, false);
+            tangents = engine.GetTangentMeshes().Get(scene->getMeshManipulator(), mesh);
             if (tangents != nullptr)
                 mesh = tangents;
         }
@@ -183,11 +202,22 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
         }
         else
         {
-            if (octTree)
+            // An octree copies the mesh into a tree of its own: past the
+            // budget of copies the unit draws the mesh as a plain node.
+            const uint64_t octreeBytes = octTree ? CMeshCopyBudget::OctreeBytes(mesh) : 0;
+            if (octTree && CopyFits(engine, octreeBytes, model, L"Octree left out"))
+            {
                 node = scene->addOctreeSceneNode(mesh, parentNode, id, 256);
+                if (node != nullptr)
+                    engine.GetMeshCopyBudget().Count(node, octreeBytes);
+            }
             else
+            {
                 node = scene->addMeshSceneNode(mesh, parentNode, id, core::vector3df(0, 0, 0),
                                                core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
+            }
+            if (node != nullptr && tangents != nullptr)
+                engine.GetTangentMeshes().Hold(node, source, tangents);
         }
         if (node == nullptr)
             return;
@@ -321,7 +351,10 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
         const s32 id = static_cast<s32>(entity->GetTypeId());
-        if (mesh != nullptr)
+        // The surface moves a copy of the mesh: past the budget of copies
+        // the water is drawn still, from the mesh itself.
+        const uint64_t bytes = mesh != nullptr ? CMeshCopyBudget::CopyBytes(mesh) : 0;
+        if (mesh != nullptr && CopyFits(engine, bytes, entity->GetModelName(), L"Water drawn still"))
         {
             try
             {
@@ -334,6 +367,13 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
             {
                 throw CKVOError(L"Unable to create water from mesh");
             }
+            if (node != nullptr)
+                engine.GetMeshCopyBudget().Count(node, bytes);
+        }
+        else if (mesh != nullptr)
+        {
+            node = scene->addMeshSceneNode(mesh, parentNode, id, ToIrrlicht(entity->GetPosition()),
+                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
         }
         else
         {
