@@ -43,6 +43,12 @@ private:
     uint64_t m_bytes;
 };
 
+// A node's count for its triangle selector, which the node replaces.
+struct CMeshCopyBudget::SSelectorCount
+{
+    CCount count;
+};
+
 CMeshCopyBudget::CMeshCopyBudget(uint64_t maxBytes) : m_state(std::make_shared<SState>())
 {
     m_state->max = maxBytes;
@@ -79,6 +85,14 @@ uint64_t CMeshCopyBudget::OctreeBytes(const scene::IMesh* mesh)
     return vertices * pitch + indices * kOctreeBytesPerIndex;
 }
 
+uint64_t CMeshCopyBudget::SelectorBytes(const scene::IMesh* mesh, bool octree)
+{
+    uint64_t indices = 0;
+    for (u32 index = 0; mesh != nullptr && index < mesh->getMeshBufferCount(); ++index)
+        indices += mesh->getMeshBuffer(index)->getIndexCount();
+    return indices * (octree ? kOctreeSelectorBytesPerIndex : kSelectorBytesPerIndex);
+}
+
 bool CMeshCopyBudget::Fits(uint64_t bytes, std::string& reason)
 {
     const SState& state = *m_state;
@@ -98,6 +112,14 @@ bool CMeshCopyBudget::Fits(uint64_t bytes, std::string& reason)
 void CMeshCopyBudget::Count(scene::ISceneNode* node, uint64_t bytes)
 {
     CNodeShare<CCount>::Attach(node, CCount(m_state, bytes));
+}
+
+void CMeshCopyBudget::CountSelector(scene::ISceneNode* node, uint64_t bytes)
+{
+    if (auto* kept = CNodeShare<SSelectorCount>::Find(node))
+        node->removeAnimator(kept);
+    if (bytes != 0)
+        CNodeShare<SSelectorCount>::Attach(node, SSelectorCount{CCount(m_state, bytes)});
 }
 
 bool CMeshCopyBudget::IsFirstRefusal(const std::wstring& kind, const std::wstring& model)

@@ -4,7 +4,8 @@
 // Irrlicht's water surface node keeps a copy of its mesh that it moves
 // every frame, and its octree node copies the vertices and indices of its
 // mesh into a tree of its own; a unit whose script changes the vertices of
-// a mesh it shares with others gets a copy of its own. A small world that
+// a mesh it shares with others gets a copy of its own; a node cast against
+// keeps a triangle selector, a copy of its mesh's triangles. A world that
 // names a large model thousands of times would multiply the model without
 // bound. The copies share one budget of bytes, counted while a node holds
 // its copy and given back when the node is destroyed (however it goes, so
@@ -40,6 +41,11 @@ public:
     // draws, and the tree's nodes (measured on Irrlicht 1.8.5 at 256
     // polygons a node: 6 to 18 bytes).
     static constexpr uint64_t kOctreeBytesPerIndex = 24;
+    // What a triangle selector keeps for each index of its mesh: a
+    // triangle of three positions for every three, and an octree
+    // selector's tree of them besides (measured: 68 to 121 bytes).
+    static constexpr uint64_t kSelectorBytesPerIndex = 12;
+    static constexpr uint64_t kOctreeSelectorBytesPerIndex = 128;
 
     explicit CMeshCopyBudget(uint64_t maxBytes = kMaxBytes);
 
@@ -49,6 +55,8 @@ public:
     // About what an octree node keeps of the mesh: its vertices in the
     // largest layout of its buffers and its indices several times.
     static uint64_t OctreeBytes(const irr::scene::IMesh* mesh);
+    // About what a triangle selector of the mesh keeps, plain or octree.
+    static uint64_t SelectorBytes(const irr::scene::IMesh* mesh, bool octree);
 
     // What destroys the nodes that have been taken out (and still hold
     // their copies).
@@ -58,6 +66,9 @@ public:
     bool Fits(uint64_t bytes, std::string& reason);
     // Counts the bytes as the node's until the node is destroyed.
     void Count(irr::scene::ISceneNode* node, uint64_t bytes);
+    // Counts the bytes of the triangle selector the node keeps, in place of
+    // the one it kept before; 0 bytes: it keeps none counted.
+    void CountSelector(irr::scene::ISceneNode* node, uint64_t bytes);
     // True the first time a refusal of that kind names the model while the
     // nodes hold copies: the log says it once, not once a node.
     bool IsFirstRefusal(const std::wstring& kind, const std::wstring& model);
@@ -68,6 +79,7 @@ public:
 private:
     struct SState;
     class CCount;
+    struct SSelectorCount;
     // Shared with the nodes' counts, which may outlive the budget.
     std::shared_ptr<SState> m_state;
     std::function<void()> m_reclaim;

@@ -425,4 +425,65 @@ TEST_F(MeshCopyBudgetTest, ATangentCopyFollowsChangesOfItsMesh)
     EXPECT_EQ(scripted.graphics->GetTangentMeshes().GetCount(), 1u);
 }
 
+// A node cast against keeps a triangle selector (a copy of its mesh's
+// triangles) while the budget has room; past it the selector serves the
+// cast and goes, and the hits are the same.
+TEST_F(MeshCopyBudgetTest, ATriangleSelectorPastTheBudgetServesOneCast)
+{
+    const uint64_t plain = CMeshCopyBudget::SelectorBytes(Source(), false);
+    const uint64_t octree = CMeshCopyBudget::SelectorBytes(Source(), true);
+    ASSERT_GT(octree, plain);
+    // Three units one above the other, the last an octree (the grid lies
+    // flat, from its position to 24 further on z and, as Irrlicht reads
+    // OBJ files, 24 back on x), and a segment up through them.
+    ASSERT_EQ(scripted.Run(R"lua(
+        units = {}
+        for index = 1, 3 do
+            units[index] = add("Unit", index == 3)
+            IWorld:setEntityPosition(units[index], IMisc:vectorCreate(0, 10 * index, 0))
+        end
+        function cast(rebuild)
+            local hits = IGraphics:rayCastPolygon(IMisc:vectorCreate(-10, -100, 10), IMisc:vectorCreate(-10, 100, 10),
+                units, rebuild) or {}
+            return #hits
+        end
+    )lua"),
+              "");
+    // Room for one plain unit's selector.
+    scene::ISceneNode* other = Scene()->addEmptySceneNode();
+    Budget().Count(other, Budget().GetMax() - Budget().GetBytes() - plain);
+    const auto kept = [this]
+    {
+        int count = 0;
+        for (const char* global : {"units[1]", "units[2]", "units[3]"})
+        {
+            const std::string id = EvalScript(scripted.state, std::string("return ") + global).GetString();
+            count += Scene()->getSceneNodeFromName(id.c_str())->getTriangleSelector() != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    CLogLines log;
+    EXPECT_EQ(EvalScript(scripted.state, "return cast(false)").GetNumber(), 3);
+    EXPECT_EQ(EvalScript(scripted.state, "return cast(true)").GetNumber(), 3);
+    // The first keeps its selector, counted once; the others build one for
+    // each cast.
+    EXPECT_EQ(kept(), 1);
+    EXPECT_EQ(Budget().GetBytes(), Budget().GetMax());
+    const std::string lines = log.Take();
+    EXPECT_EQ(Count(lines, "[CGraphicsEngine::RayCastPolygon] Triangle selector not kept [" + model + "]: "),
+              1u)
+        << lines;
+    other->remove();
+    // With room, every node keeps its own; a rebuild counts anew.
+    EXPECT_EQ(EvalScript(scripted.state, "return cast(true)").GetNumber(), 3);
+    EXPECT_EQ(kept(), 3);
+    const uint64_t octreeUnit = CMeshCopyBudget::OctreeBytes(Source());
+    EXPECT_EQ(Budget().GetBytes(), 2 * plain + octree + octreeUnit);
+    EXPECT_EQ(EvalScript(scripted.state, "return cast(true)").GetNumber(), 3);
+    EXPECT_EQ(Budget().GetBytes(), 2 * plain + octree + octreeUnit);
+    ASSERT_EQ(Remove("{[32] = true}"), "");
+    ASSERT_TRUE(scripted.graphics->Draw(false, false, false));
+    EXPECT_EQ(Budget().GetBytes(), 0u);
+}
+
 } // namespace
