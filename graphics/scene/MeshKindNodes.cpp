@@ -36,6 +36,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Graphics::Scene
 {
@@ -122,6 +123,13 @@ bool CopyFits(ISceneHost& engine, uint64_t bytes, const std::wstring& model, con
     return false;
 }
 
+// What a Quake 3 shader node's copy of its buffer takes.
+uint64_t ShaderCopyBytes(const scene::IMeshBuffer* buffer)
+{
+    return uint64_t{buffer->getVertexCount()} * sizeof(video::S3DVertex) +
+           uint64_t{buffer->getIndexCount()} * sizeof(u16);
+}
+
 // Frame 0 of the animated mesh; null without one.
 scene::IMesh* FirstFrame(scene::IAnimatedMesh* mesh)
 {
@@ -139,8 +147,11 @@ s32 LevelsOfPatch(uint32_t patchSize)
 }
 
 // Adds a Quake 3 shader node for every item buffer of the map whose shader
-// the map has.
-void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, scene::ISceneNode* node)
+// the map has. Each node draws a copy of its buffer (standard vertices,
+// 16-bit indices) that it changes as its shader says: past the budget of
+// mesh copies the map goes without them, and the log says so once.
+void AddQuake3Shaders(ISceneHost& engine, scene::IAnimatedMesh* map, scene::ISceneNode* node,
+                      const std::wstring& model)
 {
     if (map->getMeshType() != scene::EAMT_BSP)
         return;
@@ -148,6 +159,8 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
     scene::IMesh* items = level->getMesh(1, 255, -1, -1);
     if (items == nullptr)
         return;
+    std::vector<std::pair<const scene::IMeshBuffer*, const scene::quake3::IShader*>> shaded;
+    uint64_t bytes = 0;
     for (u32 index = 0; index < items->getMeshBufferCount(); ++index)
     {
         const scene::IMeshBuffer* buffer = items->getMeshBuffer(index);
@@ -156,7 +169,18 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
         if (!(number >= 0.0f && number < 4294967296.0f))
             continue;
         if (const scene::quake3::IShader* shader = level->getShader(static_cast<u32>(number)))
-            scene->addQuake3SceneNode(buffer, shader, node, -1);
+        {
+            shaded.emplace_back(buffer, shader);
+            bytes += ShaderCopyBytes(buffer);
+        }
+    }
+    if (shaded.empty() || !CopyFits(engine, bytes, model, L"Map shaders left out"))
+        return;
+    scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+    for (const auto& [buffer, shader] : shaded)
+    {
+        if (scene::ISceneNode* shaderNode = scene->addQuake3SceneNode(buffer, shader, node, -1))
+            engine.GetMeshCopyBudget().Count(shaderNode, ShaderCopyBytes(buffer));
     }
 }
 
@@ -224,7 +248,7 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
         // Only a new node gets the map's shader nodes: an existing one has
         // them already.
         if (map && animated != nullptr)
-            AddQuake3Shaders(scene, animated, node);
+            AddQuake3Shaders(engine, animated, node, model);
     }
     entity->SetMesh(mesh);
     engine.GrowWorldBox(node);

@@ -12,6 +12,7 @@
 #include "graphics/scene/TangentMeshes.h"
 
 #include "support/LogLines.h"
+#include "support/ModelFixtures.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +483,48 @@ TEST_F(MeshCopyBudgetTest, ATriangleSelectorPastTheBudgetServesOneCast)
     EXPECT_EQ(EvalScript(scripted.state, "return cast(true)").GetNumber(), 3);
     EXPECT_EQ(Budget().GetBytes(), 2 * plain + octree + octreeUnit);
     ASSERT_EQ(Remove("{[32] = true}"), "");
+    ASSERT_TRUE(scripted.graphics->Draw(false, false, false));
+    EXPECT_EQ(Budget().GetBytes(), 0u);
+}
+
+// A Quake 3 map's shader nodes each draw a copy of their faces: counted
+// while they hold it; past the budget a map unit goes without them.
+TEST_F(MeshCopyBudgetTest, AMapUnitsShaderNodesShareTheBudget)
+{
+    folder.Write("map.bsp", ModelFixtures::Bsp());
+    folder.Write("scripts/common.shader", ModelFixtures::BspShaderScript());
+    folder.Write("textures/halvane/glow.png", ModelFixtures::Png());
+    folder.Write("textures/halvane/plain.png", ModelFixtures::Png());
+    const std::string map = folder / "map.bsp";
+    ASSERT_EQ(scripted.Run("IApp:addSearchPath(work, false, 0)\nmap = [[" + map + R"lua(]]
+        function addMap()
+            local id = IWorld:createUnit()
+            IWorld:setEntityModelName(id, map)
+            IWorld:addUnit(id, "", "")
+            return id
+        end
+        first = addMap()
+    )lua"),
+              "");
+    core::array<scene::ISceneNode*> shaders;
+    Scene()->getSceneNodesFromType(scene::ESNT_Q3SHADER_SCENE_NODE, shaders);
+    ASSERT_EQ(shaders.size(), 1u);
+    const uint64_t bytes = Budget().GetBytes();
+    EXPECT_GT(bytes, 0u);
+
+    // No room for another: the second map unit has none, and says so once.
+    scene::ISceneNode* other = Scene()->addEmptySceneNode();
+    Budget().Count(other, Budget().GetMax() - bytes);
+    CLogLines log;
+    ASSERT_EQ(scripted.Run("second = addMap() third = addMap()"), "");
+    shaders.clear();
+    Scene()->getSceneNodesFromType(scene::ESNT_Q3SHADER_SCENE_NODE, shaders);
+    EXPECT_EQ(shaders.size(), 1u);
+    EXPECT_EQ(Count(log.Take(), "[CGraphicsEngine::Add] Map shaders left out [" + map + "]: "), 1u);
+    other->remove();
+
+    // The first unit's nodes give their copies back with it.
+    ASSERT_EQ(scripted.Run("IWorld:deleteEntity(first)"), "");
     ASSERT_TRUE(scripted.graphics->Draw(false, false, false));
     EXPECT_EQ(Budget().GetBytes(), 0u);
 }
