@@ -12,11 +12,10 @@
 // before it left behind is reused. The program only uses the script
 // interface and Irrlicht's scene, so the same file builds against an
 // older engine for figures before a change.
+#include "ChildProcess.h"
 #include "MedianMain.h"
 
-#include "app/EngineComposition.h"
-#include "core/script/ScriptManager.h"
-#include "core/script/lua/LuaState.h"
+#include "EngineUnits.h"
 #include "graphics/engine/GraphicsEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +23,7 @@
 #include <lua.hpp>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -75,8 +73,10 @@ const std::string& Folder()
         {
             for (int x = 0; x < kSide; ++x)
             {
-                file << "f " << corner(x, z) << " " << corner(x, z + 1) << " " << corner(x + 1, z + 1) << "\n";
-                file << "f " << corner(x, z) << " " << corner(x + 1, z + 1) << " " << corner(x + 1, z) << "\n";
+                file << "f " << corner(x, z) << " " << corner(x, z + 1) << " " << corner(x + 1, z + 1)
+                     << "\n";
+                file << "f " << corner(x, z) << " " << corner(x + 1, z + 1) << " " << corner(x + 1, z)
+                     << "\n";
             }
         }
         return pattern;
@@ -84,37 +84,24 @@ const std::string& Folder()
     return folder;
 }
 
-struct SEngine
+// The program's engine object with the NULL device, and the model's and
+// the folder's names in Lua; a script error ends the program.
+struct SEngine : SEngineUnits
 {
-    SEngine()
+    SEngine() : SEngineUnits(0)
     {
-        engine = std::make_unique<CScriptManager>(Halvane::EngineComposition());
-        CScriptManager::SetInstance(engine.get());
-        state = engine->GetMainState();
         Run("assert(IGraphics:init('NULL', 64, 64, false, 32, false, false, false, 60, false))\n"
             "model = [[" +
             Folder() + "/grid.obj]]\nwork = [[" + Folder() + "]]");
     }
-    ~SEngine()
-    {
-        engine.reset();
-        CScriptManager::SetInstance(nullptr);
-    }
-    SEngine(const SEngine&) = delete;
-    SEngine& operator=(const SEngine&) = delete;
 
     void Run(const std::string& code)
     {
-        lua_State* L = state->GetCState();
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=bench") != 0 || lua_pcall(L, 0, 0, 0) != 0)
-        {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            std::abort();
-        }
+        if (state->LoadBuffer(code.data(), code.size(), "=bench") == 0 && state->PCall(0, 0) == 0)
+            return;
+        std::fprintf(stderr, "%s\n", lua_tostring(state->GetCState(), -1));
+        std::abort();
     }
-
-    std::unique_ptr<CScriptManager> engine;
-    LuaPlus::LuaState* state = nullptr;
 };
 
 struct SKind
@@ -129,8 +116,8 @@ struct SKind
 const SKind kKinds[] = {
     {"plain units", "local id = IWorld:createUnit()", "IWorld:addUnit(id, '', '')", 4000},
     {"water surfaces", "local id = IWorld:createWater()", "IWorld:addWater(id, '', '')", 4000},
-    {"octree units", "local id = IWorld:createUnit() IWorld:setUnitOctree(id, true)", "IWorld:addUnit(id, '', '')",
-     1500},
+    {"octree units", "local id = IWorld:createUnit() IWorld:setUnitOctree(id, true)",
+     "IWorld:addUnit(id, '', '')", 1500},
     {"tangent units", "local id = IWorld:createUnit() IGraphics:setEntityMaterialType(id, 0, 17)",
      "IWorld:addUnit(id, '', '')", 600},
 };
@@ -148,20 +135,18 @@ std::string WorldFile(const SKind& kind)
 // Forks: the world of the kind, saved.
 bool Save(const SKind& kind)
 {
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        SEngine engine;
-        engine.Run("for _ = 1, " + std::to_string(CountOf(kind)) + " do " + kind.make +
-                   " IWorld:setEntityModelName(id, model) " + kind.add + " end\n" +
-                   "assert(IWorld:save(work, '" + WorldFile(kind) + "', 'UTF8', true))");
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool saved = false;
+    return RunInChild(
+               [&kind]
+               {
+                   SEngine engine;
+                   engine.Run("for _ = 1, " + std::to_string(CountOf(kind)) + " do " + kind.make +
+                              " IWorld:setEntityModelName(id, model) " + kind.add + " end\n" +
+                              "assert(IWorld:save(work, '" + WorldFile(kind) + "', 'UTF8', true))");
+                   return true;
+               },
+               saved) &&
+           saved;
 }
 
 struct SLoad
@@ -199,35 +184,24 @@ void CountNodes(scene::ISceneNode* root, SLoad& load)
 // Forks: one load of the world, its time and what it took.
 bool Load(const SKind& kind, SLoad& load)
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        close(ends[0]);
-        SEngine engine;
-        // The model is read once, before the load is timed.
-        engine.Run("assert(IGraphics:getMeshId(model, 0) ~= 0)");
-        SLoad measured;
-        const double heap = Heap();
-        const auto start = std::chrono::steady_clock::now();
-        engine.Run("assert(IWorld:load(work, '" + WorldFile(kind) + "', nil, true, false))");
-        measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        measured.heap = Heap() - heap;
-        auto* graphics = engine.engine->GetPart<Graphics::CGraphicsEngine>();
-        CountNodes(graphics->GetDevice()->getSceneManager()->getRootSceneNode(), measured);
-        const bool written = write(ends[1], &measured, sizeof measured) == ssize_t(sizeof measured);
-        _exit(written ? 0 : 1);
-    }
-    close(ends[1]);
-    const bool read = ::read(ends[0], &load, sizeof load) == ssize_t(sizeof load);
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunInChild(
+        [&kind]
+        {
+            SEngine engine;
+            // The model is read once, before the load is timed.
+            engine.Run("assert(IGraphics:getMeshId(model, 0) ~= 0)");
+            SLoad measured;
+            const double heap = Heap();
+            const auto start = std::chrono::steady_clock::now();
+            engine.Run("assert(IWorld:load(work, '" + WorldFile(kind) + "', nil, true, false))");
+            measured.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            measured.heap = Heap() - heap;
+            auto* graphics = engine.engine->GetPart<Graphics::CGraphicsEngine>();
+            CountNodes(graphics->GetDevice()->getSceneManager()->getRootSceneNode(), measured);
+            return measured;
+        },
+        load);
 }
 
 void BM_WorldOfOneModel(benchmark::State& state)

@@ -121,18 +121,10 @@ protected:
         ASSERT_TRUE(scripted.Open("NULL", 320, 240));
         WriteGrid(folder / "grid.obj", 24);
         model = folder / "grid.obj";
-        ASSERT_EQ(scripted.Run("model = [[" + model + "]]\nwork = [[" + folder / "" + "]]\n" + R"lua(
-            -- Adds an entity of the kind naming the model; the unit options
-            -- are octree and tangents.
-            function add(kind, octree, tangents)
-                local id = IWorld["create" .. kind](IWorld)
-                IWorld:setEntityModelName(id, model)
-                if octree then IWorld:setUnitOctree(id, true) end
-                if tangents then IGraphics:setEntityMaterialType(id, 0, 17) end
-                IWorld["add" .. kind](IWorld, id, "", "")
-                return id
-            end
-        )lua"),
+        // add(kind, octree, tangents): an entity naming the model.
+        ASSERT_EQ(scripted.Run("model = [[" + model + "]]\nwork = [[" + folder / "" +
+                               "]]\nadd = dofile([[" HALVANE_SOURCE_DIR
+                               "/tests/scripts/lib/model_entities.lua]])(model)"),
                   "");
         ASSERT_NE(Source(), nullptr);
         copyBytes = BufferBytes(Source());

@@ -27,15 +27,7 @@ for z = 0, 3 do
 end
 file:close()
 
--- An entity of the kind naming the model; units with options.
-local function add(kind, octree, tangents)
-    local id = IWorld["create" .. kind](IWorld)
-    IWorld:setEntityModelName(id, model)
-    if octree then IWorld:setUnitOctree(id, true) end
-    if tangents then G:setEntityMaterialType(id, 0, 17) end
-    IWorld["add" .. kind](IWorld, id, "", "")
-    return id
-end
+local add = dofile(os.getenv("HALVANE_TEST_LIB") .. "/model_entities.lua")(model)
 
 -- Every vertex's position, colour, normal and coordinates, as one text.
 local function vertices(id)
