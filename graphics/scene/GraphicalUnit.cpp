@@ -6,6 +6,7 @@
 #include "core/io/StoredFields.h"
 #include "graphics/scene/ISceneHost.h"
 #include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/MeshGeometry.h"
 #include "graphics/scene/TangentMeshes.h"
 
 #include <irrlicht.h>
@@ -33,13 +34,14 @@ void CGraphicalUnit::Read(Misc::Serialization::IArchive& archive)
     Misc::Serialization::ReadFields(archive, *this, kStoredFields);
 }
 
-void CGraphicalUnit::OwnMesh(const wchar_t* setter)
+void CGraphicalUnit::OwnMesh(uint32_t vertex, const wchar_t* setter)
 {
     ISceneHost* engine = GetSceneHost();
     irr::scene::IMesh* mesh = GetMesh();
     irr::scene::ISceneNode* node = GetSceneNode();
+    // A vertex past the mesh's is not written: nothing to copy for it.
     if (engine == nullptr || mesh == nullptr || node == nullptr || engine->GetDevice() == nullptr ||
-        !engine->GetTangentMeshes().IsShared(mesh))
+        !engine->GetTangentMeshes().IsShared(mesh) || vertex >= GetNumberOfMeshVertices(mesh))
         return;
     std::string reason;
     irr::scene::IMesh* own = engine->GetTangentMeshes().Unshare(
@@ -54,25 +56,25 @@ void CGraphicalUnit::OwnMesh(const wchar_t* setter)
 
 void CGraphicalUnit::SetVertexColor(uint32_t vertex, const CColor& color)
 {
-    OwnMesh(L"SetVertexColor");
+    OwnMesh(vertex, L"SetVertexColor");
     CGraphicalEntity::SetVertexColor(vertex, color);
 }
 
 void CGraphicalUnit::SetVertexPosition(uint32_t vertex, const CVector& position)
 {
-    OwnMesh(L"SetVertexPosition");
+    OwnMesh(vertex, L"SetVertexPosition");
     CGraphicalEntity::SetVertexPosition(vertex, position);
 }
 
 void CGraphicalUnit::SetVertexNormal(uint32_t vertex, const CVector& normal)
 {
-    OwnMesh(L"SetVertexNormal");
+    OwnMesh(vertex, L"SetVertexNormal");
     CGraphicalEntity::SetVertexNormal(vertex, normal);
 }
 
 void CGraphicalUnit::SetVertexUV(uint32_t vertex, bool secondLayer, const CPoint& uv)
 {
-    OwnMesh(L"SetVertexUV");
+    OwnMesh(vertex, L"SetVertexUV");
     CGraphicalEntity::SetVertexUV(vertex, secondLayer, uv);
 }
 

@@ -38,8 +38,8 @@ public:
 
 private:
     // Makes the unit's mesh its own before the setter of that name changes
-    // it.
-    void OwnMesh(const wchar_t* setter);
+    // the vertex.
+    void OwnMesh(uint32_t vertex, const wchar_t* setter);
 
     // The record's own fields, in file order; Write and Read run over them.
     static const Misc::Serialization::SStoredField<CGraphicalUnit> kStoredFields[];

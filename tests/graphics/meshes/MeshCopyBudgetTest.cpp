@@ -350,6 +350,9 @@ TEST_F(MeshCopyBudgetTest, AUnitThatChangesASharedTangentCopyChangesACopyOfItsOw
     }
     EXPECT_EQ(scripted.Run(R"lua(assert(position(a) == original and position(b) == original))lua"), "");
     EXPECT_EQ(nodeOf("a")->getMesh(), copy);
+    // A vertex past the mesh's is written nowhere, and needs no copy.
+    EXPECT_EQ(scripted.Run("IGraphics:setMeshVertexPosition(a, 100000, IMisc:vectorCreate(7, 8, 9))"), "");
+    EXPECT_EQ(nodeOf("a")->getMesh(), copy);
     other->remove();
 
     // With room: the unit draws a copy of its own, counted, and keeps its
