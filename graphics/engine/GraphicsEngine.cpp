@@ -20,6 +20,8 @@
 #include "graphics/engine/RenderTarget.h"
 #include "graphics/engine/TextureLocks.h"
 #include "graphics/scene/GraphicalEntity.h"
+#include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/TangentMeshes.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiManager.h"
 #include "platform/DynamicLibrary.h"
@@ -110,11 +112,15 @@ s32 ScreenPixel(uint32_t size, float fraction)
 } // namespace
 
 CGraphicsEngine::CGraphicsEngine(Simulation::CSimulationManager* owner)
-    : Simulation::CSubEngine(owner), m_worldTextures(std::make_unique<CWorldTextures>()),
+    : Simulation::CSubEngine(owner), m_meshCopyBudget(std::make_unique<CMeshCopyBudget>()),
+      m_tangentMeshes(std::make_unique<CTangentMeshes>()),
+      m_worldTextures(std::make_unique<CWorldTextures>()),
       m_eventHandler(std::make_unique<CGraphicsEngineEventHandler>(this)),
       m_guiManager(std::make_unique<GUI::CGuiManager>(this)),
       m_textureLocks(std::make_unique<CTextureLocks>())
 {
+    // Nodes taken out but left for a sweep still hold their mesh copies.
+    m_meshCopyBudget->SetReclaim([this] { m_sceneTree.Sweep(); });
 }
 
 CGraphicsEngine::~CGraphicsEngine()

@@ -270,6 +270,8 @@ public:
     // What the scene's terrains hold, and the height map last decoded.
     CTerrainBudget& GetTerrainBudget() final { return m_terrainBudget; }
     CParticleBudget& GetParticleBudget() final { return m_particleBudget; }
+    CMeshCopyBudget& GetMeshCopyBudget() final { return *m_meshCopyBudget; }
+    CTangentMeshes& GetTangentMeshes() final { return *m_tangentMeshes; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -728,6 +730,8 @@ private:
     CPlaceholderCubes m_placeholderCubes;
     CTerrainBudget m_terrainBudget;
     CParticleBudget m_particleBudget;
+    std::unique_ptr<CMeshCopyBudget> m_meshCopyBudget;
+    std::unique_ptr<CTangentMeshes> m_tangentMeshes;
     // The textures only the world's entities brought; given back when the
     // world goes (see ClearScene).
     std::unique_ptr<CWorldTextures> m_worldTextures;

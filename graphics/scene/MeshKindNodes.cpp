@@ -5,6 +5,8 @@
 #include "graphics/scene/KindNodes.h"
 
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/TangentMeshes.h"
 #include "graphics/scene/TerrainBudget.h"
 
 #include "irrlicht/DecodedImageFile.h"
@@ -34,6 +36,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Graphics::Scene
 {
@@ -105,6 +108,28 @@ bool IsQuake3Map(const std::wstring& model)
                                  model.compare(model.size() - 4, 4, L".BSP") == 0);
 }
 
+// Whether a node's copy of the model's mesh of that many bytes fits in the
+// budget of mesh copies; the first refusal of its kind for the model says
+// what the node does instead and why.
+bool CopyFits(ISceneHost& engine, uint64_t bytes, const std::wstring& model, const wchar_t* instead)
+{
+    CMeshCopyBudget& budget = engine.GetMeshCopyBudget();
+    std::string reason;
+    if (budget.Fits(bytes, reason))
+        return true;
+    if (budget.IsFirstRefusal(instead, model))
+        Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Add] %s [%s]: %S", std::wstring(instead), model,
+                                   reason);
+    return false;
+}
+
+// What a Quake 3 shader node's copy of its buffer takes.
+uint64_t ShaderCopyBytes(const scene::IMeshBuffer* buffer)
+{
+    return uint64_t{buffer->getVertexCount()} * sizeof(video::S3DVertex) +
+           uint64_t{buffer->getIndexCount()} * sizeof(u16);
+}
+
 // Frame 0 of the animated mesh; null without one.
 scene::IMesh* FirstFrame(scene::IAnimatedMesh* mesh)
 {
@@ -122,8 +147,11 @@ s32 LevelsOfPatch(uint32_t patchSize)
 }
 
 // Adds a Quake 3 shader node for every item buffer of the map whose shader
-// the map has.
-void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, scene::ISceneNode* node)
+// the map has. Each node draws a copy of its buffer (standard vertices,
+// 16-bit indices) that it changes as its shader says: past the budget of
+// mesh copies the map goes without them, and the log says so once.
+void AddQuake3Shaders(ISceneHost& engine, scene::IAnimatedMesh* map, scene::ISceneNode* node,
+                      const std::wstring& model)
 {
     if (map->getMeshType() != scene::EAMT_BSP)
         return;
@@ -131,6 +159,8 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
     scene::IMesh* items = level->getMesh(1, 255, -1, -1);
     if (items == nullptr)
         return;
+    std::vector<std::pair<const scene::IMeshBuffer*, const scene::quake3::IShader*>> shaded;
+    uint64_t bytes = 0;
     for (u32 index = 0; index < items->getMeshBufferCount(); ++index)
     {
         const scene::IMeshBuffer* buffer = items->getMeshBuffer(index);
@@ -139,7 +169,18 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
         if (!(number >= 0.0f && number < 4294967296.0f))
             continue;
         if (const scene::quake3::IShader* shader = level->getShader(static_cast<u32>(number)))
-            scene->addQuake3SceneNode(buffer, shader, node, -1);
+        {
+            shaded.emplace_back(buffer, shader);
+            bytes += ShaderCopyBytes(buffer);
+        }
+    }
+    if (shaded.empty() || !CopyFits(engine, bytes, model, L"Map shaders left out"))
+        return;
+    scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+    for (const auto& [buffer, shader] : shaded)
+    {
+        if (scene::ISceneNode* shaderNode = scene->addQuake3SceneNode(buffer, shader, node, -1))
+            engine.GetMeshCopyBudget().Count(shaderNode, ShaderCopyBytes(buffer));
     }
 }
 
@@ -154,6 +195,7 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     const bool map = IsQuake3Map(model);
     scene::IAnimatedMesh* animated = engine.LoadMesh(model);
     scene::IMesh* mesh = FirstFrame(animated);
+    scene::IMesh* const source = mesh;
     scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
 
     scene::IMesh* tangents = nullptr;
@@ -161,10 +203,11 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     if (mesh != nullptr &&
         static_cast<int16_t>(std::as_const(entity->GetMaterials())[0].type) >= kFirstTangentMaterial)
     {
-        // A map draws its own geometry, not a tangent copy of it.
+        // A map draws its own geometry, not a tangent copy of it. Units of
+        // one mesh share its tangent copy.
         if (!map)
         {
-            tangents = scene->getMeshManipulator()->createMeshWithTangents(mesh, false, false, false);
+            tangents = engine.GetTangentMeshes().Get(scene->getMeshManipulator(), mesh);
             if (tangents != nullptr)
                 mesh = tangents;
         }
@@ -183,18 +226,29 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
         }
         else
         {
-            if (octTree)
+            // An octree copies the mesh into a tree of its own: past the
+            // budget of copies the unit draws the mesh as a plain node.
+            const uint64_t octreeBytes = octTree ? CMeshCopyBudget::OctreeBytes(mesh) : 0;
+            if (octTree && CopyFits(engine, octreeBytes, model, L"Octree left out"))
+            {
                 node = scene->addOctreeSceneNode(mesh, parentNode, id, 256);
+                if (node != nullptr)
+                    engine.GetMeshCopyBudget().Count(node, octreeBytes);
+            }
             else
+            {
                 node = scene->addMeshSceneNode(mesh, parentNode, id, core::vector3df(0, 0, 0),
                                                core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
+            }
+            if (node != nullptr && tangents != nullptr)
+                engine.GetTangentMeshes().Hold(node, source, tangents);
         }
         if (node == nullptr)
             return;
         // Only a new node gets the map's shader nodes: an existing one has
         // them already.
         if (map && animated != nullptr)
-            AddQuake3Shaders(scene, animated, node);
+            AddQuake3Shaders(engine, animated, node, model);
     }
     entity->SetMesh(mesh);
     engine.GrowWorldBox(node);
@@ -321,7 +375,10 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
         const s32 id = static_cast<s32>(entity->GetTypeId());
-        if (mesh != nullptr)
+        // The surface moves a copy of the mesh: past the budget of copies
+        // the water is drawn still, from the mesh itself.
+        const uint64_t bytes = mesh != nullptr ? CMeshCopyBudget::CopyBytes(mesh) : 0;
+        if (mesh != nullptr && CopyFits(engine, bytes, entity->GetModelName(), L"Water drawn still"))
         {
             try
             {
@@ -334,6 +391,13 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
             {
                 throw CKVOError(L"Unable to create water from mesh");
             }
+            if (node != nullptr)
+                engine.GetMeshCopyBudget().Count(node, bytes);
+        }
+        else if (mesh != nullptr)
+        {
+            node = scene->addMeshSceneNode(mesh, parentNode, id, ToIrrlicht(entity->GetPosition()),
+                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
         }
         else
         {
