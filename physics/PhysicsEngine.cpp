@@ -294,8 +294,11 @@ void CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)
 CPhysicsEngine::CLoadScope::CLoadScope(CPhysicsEngine* engine, IJointEntityLookup* world)
     : m_engine(engine), m_world(world)
 {
-    if (m_engine != nullptr)
-        ++m_engine->m_loadDepth;
+    if (m_engine != nullptr && m_engine->m_loadDepth++ == 0)
+    {
+        m_engine->m_loadNotes.worldMin = m_engine->m_worldMin;
+        m_engine->m_loadNotes.worldMax = m_engine->m_worldMax;
+    }
 }
 
 CPhysicsEngine::CLoadScope::~CLoadScope()

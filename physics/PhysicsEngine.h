@@ -260,7 +260,8 @@ public:
     // descriptions alike), the joints they replaced are made again between
     // the entities the lookup finds by their ids (kept as descriptions
     // where that cannot be done, as RecreateJoints keeps them), and the
-    // types are as they were. Scopes nest; the outermost decides.
+    // types and the world box are as they were. Scopes nest; the outermost
+    // decides.
     class CLoadScope
     {
     public:
@@ -334,6 +335,9 @@ private:
         // Descriptions of the joints those replaced, and whether each was
         // made (had a world joint) or was a description itself.
         std::vector<std::pair<std::unique_ptr<CJoint>, bool>> replaced;
+        // The world box when the load began (the load's bodies grow it).
+        CVector worldMin;
+        CVector worldMax;
     };
 
     // Joints (PhysicsEngineJoints.cpp). The joint, registered; null (and

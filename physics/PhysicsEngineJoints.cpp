@@ -360,6 +360,7 @@ void CPhysicsEngine::GiveBackLoad(IJointEntityLookup* world)
         CollideAgain(colliding);
         if (notes.types)
             RestoreTypes(*notes.types);
+        SetBounds(notes.worldMin, notes.worldMax);
     }
     catch (const std::exception& error)
     {

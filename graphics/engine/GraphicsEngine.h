@@ -361,7 +361,8 @@ public:
                                const char* joint);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }
-    // The links, fog and colours a world load may change (IWorldGraphics).
+    // The links, world box, fog and colours a world load may change
+    // (IWorldGraphics).
     void BeginWorldLoad() final;
     void EndWorldLoad(bool giveBack) final;
     // Hangs the child of every link read under its parent (or the parent's
@@ -777,6 +778,8 @@ private:
     struct SWorldLoadNotes
     {
         JointMap links;
+        CVector worldMin;
+        CVector worldMax;
         // Whether there was a device, whose scene's settings follow.
         bool scene = false;
         CColor ambient;

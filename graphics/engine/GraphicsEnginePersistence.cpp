@@ -232,6 +232,8 @@ void CGraphicsEngine::BeginWorldLoad()
 {
     SWorldLoadNotes notes;
     notes.links = m_jointMap;
+    notes.worldMin = m_worldMin;
+    notes.worldMax = m_worldMax;
     if (m_device != nullptr)
     {
         notes.scene = true;
@@ -254,6 +256,8 @@ void CGraphicsEngine::EndWorldLoad(bool giveBack)
     if (!giveBack || !notes)
         return;
     m_jointMap = std::move(notes->links);
+    m_worldMin = notes->worldMin;
+    m_worldMax = notes->worldMax;
     // The device the notes were taken from; one opened since has its own.
     if (m_device != nullptr && notes->scene)
     {

@@ -58,8 +58,9 @@ public:
     virtual bool Write(Misc::Serialization::IArchive& archive) = 0;
     virtual void Read(Misc::Serialization::IArchive& archive) = 0;
     // A world load that may fail: BeginWorldLoad notes what a load changes
-    // of the engine (the links read and not resolved yet, the fog, the
-    // ambient and background colours); EndWorldLoad keeps the load's, or
+    // of the engine (the links read and not resolved yet, the world box,
+    // the fog, the ambient and background colours); EndWorldLoad keeps the
+    // load's, or
     // gives the noted ones back, and then lets go of the world's textures
     // nothing uses any more when no entity is left in the scene.
     virtual void BeginWorldLoad() = 0;
