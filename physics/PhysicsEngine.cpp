@@ -296,8 +296,20 @@ CPhysicsEngine::CLoadScope::CLoadScope(CPhysicsEngine* engine, IJointEntityLooku
 {
     if (m_engine != nullptr && m_engine->m_loadDepth++ == 0)
     {
-        m_engine->m_loadNotes.worldMin = m_engine->m_worldMin;
-        m_engine->m_loadNotes.worldMax = m_engine->m_worldMax;
+        SLoadNotes& notes = m_engine->m_loadNotes;
+        notes.worldMin = m_engine->m_worldMin;
+        notes.worldMax = m_engine->m_worldMax;
+        try
+        {
+            for (const auto& entry : m_engine->m_joints)
+                notes.before.insert(entry.second.get());
+        }
+        catch (...)
+        {
+            notes = SLoadNotes();
+            --m_engine->m_loadDepth;
+            throw;
+        }
     }
 }
 

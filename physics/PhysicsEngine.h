@@ -13,9 +13,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct NewtonBody;
@@ -330,8 +330,12 @@ private:
     {
         // Every type as it was before the load changed the first one.
         std::optional<TypeMap> types;
-        // The ids of the joints it registered.
-        std::set<std::string> joints;
+        // The ids of the joints it registered (one may come twice).
+        std::vector<std::string> joints;
+        // The joints registered when the load began, until one is replaced:
+        // a joint of a registered id that is not among them is the load's
+        // own.
+        std::unordered_set<const CJoint*> before;
         // Descriptions of the joints those replaced, and whether each was
         // made (had a world joint) or was a description itself.
         std::vector<std::pair<std::unique_ptr<CJoint>, bool>> replaced;

@@ -294,24 +294,28 @@ bool CPhysicsEngine::RecreateJoints(IJointEntityLookup& world)
 
 void CPhysicsEngine::NoteJointLoad(const std::string& id)
 {
-    if (m_loadDepth == 0 || m_loadNotes.joints.count(id) != 0)
+    if (m_loadDepth == 0)
         return;
     // Noted before anything changes: a joint the notes cannot hold would
-    // stay after a failed load.
+    // stay after a failed load. A joint registered before the load is
+    // noted once, as it was; one of the load's own goes with the load.
+    m_loadNotes.joints.push_back(id);
+    if (m_loadNotes.before.empty())
+        return;
     const auto found = m_joints.find(id);
-    if (found != m_joints.end())
-        m_loadNotes.replaced.emplace_back(std::make_unique<CJoint>(*found->second),
-                                          found->second->GetNewtonJoint() != nullptr);
+    if (found == m_joints.end() || m_loadNotes.before.count(found->second.get()) == 0)
+        return;
     try
     {
-        m_loadNotes.joints.insert(id);
+        m_loadNotes.replaced.emplace_back(std::make_unique<CJoint>(*found->second),
+                                          found->second->GetNewtonJoint() != nullptr);
     }
     catch (...)
     {
-        if (found != m_joints.end())
-            m_loadNotes.replaced.pop_back();
+        m_loadNotes.joints.pop_back();
         throw;
     }
+    m_loadNotes.before.erase(found->second.get());
 }
 
 void CPhysicsEngine::GiveBackLoad(IJointEntityLookup* world)
