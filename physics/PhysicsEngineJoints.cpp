@@ -292,6 +292,87 @@ bool CPhysicsEngine::RecreateJoints(IJointEntityLookup& world)
     return true;
 }
 
+void CPhysicsEngine::NoteJointLoad(const std::string& id)
+{
+    if (m_loadDepth == 0)
+        return;
+    // Noted before anything changes: a joint the notes cannot hold would
+    // stay after a failed load. A joint registered before the load is
+    // noted once, as it was; one of the load's own goes with the load.
+    m_loadNotes.joints.push_back(id);
+    if (m_loadNotes.before.empty())
+        return;
+    const auto found = m_joints.find(id);
+    if (found == m_joints.end() || m_loadNotes.before.count(found->second.get()) == 0)
+        return;
+    try
+    {
+        m_loadNotes.replaced.emplace_back(std::make_unique<CJoint>(*found->second),
+                                          found->second->GetNewtonJoint() != nullptr);
+    }
+    catch (...)
+    {
+        m_loadNotes.joints.pop_back();
+        throw;
+    }
+    m_loadNotes.before.erase(found->second.get());
+}
+
+void CPhysicsEngine::GiveBackLoad(IJointEntityLookup* world)
+{
+    SLoadNotes notes = std::move(m_loadNotes);
+    m_loadNotes = SLoadNotes();
+    try
+    {
+        for (const std::string& id : notes.joints)
+            DestroyJoint(id);
+        // The entities of a replaced joint are found again by their ids: the
+        // ones it had may have gone since.
+        const auto partOf = [world](const std::string& id) -> CPhysicalEntity*
+        {
+            Misc::World::IEntityInterface* entity =
+                id.empty() || world == nullptr ? nullptr : world->FindEntity(id);
+            return entity != nullptr ? entity->GetPhysicalPart() : nullptr;
+        };
+        std::vector<CJoint*> colliding;
+        for (auto& [description, made] : notes.replaced)
+        {
+            description->SetEntities(partOf(description->GetChildId()), partOf(description->GetParentId()));
+            std::unique_ptr<CJoint> joint;
+            if (made)
+            {
+                try
+                {
+                    joint = CreateJointFromParams(*description);
+                }
+                catch (const Misc::Error::CKVOError& error)
+                {
+                    LogNotMade(description->GetId(), error.GetMessage());
+                }
+            }
+            if (joint != nullptr && joint->GetNewtonJoint() != nullptr)
+            {
+                CJoint* registered = RegisterJoint(std::move(joint));
+                if (description->JoinedBodiesCollide())
+                    colliding.push_back(registered);
+            }
+            else
+                // Kept as it is, as RecreateJoints keeps a joint it cannot
+                // make: saved again with the world, made by its next load.
+                RegisterJoint(std::move(description));
+        }
+        CollideAgain(colliding);
+        if (notes.types)
+            RestoreTypes(*notes.types);
+        SetBounds(notes.worldMin, notes.worldMax);
+    }
+    catch (const std::exception& error)
+    {
+        Misc::CLogger::WriteSystem(
+            L"[CPhysicsEngine::Read] A failed load could not give back all it took: %S", error.what());
+    }
+}
+
 std::vector<std::unique_ptr<CJoint>> CPhysicsEngine::CaptureJoints(const CPhysicalEntity* entity) const
 {
     std::vector<std::unique_ptr<CJoint>> captured;

@@ -186,7 +186,7 @@ private:
             (f(parts), ...);
     }
 
-    // The engines' removal steps (CWorldEngines::Release), while the entity
+    // The engines' removal steps (world/EngineRelease.h), while the entity
     // can still say who it is.
     void LeaveEngines();
     // What both constructors do once the members are made.

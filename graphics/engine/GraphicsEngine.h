@@ -195,8 +195,8 @@ public:
     CGraphicsParts& GetParts() final { return m_parts; }
     CGraphicsEngine* GetGraphicsEngine() final { return this; }
     // The box around everything in the scene.
-    CVector GetWorldMin() const { return m_worldMin; }
-    CVector GetWorldMax() const { return m_worldMax; }
+    CVector GetWorldMin() const final { return m_worldMin; }
+    CVector GetWorldMax() const final { return m_worldMax; }
 
     // Scene entities: their nodes are built, re-applied and removed here.
     // Node names are entity ids, node ids kind ids (the camera -1). Nothing
@@ -363,6 +363,10 @@ public:
                                const char* joint);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }
+    // The links, world box, fog and colours a world load may change
+    // (IWorldGraphics).
+    void BeginWorldLoad() final;
+    void EndWorldLoad(bool giveBack) final;
     // Hangs the child of every link read under its parent (or the parent's
     // joint) and forgets the link. A link whose child or parent the world
     // lacks is dropped and logged, so that one stale link does not stop a
@@ -773,6 +777,27 @@ private:
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
     uint64_t m_parentResolutionSteps = 0;
+    // What a world load in progress may change, as it was before it
+    // (BeginWorldLoad); nothing while no load is noted.
+    struct SWorldLoadNotes
+    {
+        JointMap links;
+        CVector worldMin;
+        CVector worldMax;
+        // Whether there was a device, whose scene's settings follow.
+        bool scene = false;
+        CColor ambient;
+        CColor back;
+        // The driver's fog (its colour as Irrlicht packs it, its type).
+        uint32_t fogColor = 0;
+        int32_t fogType = 0;
+        float fogStart = 0.0f;
+        float fogEnd = 0.0f;
+        float fogDensity = 0.0f;
+        bool pixelFog = false;
+        bool rangeFog = false;
+    };
+    std::optional<SWorldLoadNotes> m_worldLoad;
     // What "GraphicsTypes{" holds: from 1019 the links (the block of files
     // from 1010 is empty). Write and Read run over it.
     static const Misc::Serialization::SStoredField<CGraphicsEngine> kStoredFields[];

@@ -306,3 +306,55 @@ TEST_F(JointRegistryTest, JointsKeepWhetherTheirBodiesCollideAndFixedJointsTheir
         Run(3);
     }
 }
+
+// A load that fails after its block was read gives back the types and
+// joints it took, and makes the joint it replaced again between the same
+// bodies; one that is kept keeps them.
+TEST_F(JointRegistryTest, AFailedLoadGivesBackTheTypesAndJointsItTook)
+{
+    CTestFolder folder;
+    CPhysicalTestEntity& door = Add(1.0f, CVector(0, 5, 0));
+    CPhysicalTestEntity& frame = Add(1.0f, CVector(2, 5, 0));
+    // The file: a type and a joint of its own, and its own "wood" and
+    // "hinge".
+    engine.CreateType(L"wood", 0.9f, 0.8f, 0.1f);
+    engine.CreateType(L"stone", 0.7f, 0.6f, 0.0f);
+    engine.CreateJointBallAndSocket("hinge", CVector(1, 5, 0), &door, &frame);
+    engine.CreateJointFixed("new", &frame, nullptr);
+    const std::string bytes = EntityArchive::Save(folder, engine, EForm::Text);
+    const std::string cut = bytes.substr(0, bytes.rfind('}'));
+    CJointTestWorld world;
+    world.Add(door);
+    world.Add(frame);
+
+    for (const bool fails : {true, false})
+    {
+        SCOPED_TRACE(fails ? "failed" : "kept");
+        engine.DestroyAllJoints();
+        engine.DeleteAllTypes(true);
+        engine.CreateType(L"wood", 0.3f, 0.2f, 0.05f);
+        ASSERT_NE(engine.CreateJointHingeLimited("hinge", CVector(1, 5, 0), CVector(0, 1, 0), &door, &frame,
+                                                 -30, 60),
+                  nullptr);
+        {
+            CPhysicsEngine::CLoadScope load(&engine, &world);
+            EXPECT_EQ(EntityArchive::Load(folder, engine, fails ? cut : bytes, EForm::Text) != "", fails);
+            if (!fails)
+                load.Keep();
+        }
+        EXPECT_EQ(engine.TypeExists(L"stone"), !fails);
+        EXPECT_FLOAT_EQ(engine.GetType(L"wood").GetStaticFriction(), fails ? 0.3f : 0.9f);
+        EXPECT_EQ(engine.JointExists("new"), !fails);
+        CJoint& hinge = engine.GetJoint("hinge");
+        EXPECT_EQ(hinge.GetType(), fails ? CJoint::kHinge : CJoint::kBallAndSocket);
+        if (fails)
+        {
+            EXPECT_NE(hinge.GetNewtonJoint(), nullptr);
+            EXPECT_EQ(hinge.GetChild(), &door);
+            EXPECT_EQ(hinge.GetParent(), &frame);
+            EXPECT_FLOAT_EQ(hinge.GetMinLimit(), -30.0f);
+            EXPECT_FLOAT_EQ(hinge.GetMaxLimit(), 60.0f);
+        }
+        Run(3);
+    }
+}

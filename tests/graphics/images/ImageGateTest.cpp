@@ -218,12 +218,16 @@ protected:
 
     // What the driver makes of the bytes when they come wrapped, as the
     // engine hands files to Irrlicht.
-    video::IImage* ThroughDriver(const Bytes& bytes, const char* name)
+    // The image Irrlicht makes of the file as the engine hands it over;
+    // refusal, when given, takes why the gate refused it.
+    video::IImage* ThroughDriver(const Bytes& bytes, const char* name, std::string* refusal = nullptr)
     {
         io::IReadFile* file = Memory(bytes, name);
         Graphics::CWithdrawableFile* wrapped = Graphics::CWithdrawableFile::Wrap(file);
         file->drop();
         video::IImage* image = driver->createImageFromFile(wrapped);
+        if (refusal != nullptr)
+            *refusal = wrapped->GetRefusal();
         wrapped->drop();
         return image;
     }
@@ -422,8 +426,9 @@ TEST_F(ImageGateTest, HostileFilesAreRefusedAndReachNoOtherLoader)
         video::IImage* image = Decode(test.bytes, test.name, error);
         EXPECT_EQ(image, nullptr);
         EXPECT_NE(error.find(test.reason), std::string::npos) << error;
-        EXPECT_EQ(ThroughDriver(test.bytes, test.name), nullptr);
-        EXPECT_NE(Graphics::CImageGate::LastRefusal(), std::string());
+        std::string refusal;
+        EXPECT_EQ(ThroughDriver(test.bytes, test.name, &refusal), nullptr);
+        EXPECT_NE(refusal.find(test.reason), std::string::npos) << refusal;
     }
     // A run that would go past the image is cut at its end.
     std::string error;
@@ -510,7 +515,10 @@ TEST_F(ImageGateTest, MutatedFilesLoadOrFailCleanly)
             }
             if (seed.bytes.compare(0, 4, "\x89PNG") == 0)
                 FixPngChecksums(mutated);
-            video::IImage* image = ThroughDriver(mutated, seed.name);
+            std::string refusal;
+            video::IImage* image = ThroughDriver(mutated, seed.name, &refusal);
+            // A file comes back as an image or with why it was refused.
+            EXPECT_NE(image == nullptr, refusal.empty()) << refusal;
             if (image != nullptr)
             {
                 const core::dimension2du size = image->getDimension();
