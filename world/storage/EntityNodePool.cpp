@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // A block: this header, then its slots. Each slot holds its block's
 // address, then the node.
 struct CEntityNodePool::SBlock
@@ -30,6 +34,31 @@ struct CEntityNodePool::SBlock
 
 namespace
 {
+// Under the address sanitizer a slot given back is poisoned, all but the
+// word that links it to the next free one, so that a pointer kept into a
+// node or entity that was destroyed is caught (the pool keeps the memory,
+// so the sanitizer would not see it go); a slot handed out is whole again.
+void PoisonFreed(void* node, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (size > sizeof(void*))
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(void*), size - sizeof(void*));
+#else
+    (void)node;
+    (void)size;
+#endif
+}
+
+void UnpoisonTaken(void* node, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(node, size);
+#else
+    (void)node;
+    (void)size;
+#endif
+}
+
 // The first block has room for a few nodes; each next one for twice as
 // many, up to the largest.
 constexpr size_t kFirstSlots = 4;
@@ -93,6 +122,7 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
         Close(block);
     else
         PrefetchNext(block);
+    UnpoisonTaken(slot + m_alignment, m_size);
     return slot + m_alignment;
 }
 
@@ -114,6 +144,7 @@ void CEntityNodePool::Release(void* pointer)
     unsigned char* slot = static_cast<unsigned char*>(pointer) - m_alignment;
     SBlock* block = *reinterpret_cast<SBlock**>(slot);
     *reinterpret_cast<void**>(pointer) = block->freed;
+    PoisonFreed(pointer, m_size);
     block->freed = slot;
     --block->used;
     if (block->used == 0)

@@ -68,6 +68,8 @@ public:
     // The entry of a name Add or AddIfAbsent answered, for its holder to
     // note its place; valid until an entry is added or removed.
     SEntry& EntryAt(uint32_t entry) { return m_stored[entry].entry; }
+    // The same id's text now lies at `text`: for a holder whose key moved.
+    void Rekey(uint32_t entry, const char* text) { m_stored[entry].text = text; }
     // Starts reading the slot where a walk for the id begins, for a caller
     // that has other work to do before it files or finds the id: a large
     // table's slots are mostly out of the cache.
