@@ -2,6 +2,7 @@
 // beside bare libpng and libjpeg-turbo decoding the very same bytes; and
 // loading the same files as textures through the gate beside Irrlicht's own
 // loaders (a device without the gate, as before it existed).
+#include "BareDecoders.h"
 #include "irrlicht/ImageGate.h"
 
 #include <benchmark/benchmark.h>
@@ -94,19 +95,6 @@ SImages& Bare()
     return images;
 }
 
-struct SPngInput
-{
-    const std::string* bytes;
-    size_t at;
-};
-
-void ReadPng(png_structp png, png_bytep target, png_size_t length)
-{
-    auto* input = static_cast<SPngInput*>(png_get_io_ptr(png));
-    std::memcpy(target, input->bytes->data() + input->at, length);
-    input->at += length;
-}
-
 // libpng on its own: the bytes into RGB rows.
 void BareLibpng(benchmark::State& state)
 {
@@ -138,24 +126,7 @@ void BareLibjpeg(benchmark::State& state)
     const std::string& bytes = Gated().jpeg;
     for (auto _ : state)
     {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        const size_t pitch = static_cast<size_t>(info.output_width) * 3;
-        std::vector<unsigned char> pixels(pitch * info.output_height);
-        while (info.output_scanline < info.output_height)
-        {
-            JSAMPROW row = pixels.data() + info.output_scanline * pitch;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
+        const std::vector<unsigned char> pixels = DecodeJpegBare(bytes);
         benchmark::DoNotOptimize(pixels.data());
     }
 }

@@ -3,12 +3,12 @@
 // bare layer doing the same work in the same run (gravity from each body's
 // force callback, each moved body's position and degrees handed back to its
 // entity, the same shapes, solver, sleeping and stepping). Bodies made:
-// 1,000 box entities given bodies by the engine, beside Bullet making the
-// same boxes; and a unit of the world with a body whose scale is set again
-// unchanged (from a script) and changed (a new body each time, beside Bullet
-// making the body again). The machine is shared:
-// compare with --benchmark_enable_random_interleaving=true
-// --benchmark_repetitions=N.
+// 1,000 box entities given bodies by the engine, and 1,000 units given
+// bodies from a script, beside Bullet making the same boxes; and a unit of
+// the world with a body whose scale is set again unchanged (from a script)
+// and changed (a new body each time, beside Bullet making the body again).
+// The machine is shared: compare with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N.
 #include "PhysicsBenchScene.h"
 #include "ScriptLoop.h"
 #include "app/EngineComposition.h"
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -266,6 +267,67 @@ void BM_MakeBoxes_RawBullet(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
+// 1,000 units of the world given box bodies from a script, as a level
+// script gives them: IPhysics:setEntityMass and refreshEntity for each,
+// then the ray out that puts the bodies into the broadphase. The units have
+// no model (a one-unit cube each) and stand where the engine's boxes do;
+// between iterations, with the timer paused, their bodies go again.
+void BM_MakeBoxes_Script(benchmark::State& state)
+{
+    auto engine = std::make_unique<CScriptManager>(Halvane::EngineComposition());
+    CScriptManager::SetInstance(engine.get());
+    auto* physics = engine->GetPart<CPhysicsEngine>();
+    physics->Init(1, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, true, 1000 / kStepMs, true);
+    physics->SetBounds(CVector(-100, -100, -100), CVector(100, 100, 100));
+    lua_State* L = engine->GetMainState()->GetCState();
+    lua_newtable(L);
+    std::vector<CPhysicalEntity*> parts;
+    for (int i = 0; i < kEntities; ++i)
+    {
+        Misc::World::IEntityInterface* unit = nullptr;
+        engine->GetPart<CWorld>()->GetData().GetUnits().CreateUnit(unit);
+        unit->SetPosition(BoxStart(i));
+        parts.push_back(unit->GetPhysicalPart());
+        lua_pushstring(L, unit->GetId());
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "ids");
+    const char* const code = R"(
+        local P, ids = IPhysics, ids
+        local from, to = IMisc:vectorCreate(0, -90, 0), IMisc:vectorCreate(0, -91, 0)
+        return function()
+            for i = 1, #ids do
+                P:setEntityMass(ids[i], 1)
+                P:refreshEntity(ids[i])
+            end
+            P:rayCast(from, to)
+        end)";
+    LuaPlus::LuaState* script = engine->GetMainState();
+    if (script->LoadBuffer(code, std::strlen(code), "=bench") != 0 || script->PCall(0, 1) != 0)
+    {
+        std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+        std::abort();
+    }
+    const int make = lua_gettop(L);
+    for (auto _ : state)
+    {
+        lua_pushvalue(L, make);
+        if (script->PCall(0, 0) != 0)
+        {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            std::abort();
+        }
+        state.PauseTiming();
+        for (CPhysicalEntity* part : parts)
+            physics->RemoveEntity(part);
+        state.ResumeTiming();
+    }
+    lua_settop(L, make - 1);
+    state.SetItemsProcessed(state.iterations() * kEntities);
+    engine.reset();
+    CScriptManager::SetInstance(nullptr);
+}
+
 // A unit of the world with a body in a running physics engine, known to
 // scripts by its id.
 struct SScaledUnit
@@ -363,6 +425,9 @@ BENCHMARK(BM_MakeBoxes_RawBullet)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
 BENCHMARK(BM_MakeBoxes_Engine)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
+BENCHMARK(BM_MakeBoxes_Script)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", PhysicsBenchScene::Fastest);
 BENCHMARK(BM_SetScale_Unchanged)->Unit(benchmark::kMillisecond);

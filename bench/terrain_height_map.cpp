@@ -192,8 +192,9 @@ void BM_TerrainFromPng(benchmark::State& state)
 }
 BENCHMARK(BM_TerrainFromPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The budget's answer for terrains of the largest side: the first fits,
-// the second does not, whatever the terrains' files.
+// The budget's answer for terrains of the largest side from a file large
+// enough: the first fits, the second does not, whatever the terrains'
+// files.
 void BM_TerrainBudget(benchmark::State& state)
 {
     const auto engine = MakeEngine();
@@ -202,9 +203,10 @@ void BM_TerrainBudget(benchmark::State& state)
     scene::ISceneNode* node = engine->GetDevice()->getSceneManager()->addEmptySceneNode();
     for (auto _ : state)
     {
-        const bool first = budget.Fits(largest);
-        budget.Count(node, largest);
-        const bool second = budget.Fits(largest);
+        std::string reason;
+        const bool first = budget.Fits(largest, L"first", largest, reason);
+        budget.Count(node, largest, L"first", largest);
+        const bool second = budget.Fits(largest, L"second", largest, reason);
         node->removeAnimators();
         benchmark::DoNotOptimize(first);
         if (!first || second || budget.GetSamples() != 0)

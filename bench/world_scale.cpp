@@ -481,6 +481,7 @@ BENCHMARK(BM_LoadWithGraphics)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillise
 BENCHMARK(BM_LoadWorldOnly)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelSave)->Apply(SaveSizes);
 BENCHMARK(BM_LoadJoints)
+    ->Args({10000, 0})
     ->Args({10000, 10000})
     ->Args({20000, 0})
     ->Args({20000, 20000})

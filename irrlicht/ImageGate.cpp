@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace Graphics
@@ -18,8 +19,6 @@ using namespace irr;
 
 namespace
 {
-
-thread_local std::string t_lastRefusal;
 
 // The lower-case extension without "." (empty when there is none).
 std::string ExtensionOf(const io::path& name)
@@ -56,11 +55,10 @@ video::IImage* CImageGate::loadImage(io::IReadFile* file) const
 {
     std::string error;
     video::IImage* image = Decode(file, error);
-    t_lastRefusal = error;
     if (image == nullptr)
     {
         if (auto* withdrawable = dynamic_cast<CWithdrawableFile*>(file))
-            withdrawable->Withdraw();
+            withdrawable->Withdraw(std::move(error));
     }
     return image;
 }
@@ -76,7 +74,7 @@ video::IImage* CImageGate::Decode(io::IReadFile* file, std::string& error) const
     auto* withdrawable = dynamic_cast<CWithdrawableFile*>(file);
     if (withdrawable != nullptr && withdrawable->IsWithdrawn())
     {
-        error = "the file was refused";
+        error = withdrawable->GetRefusal().empty() ? "the file was refused" : withdrawable->GetRefusal();
         return nullptr;
     }
     std::vector<uint8_t> bytes;
@@ -141,11 +139,6 @@ bool CImageGate::MapExtension(const io::path& newExtension, const io::path& know
     // The other formats are known by their bytes whatever their name.
     return m_png.isALoadableFileExtension(sample) || m_jpeg.isALoadableFileExtension(sample) ||
            m_bmp.isALoadableFileExtension(sample);
-}
-
-const std::string& CImageGate::LastRefusal()
-{
-    return t_lastRefusal;
 }
 
 } // namespace Graphics

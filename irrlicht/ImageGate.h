@@ -20,7 +20,9 @@ namespace Graphics
 // its name or its footer) and refuses everything else: other formats'
 // readers in Irrlicht do not survive hostile files. A refused file that
 // came wrapped in a CWithdrawableFile is withdrawn, so no loader behind the
-// gate sees it; every file the engine hands to Irrlicht comes wrapped.
+// gate sees it; every file the engine hands to Irrlicht comes wrapped. Why
+// the gate refused a file comes back with it: Decode answers it, and a
+// file withdrawn on the way through Irrlicht carries it (GetRefusal).
 class CImageGate : public irr::video::IImageLoader
 {
 public:
@@ -35,7 +37,7 @@ public:
     irr::video::IImage* loadImage(irr::io::IReadFile* file) const override;
 
     // The image in the file, or null with the reason; a CDecodedImageFile
-    // answers its image.
+    // answers its image, a withdrawn file the reason it was withdrawn.
     irr::video::IImage* Decode(irr::io::IReadFile* file, std::string& error) const;
     // Whether the file holds an image the gate reads with sides of at most
     // maxSide; the file is left at its start.
@@ -45,10 +47,6 @@ public:
     // files of the known one are; false when the known extension is not one
     // the gate reads. Extensions may leave out the leading ".".
     bool MapExtension(const irr::io::path& newExtension, const irr::io::path& knownExtension);
-
-    // Why the last image this thread asked for was refused (empty when it
-    // was read).
-    static const std::string& LastRefusal();
 
     uint32_t GetMaxSide() const { return m_png.GetMaxSide(); }
 

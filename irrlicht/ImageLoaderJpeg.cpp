@@ -22,13 +22,18 @@ namespace
 // The decoder's memory, beyond the image itself: enough for a progressive
 // image of the largest size, never more.
 constexpr long kMaxDecoderMemory = 512L << 20;
+// Each scan of a progressive image is a pass over all the image's
+// coefficients: a file of repeated small scans makes the decoder work for
+// minutes. Encoders write about ten scans; the largest progression the
+// standard allows for three components is a few hundred, and no picture
+// needs that.
+constexpr int kMaxScans = 100;
 
 struct SJpegErrors
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    bool truncated;
 };
 
 void OnError(j_common_ptr info)
@@ -38,17 +43,42 @@ void OnError(j_common_ptr info)
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings about a damaged stretch the decoder can pass over stay silent;
-// data that ends early (which the decoder would fill with grey) refuses
-// the file.
+// Warnings about the image's data (a bad code, a scan that repeats another,
+// data that ends early, which the decoder would fill with grey) refuse the
+// file: what comes out past them is garbage. Those about what the decoder
+// does not use (a colour transform code, a JFIF revision, an ICC profile)
+// stay silent.
 void OnMessage(j_common_ptr info, int level)
 {
-    auto* errors = reinterpret_cast<SJpegErrors*>(info->err);
-    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF)
-        errors->truncated = true;
+    if (level >= 0)
+        return;
+    switch (info->err->msg_code)
+    {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+        return;
+    default:
+        OnError(info);
+    }
 }
 
-// The header, with the output as RGB (or CMYK, converted afterwards).
+void OnProgress(j_common_ptr info)
+{
+    if (!info->is_decompressor)
+        return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= kMaxScans)
+        return;
+    auto* errors = reinterpret_cast<SJpegErrors*>(info->err);
+    std::snprintf(errors->message, sizeof(errors->message), "more than %d scans", kMaxScans);
+    std::longjmp(errors->jump, 1);
+}
+
+// The header, with the output as RGB (or CMYK, converted afterwards), set
+// up as Irrlicht's own JPEG loader sets it, so that a picture looks the same
+// whichever loader read it: chroma is upsampled by repeating samples (no
+// smoothing), the inverse DCT is the accurate integer one.
 // Only plain values live here: the decoder leaves by longjmp on an error.
 bool Start(jpeg_decompress_struct* info, SJpegErrors* errors, const uint8_t* data, size_t size,
            uint32_t maxSide)
@@ -62,6 +92,8 @@ bool Start(jpeg_decompress_struct* info, SJpegErrors* errors, const uint8_t* dat
         return false;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    info->do_fancy_upsampling = FALSE;
+    info->dct_method = JDCT_ISLOW;
     jpeg_start_decompress(info);
     return true;
 }
@@ -75,20 +107,22 @@ bool ReadRows(jpeg_decompress_struct* info, SJpegErrors* errors, uint8_t* pixels
     {
         uint8_t* target = pixels + static_cast<size_t>(info->output_scanline) * pitch;
         JSAMPROW row = cmykRow != nullptr ? cmykRow : target;
-        if (jpeg_read_scanlines(info, &row, 1) != 1 || errors->truncated)
+        if (jpeg_read_scanlines(info, &row, 1) != 1)
             return false;
         if (cmykRow != nullptr)
         {
+            // Each colour times K / 255, truncated, in single precision, as
+            // Irrlicht's loader computes it.
             for (JDIMENSION x = 0; x < info->output_width; ++x)
             {
-                const unsigned k = cmykRow[x * 4 + 3];
+                const float k = static_cast<float>(cmykRow[x * 4 + 3]) / 255.0f;
                 for (int c = 0; c < 3; ++c)
-                    target[x * 3 + c] = static_cast<uint8_t>(cmykRow[x * 4 + c] * k / 255);
+                    target[x * 3 + c] = static_cast<uint8_t>(static_cast<float>(cmykRow[x * 4 + c]) * k);
             }
         }
     }
     jpeg_finish_decompress(info);
-    return !errors->truncated;
+    return true;
 }
 
 } // namespace
@@ -115,12 +149,14 @@ video::IImage* CImageLoaderJpeg::Decode(const uint8_t* data, size_t size, std::s
     SJpegErrors errors;
     std::memset(&info, 0, sizeof(info));
     std::memset(errors.message, 0, sizeof(errors.message));
-    errors.truncated = false;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnError;
     errors.manager.emit_message = OnMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxDecoderMemory;
+    info.progress = &progress;
     video::IImage* image = nullptr;
     std::vector<uint8_t> cmykRow;
     if (Start(&info, &errors, data, size, GetMaxSide()))

@@ -7,7 +7,9 @@ namespace Graphics
 
 // JPEG images through libjpeg-turbo, whose errors end the decoding of that
 // file only. Grey, YCbCr and RGB images become R8G8B8, and so do CMYK ones
-// (as Adobe writes them, inverted).
+// (as Adobe writes them, inverted), with the pixels Irrlicht's own JPEG
+// loader gives. Damaged data and progressions of more scans than pictures
+// use are refused.
 class CImageLoaderJpeg : public CImageLoader
 {
 public:

@@ -2,6 +2,9 @@
 
 #include <IReadFile.h>
 
+#include <string>
+#include <utility>
+
 namespace Graphics
 {
 
@@ -23,8 +26,17 @@ public:
     // the wrapper. A file that is already a wrapper is returned grabbed.
     static CWithdrawableFile* Wrap(irr::io::IReadFile* file);
 
-    void Withdraw() { m_withdrawn = true; }
+    // Withdraws the file, with the reason the loader refused it: the
+    // caller that handed the file to Irrlicht reads it from here, with the
+    // null image Irrlicht answers.
+    void Withdraw(std::string refusal)
+    {
+        m_withdrawn = true;
+        m_refusal = std::move(refusal);
+    }
     bool IsWithdrawn() const { return m_withdrawn; }
+    // Why it was withdrawn; empty while it is not.
+    const std::string& GetRefusal() const { return m_refusal; }
 
     // Withdrawn: reads fill the buffer with zeros and return 0.
     irr::s32 read(void* buffer, irr::u32 sizeToRead) override;
@@ -36,6 +48,7 @@ public:
 private:
     irr::io::IReadFile* m_file;
     bool m_withdrawn;
+    std::string m_refusal;
     irr::io::path m_noName;
 };
 

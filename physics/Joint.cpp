@@ -55,7 +55,7 @@ CJoint::CJoint()
 CJoint::CJoint(const CJoint& other)
     : Misc::Serialization::ISerializable(other), m_maxRows(other.m_maxRows), m_child(other.m_child),
       m_parent(other.m_parent), m_type(other.m_type), m_id(other.m_id), m_childId(other.m_childId),
-      m_parentId(other.m_parentId)
+      m_parentId(other.m_parentId), m_collidable(other.JoinedBodiesCollide())
 {
     SetIdentity(m_childLocal);
     SetIdentity(m_parentLocal);
@@ -278,6 +278,17 @@ bool CJoint::IsCollidable() const
     return false;
 }
 
+bool CJoint::JoinedBodiesCollide() const
+{
+    if (m_joint == nullptr)
+        return m_collidable;
+    bool collide = true;
+    for (const CPhysicalEntity* side : {m_child, m_parent})
+        if (side != nullptr && side->GetBody() != nullptr)
+            collide = collide && NewtonBodyGetJointRecursiveCollision(side->GetBody()) != 0;
+    return collide;
+}
+
 void CJoint::SetEntities(CPhysicalEntity* child, CPhysicalEntity* parent)
 {
     m_child = child;
@@ -481,6 +492,14 @@ const Misc::Serialization::SStoredField<CJoint> CJoint::kStoredFields[] = {
     Field::Float<&CJoint::m_springDamping, &CJoint::GetSpringDamping>("-SpringDamping",
                                                                       FileVersion::kJointSpring),
     Field::Bool<&CJoint::m_enabled>("-Enabled", FileVersion::kJointEnabled),
+    // Joints are made with their bodies not colliding: the line is written
+    // only for a joint whose bodies collide and read when it is next, so
+    // that every other joint keeps its bytes.
+    {"-Collidable", 0,
+     [](IArchive& archive, CJoint& joint, const char* key)
+     { return !joint.JoinedBodiesCollide() || archive.WriteKeyBool(key, true); },
+     [](IArchive& archive, CJoint& joint, const char* key)
+     { return !archive.TestToken(key, true) || archive.ReadKeyBool(key, joint.m_collidable); }},
 };
 
 bool CJoint::Write(IArchive& archive)

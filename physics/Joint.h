@@ -109,6 +109,10 @@ public:
     // share a joint with). Joints start with it off.
     void SetCollidable(bool collidable);
     bool IsCollidable() const;
+    // Whether this joint's two bodies collide (both allow it); for a
+    // description, what it holds. What a save keeps and a joint made from
+    // the description sets again.
+    bool JoinedBodiesCollide() const;
 
     const std::string& GetId() const { return m_id; }
     int32_t GetType() const { return m_type; }
@@ -195,6 +199,8 @@ protected:
     bool m_motorEnabled = false;
     float m_angularAcceleration = 0.0f;
     float m_angularDamping = 0.0f;
+    // A description's joined bodies collide (JoinedBodiesCollide).
+    bool m_collidable = false;
     float m_childLocal[16];
     float m_parentLocal[16];
     // This step's frame data, in world space.

@@ -10,6 +10,15 @@ CJointFixed::CJointFixed(const std::string& id, CPhysicalEntity* child, CPhysica
     Recreate();
 }
 
+CJointFixed::CJointFixed(const std::string& id, const CVector& pivot, CPhysicalEntity* child,
+                         CPhysicalEntity* parent)
+{
+    if (!createBaseJoint(id, kFixed, 6, child, parent))
+        return;
+    m_pivot = pivot;
+    Recreate();
+}
+
 void CJointFixed::Recreate()
 {
     CalculateLocalMatrices(m_pivot, CVector(1.0f, 0.0f, 0.0f), m_childLocal, m_parentLocal);

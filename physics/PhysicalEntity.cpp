@@ -107,6 +107,7 @@ CPhysicalEntity& CPhysicalEntity::operator=(const CPhysicalEntity& other)
     m_typeName = other.m_typeName;
     m_detailLevel = other.m_detailLevel;
     m_collidable = other.m_collidable;
+    m_collidableByDefault = other.m_collidableByDefault;
     m_rare = other.m_rare != nullptr ? std::make_unique<SRareSettings>(*other.m_rare) : nullptr;
     // The contacts are the other part's body's.
     if (m_rare != nullptr)
@@ -141,6 +142,14 @@ void CPhysicalEntity::ThrowAbout(const wchar_t* format) const
 bool CPhysicalEntity::IsDynamic() const
 {
     return GetEngine() != nullptr && GetEngine()->GetMassType(m_mass) == CPhysicsEngine::kDynamic;
+}
+
+void CPhysicalEntity::SetCollisionType(int32_t type)
+{
+    if (type != kBox && type != kSphere && type != kConvexHull)
+        throw Misc::Error::CKVOError::Format(L"[CPhysicalEntity::SetCollisionType] Unknown collision type:%i",
+                                             type);
+    m_collisionType = type;
 }
 
 void CPhysicalEntity::SetImpulseDamping(float damping)
@@ -769,9 +778,18 @@ const Misc::Serialization::SStoredField<CPhysicalEntity> CPhysicalEntity::kStore
              { Misc::Serialization::ReadRequiredFields(archive, entity, kDynamicFields, &ThrowUnreadable); });
          return true;
      }},
-    // The monitor mode of a part without that block (a static body, a
-    // trigger zone): written only when it is on and read when it is next,
-    // so that every other block keeps its bytes.
+    // The collidable flag and the monitor mode of a part without that block
+    // (a static body, a trigger zone): each written only where it is not
+    // its default (the flag's, its kind's) and read when it is next, so
+    // that every other block keeps its bytes.
+    {"-Collidable", 0,
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     {
+         return entity.SavesDynamicBlock() || entity.m_collidable == entity.m_collidableByDefault ||
+                archive.WriteKeyBool(key, entity.m_collidable);
+     },
+     [](IArchive& archive, CPhysicalEntity& entity, const char* key)
+     { return !archive.TestToken(key, true) || archive.ReadKeyBool(key, entity.m_collidable); }},
     {"-MonitorCollisions", 0,
      [](IArchive& archive, CPhysicalEntity& entity, const char* key)
      {

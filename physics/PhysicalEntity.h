@@ -59,12 +59,24 @@ public:
     float GetMass() const { return m_mass; }
     void SetType(const std::wstring& name) { m_typeName.SetValue(name); }
     const std::wstring& GetPhysicsTypeName() const { return m_typeName.GetValue(); }
-    void SetCollisionType(int32_t type) { m_collisionType = type; }
+    // kBox, kSphere or kConvexHull; any other type throws
+    // "[CPhysicalEntity::SetCollisionType] Unknown collision type:<type>".
+    // (A file's type is kept as it stands: one the engine does not know
+    // builds a box.)
+    void SetCollisionType(int32_t type);
     int32_t GetCollisionType() const { return m_collisionType; }
     void SetDetailLevel(uint32_t level) { m_detailLevel = level; }
     uint32_t GetDetailLevel() const { return m_detailLevel; }
     // Read by the contact callback for every touching pair.
     void SetCollidable(bool collidable) { m_collidable = collidable; }
+    // What the owner's kind starts with (markers such as triggers and
+    // waypoints are not collidable): a save writes the flag of a part
+    // without dynamic settings only where it differs from this.
+    void SetCollidableByDefault(bool collidable)
+    {
+        m_collidable = collidable;
+        m_collidableByDefault = collidable;
+    }
     bool IsCollidable() const { return m_collidable; }
     // Kept within [0, 1].
     void SetImpulseDamping(float damping);
@@ -258,6 +270,7 @@ private:
     CTextValue m_typeName{L"-PhysicsType"};
     uint32_t m_detailLevel = 5;
     bool m_collidable = true;
+    bool m_collidableByDefault = true;
     // Set by the engine while the owner brings a just-built body up to
     // date (ApplyProperties).
     bool m_newBody = false;

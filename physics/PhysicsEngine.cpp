@@ -271,9 +271,12 @@ void CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)
                                        while (record.ReadIfNext(archive))
                                        {
                                            if (m_world != nullptr)
+                                           {
+                                               NoteTypesChange();
                                                CreateType(record.GetName(), record.GetStaticFriction(),
                                                           record.GetDynamicFriction(),
                                                           record.GetElasticity());
+                                           }
                                            record = CPhysicsType();
                                        }
                                        // Joints stay descriptions until RecreateJoints finds their
@@ -281,6 +284,41 @@ void CPhysicsEngine::Read(Misc::Serialization::IArchive& archive)
                                        for (auto joint = std::make_unique<CJoint>();
                                             joint->ReadIfNext(archive); joint = std::make_unique<CJoint>())
                                            if (m_world != nullptr)
+                                           {
+                                               NoteJointLoad(joint->GetId());
                                                RegisterJoint(std::move(joint));
+                                           }
                                    });
+}
+
+CPhysicsEngine::CLoadScope::CLoadScope(CPhysicsEngine* engine, IJointEntityLookup* world)
+    : m_engine(engine), m_world(world)
+{
+    if (m_engine != nullptr && m_engine->m_loadDepth++ == 0)
+    {
+        SLoadNotes& notes = m_engine->m_loadNotes;
+        notes.worldMin = m_engine->m_worldMin;
+        notes.worldMax = m_engine->m_worldMax;
+        try
+        {
+            for (const auto& entry : m_engine->m_joints)
+                notes.before.insert(entry.second.get());
+        }
+        catch (...)
+        {
+            notes = SLoadNotes();
+            --m_engine->m_loadDepth;
+            throw;
+        }
+    }
+}
+
+CPhysicsEngine::CLoadScope::~CLoadScope()
+{
+    if (m_engine == nullptr || --m_engine->m_loadDepth > 0)
+        return;
+    if (m_kept)
+        m_engine->m_loadNotes = SLoadNotes();
+    else
+        m_engine->GiveBackLoad(m_world);
 }

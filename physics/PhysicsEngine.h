@@ -12,8 +12,10 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct NewtonBody;
@@ -244,10 +246,39 @@ public:
     int GetCollisionData(int maxContacts, CPhysicalEntity* entityA, CPhysicalEntity* entityB, float* contacts,
                          float* normals, float* penetrations);
 
-    // Saving: the "PhysicsTypes{" block of the world file.
+    // Saving: the "PhysicsTypes{" block of the world file. Reading creates
+    // the block's types and registers its joints as descriptions (a joint
+    // of a registered id replaces it), only while there is a world.
     bool Write(Misc::Serialization::IArchive& archive) override;
     void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOPHYSICSENGINE"; }
+
+    // A world load that may fail part way: while the outermost scope lives,
+    // the engine notes the types and joints Read creates, changes and
+    // replaces; a scope that goes without Keep (the load threw) gives all
+    // of it back: the joints the load registered go (made ones and
+    // descriptions alike), the joints they replaced are made again between
+    // the entities the lookup finds by their ids (kept as descriptions
+    // where that cannot be done, as RecreateJoints keeps them), and the
+    // types and the world box are as they were. Scopes nest; the outermost
+    // decides.
+    class CLoadScope
+    {
+    public:
+        // Null engine: nothing to note. The lookup finds the entities of
+        // replaced joints when they are given back (null: none is found).
+        CLoadScope(CPhysicsEngine* engine, IJointEntityLookup* world);
+        ~CLoadScope();
+        CLoadScope(const CLoadScope&) = delete;
+        CLoadScope& operator=(const CLoadScope&) = delete;
+        // The load succeeded: what it did stays.
+        void Keep() { m_kept = true; }
+
+    private:
+        CPhysicsEngine* m_engine;
+        IJointEntityLookup* m_world;
+        bool m_kept = false;
+    };
 
 private:
     // Takes the entity off the monitored ones; false if it was not on.
@@ -283,13 +314,53 @@ private:
     // reads nothing of the entity that owns the part.
     static void ForgetPart(CPhysicsEngine& engine, CPhysicsLink& link);
 
+    // While a load is noted (CLoadScope): the types as they are, before
+    // Read creates or changes one; the joint of the id, before Read
+    // registers one under it.
+    void NoteTypesChange();
+    void NoteJointLoad(const std::string& id);
+    // Gives back what the noted load did, as far as it can.
+    void GiveBackLoad(IJointEntityLookup* world);
+    // The types become those given: the others go, changed ones take their
+    // old values again (keeping their groups).
+    void RestoreTypes(const TypeMap& types);
+
+    // What a load in progress did, to be given back if it fails.
+    struct SLoadNotes
+    {
+        // Every type as it was before the load changed the first one.
+        std::optional<TypeMap> types;
+        // The ids of the joints it registered (one may come twice).
+        std::vector<std::string> joints;
+        // The joints registered when the load began, until one is replaced:
+        // a joint of a registered id that is not among them is the load's
+        // own.
+        std::unordered_set<const CJoint*> before;
+        // Descriptions of the joints those replaced, and whether each was
+        // made (had a world joint) or was a description itself.
+        std::vector<std::pair<std::unique_ptr<CJoint>, bool>> replaced;
+        // The world box when the load began (the load's bodies grow it).
+        CVector worldMin;
+        CVector worldMax;
+    };
+
     // Joints (PhysicsEngineJoints.cpp). The joint, registered; null (and
     // nothing registered) when it has no world joint.
     CJoint* RegisterCreated(std::unique_ptr<CJoint> joint);
     // Descriptions of the joints that involve the entity, for making them
     // again once its body is rebuilt.
     std::vector<std::unique_ptr<CJoint>> CaptureJoints(const CPhysicalEntity* entity) const;
-    void RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured);
+    // The joints that share a body with the entity's joints, not the
+    // entity, whose bodies collide: the entity's joints made again set that
+    // body not to collide.
+    std::vector<CJoint*> CollidingNeighbours(const CPhysicalEntity* entity) const;
+    // Makes the captured joints again; then the neighbours' bodies, and
+    // those of the joints made again that collided, collide again.
+    void RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured, std::vector<CJoint*> colliding);
+    // Each joint made sets its bodies not to collide, also for the joints
+    // made before it that share one: once all are made, the joints that
+    // collided set it again.
+    static void CollideAgain(const std::vector<CJoint*>& joints);
     // Before the entity's body goes: its joints leave the registry.
     void DestroyJointsOf(const CPhysicalEntity* entity);
     // The registered joints that involve the entity, in id order.
@@ -339,6 +410,9 @@ private:
     // The same joints by their child and their parent, so that what an
     // entity's body change touches is found without walking every joint.
     std::unordered_multimap<const CPhysicalEntity*, CJoint*> m_jointsOf;
+    // Open CLoadScopes; notes are taken while there is one.
+    int m_loadDepth = 0;
+    SLoadNotes m_loadNotes;
     // Last: its parts leave before the rest of the engine goes.
     CPhysicsParts m_parts{*this, &CPhysicsEngine::ForgetPart};
 };

@@ -1,5 +1,6 @@
 // Bodies of physical entities, and the callbacks each body carries.
 #include "core/foundation/CriticalSection.h"
+#include "core/foundation/Logger.h"
 #include "physics/Joint.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
@@ -70,6 +71,7 @@ void CPhysicsEngine::AddEntity(CPhysicalEntity* entity)
     // The entity's joints go with its old body and are made again once the
     // new one exists.
     std::vector<std::unique_ptr<CJoint>> joints = CaptureJoints(entity);
+    std::vector<CJoint*> neighbours = CollidingNeighbours(entity);
     // An inertia its old shape gave it is worked out again for the new one.
     const bool inertiaFromShape = InertiaFromShape(*entity);
     // A part that never had a body has nothing to leave.
@@ -78,7 +80,7 @@ void CPhysicsEngine::AddEntity(CPhysicalEntity* entity)
     NewtonBody* body = BuildBody(*entity, inertiaFromShape);
     if (body == nullptr)
     {
-        RestoreJoints(joints);
+        RestoreJoints(joints, std::move(neighbours));
         return;
     }
     entity->m_link.Attach(m_parts);
@@ -98,7 +100,7 @@ void CPhysicsEngine::AddEntity(CPhysicalEntity* entity)
     NewtonBodySetTransformCallback(body, &CPhysicsEngine::MoveEntity);
     NewtonBodySetForceAndTorqueCallback(body, &CPhysicsEngine::ApplyForces);
     NewtonBodySetAutoactiveCallback(body, &CPhysicsEngine::ActivationChanged);
-    RestoreJoints(joints);
+    RestoreJoints(joints, std::move(neighbours));
 }
 
 bool CPhysicsEngine::ReshapeEntity(CPhysicalEntity* entity)
@@ -305,7 +307,13 @@ NewtonCollision* CPhysicsEngine::BuildShape(CPhysicalEntity& entity, bool isStat
     float offset[16];
     Translation(centre, offset);
     if (vertices.empty() && entity.m_collisionType == CPhysicalEntity::kConvexHull)
+    {
+        Misc::CLogger::WriteSystem(
+            L"[CPhysicsEngine::AddEntity] Entity %S has no vertices to make a convex hull "
+            L"of: its body is a box, and its collision type 0",
+            entity.GetId());
         entity.m_collisionType = CPhysicalEntity::kBox;
+    }
     switch (entity.m_collisionType)
     {
     case CPhysicalEntity::kSphere:

@@ -222,7 +222,7 @@ std::unique_ptr<CJoint> CPhysicsEngine::CreateJointFromParams(const CJoint& reco
                                              record.GetParentPin(), child, parent);
         break;
     case CJoint::kFixed:
-        joint = std::make_unique<CJointFixed>(id, child, parent);
+        joint = std::make_unique<CJointFixed>(id, record.GetPivot(), child, parent);
         break;
     default:
         throw Misc::Error::CKVOError::Format(L"[CPhysicsEngine::CreateJointFromParams] Unknown joint type:%i",
@@ -239,6 +239,9 @@ std::unique_ptr<CJoint> CPhysicsEngine::CreateJointFromParams(const CJoint& reco
         const float stiffness = record.GetSpringStiffness();
         if (type != CJoint::kSlider && type != CJoint::kSpring && stiffness > 0.0f && stiffness <= 1.0f)
             joint->SetSpringStiffness(stiffness);
+        // Made with its bodies not colliding.
+        if (record.JoinedBodiesCollide())
+            joint->SetCollidable(true);
     }
     return joint;
 }
@@ -250,6 +253,7 @@ bool CPhysicsEngine::RecreateJoints(IJointEntityLookup& world)
         Misc::World::IEntityInterface* entity = id.empty() ? nullptr : world.FindEntity(id);
         return entity != nullptr ? entity->GetPhysicalPart() : previous;
     };
+    std::vector<CJoint*> colliding;
     for (auto& entry : m_joints)
     {
         CJoint& old = *entry.second;
@@ -278,22 +282,130 @@ bool CPhysicsEngine::RecreateJoints(IJointEntityLookup& world)
                 LogNotMade(entry.first, failure);
             continue;
         }
+        if (old.JoinedBodiesCollide())
+            colliding.push_back(made.get());
         UnindexJoint(old);
         entry.second = std::move(made);
         IndexJoint(*entry.second);
     }
+    CollideAgain(colliding);
     return true;
+}
+
+void CPhysicsEngine::NoteJointLoad(const std::string& id)
+{
+    if (m_loadDepth == 0)
+        return;
+    // Noted before anything changes: a joint the notes cannot hold would
+    // stay after a failed load. A joint registered before the load is
+    // noted once, as it was; one of the load's own goes with the load.
+    m_loadNotes.joints.push_back(id);
+    if (m_loadNotes.before.empty())
+        return;
+    const auto found = m_joints.find(id);
+    if (found == m_joints.end() || m_loadNotes.before.count(found->second.get()) == 0)
+        return;
+    try
+    {
+        m_loadNotes.replaced.emplace_back(std::make_unique<CJoint>(*found->second),
+                                          found->second->GetNewtonJoint() != nullptr);
+    }
+    catch (...)
+    {
+        m_loadNotes.joints.pop_back();
+        throw;
+    }
+    m_loadNotes.before.erase(found->second.get());
+}
+
+void CPhysicsEngine::GiveBackLoad(IJointEntityLookup* world)
+{
+    SLoadNotes notes = std::move(m_loadNotes);
+    m_loadNotes = SLoadNotes();
+    try
+    {
+        for (const std::string& id : notes.joints)
+            DestroyJoint(id);
+        // The entities of a replaced joint are found again by their ids: the
+        // ones it had may have gone since.
+        const auto partOf = [world](const std::string& id) -> CPhysicalEntity*
+        {
+            Misc::World::IEntityInterface* entity =
+                id.empty() || world == nullptr ? nullptr : world->FindEntity(id);
+            return entity != nullptr ? entity->GetPhysicalPart() : nullptr;
+        };
+        std::vector<CJoint*> colliding;
+        for (auto& [description, made] : notes.replaced)
+        {
+            description->SetEntities(partOf(description->GetChildId()), partOf(description->GetParentId()));
+            std::unique_ptr<CJoint> joint;
+            if (made)
+            {
+                try
+                {
+                    joint = CreateJointFromParams(*description);
+                }
+                catch (const Misc::Error::CKVOError& error)
+                {
+                    LogNotMade(description->GetId(), error.GetMessage());
+                }
+            }
+            if (joint != nullptr && joint->GetNewtonJoint() != nullptr)
+            {
+                CJoint* registered = RegisterJoint(std::move(joint));
+                if (description->JoinedBodiesCollide())
+                    colliding.push_back(registered);
+            }
+            else
+                // Kept as it is, as RecreateJoints keeps a joint it cannot
+                // make: saved again with the world, made by its next load.
+                RegisterJoint(std::move(description));
+        }
+        CollideAgain(colliding);
+        if (notes.types)
+            RestoreTypes(*notes.types);
+        SetBounds(notes.worldMin, notes.worldMax);
+    }
+    catch (const std::exception& error)
+    {
+        Misc::CLogger::WriteSystem(
+            L"[CPhysicsEngine::Read] A failed load could not give back all it took: %S", error.what());
+    }
 }
 
 std::vector<std::unique_ptr<CJoint>> CPhysicsEngine::CaptureJoints(const CPhysicalEntity* entity) const
 {
     std::vector<std::unique_ptr<CJoint>> captured;
+    if (m_jointsOf.empty())
+        return captured;
     for (const CJoint* joint : JointsOf(entity))
         captured.push_back(std::make_unique<CJoint>(*joint));
     return captured;
 }
 
-void CPhysicsEngine::RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured)
+std::vector<CJoint*> CPhysicsEngine::CollidingNeighbours(const CPhysicalEntity* entity) const
+{
+    std::vector<CJoint*> neighbours;
+    // Most bodies have no joints: a level's thousands are made without a
+    // look at any.
+    if (m_jointsOf.empty())
+        return neighbours;
+    for (const CJoint* joint : JointsOf(entity))
+        for (const CPhysicalEntity* side : {joint->GetChild(), joint->GetParent()})
+        {
+            if (side == nullptr || side == entity)
+                continue;
+            for (CJoint* neighbour : JointsOf(side))
+                if (neighbour->GetChild() != entity && neighbour->GetParent() != entity &&
+                    neighbour->JoinedBodiesCollide() &&
+                    std::find(neighbours.begin(), neighbours.end(), neighbour) == neighbours.end())
+                    neighbours.push_back(neighbour);
+        }
+    return neighbours;
+}
+
+void CPhysicsEngine::RestoreJoints(std::vector<std::unique_ptr<CJoint>>& captured,
+                                   std::vector<CJoint*> colliding)
 {
     for (std::unique_ptr<CJoint>& copy : captured)
     {
@@ -307,10 +419,20 @@ void CPhysicsEngine::RestoreJoints(std::vector<std::unique_ptr<CJoint>>& capture
             LogNotMade(copy->GetId(), error.GetMessage());
             continue;
         }
-        if (RegisterCreated(std::move(made)) == nullptr)
+        CJoint* registered = RegisterCreated(std::move(made));
+        if (registered == nullptr)
             LogNotMade(copy->GetId(), L"an entity has no body");
+        else if (copy->JoinedBodiesCollide())
+            colliding.push_back(registered);
     }
+    CollideAgain(colliding);
     captured.clear();
+}
+
+void CPhysicsEngine::CollideAgain(const std::vector<CJoint*>& joints)
+{
+    for (CJoint* joint : joints)
+        joint->SetCollidable(true);
 }
 
 void CPhysicsEngine::DestroyJointsOf(const CPhysicalEntity* entity)

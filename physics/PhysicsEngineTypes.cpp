@@ -6,6 +6,7 @@
 #include "physics/newton/Newton.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -101,6 +102,33 @@ void CPhysicsEngine::DeleteAllTypes(bool recreate)
             if (entity->GetBody() != nullptr)
                 NewtonBodySetMaterialGroupID(entity->GetBody(), GetTypeId(entity->GetPhysicsTypeName()));
         });
+}
+
+void CPhysicsEngine::NoteTypesChange()
+{
+    if (m_loadDepth > 0 && !m_loadNotes.types)
+        m_loadNotes.types = Types();
+}
+
+void CPhysicsEngine::RestoreTypes(const TypeMap& types)
+{
+    std::vector<std::wstring> added;
+    for (const auto& [name, type] : Types())
+    {
+        (void)type;
+        if (types.count(name) == 0)
+            added.push_back(name);
+    }
+    for (const std::wstring& name : added)
+        DeleteType(name);
+    for (const auto& [name, type] : types)
+    {
+        const auto now = Types().find(name);
+        if (now == Types().end() || now->second.GetStaticFriction() != type.GetStaticFriction() ||
+            now->second.GetDynamicFriction() != type.GetDynamicFriction() ||
+            now->second.GetElasticity() != type.GetElasticity())
+            CreateType(name, type.GetStaticFriction(), type.GetDynamicFriction(), type.GetElasticity());
+    }
 }
 
 const CPhysicsType& CPhysicsEngine::GetType(const std::wstring& name) const

@@ -2,6 +2,7 @@
 
 #include "core/io/Archive.h"
 #include "core/app/SimulationManager.h"
+#include "core/foundation/KVOError.h"
 #include "core/io/FileVersions.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
@@ -208,6 +209,14 @@ bool TakeOlderSound(CSoundEngine& engine, const CSoundRecord& record)
     return engine.LoadRecord(record);
 }
 
+// A stored value that does not read fails the record, as every record's
+// does: a default kept in its place would load the sound otherwise.
+void RequireValue(bool read, const char* key)
+{
+    if (!read)
+        throw Misc::Error::CKVOError::Format(L"[CSonicEntity::Read] Value of %S unreadable", key);
+}
+
 } // namespace
 
 void CSonicEntity::ReadOlderForm(IArchive& archive)
@@ -216,9 +225,9 @@ void CSonicEntity::ReadOlderForm(IArchive& archive)
     // sound's file; anything else between the records is skipped.
     CSoundRecord settings;
     archive.ExpectToken("Sounds{");
-    archive.ReadKeyFloat("-MinDist", settings.minDistance);
-    archive.ReadKeyFloat("-MaxDist", settings.maxDistance);
-    archive.ReadKeyFloat("-Volume", settings.volume);
+    RequireValue(archive.ReadKeyFloat("-MinDist", settings.minDistance), "-MinDist");
+    RequireValue(archive.ReadKeyFloat("-MaxDist", settings.maxDistance), "-MaxDist");
+    RequireValue(archive.ReadKeyFloat("-Volume", settings.volume), "-Volume");
     CSoundEngine* engine = EngineForOlderSounds(GetSoundEngine());
     while (!archive.TestToken("}"))
     {
@@ -230,14 +239,15 @@ void CSonicEntity::ReadOlderForm(IArchive& archive)
             continue;
         }
         CSoundRecord record = settings;
-        Misc::Serialization::ReadOpenedBlock(archive,
-                                             [&]
-                                             {
-                                                 archive.ReadKeyString("-Id", record.name);
-                                                 archive.ReadKeyWString("-File", record.fileName);
-                                                 archive.ReadKeyBool("-Stream", record.streaming);
-                                                 archive.ReadKeyBool("-Loop", record.looping);
-                                             });
+        Misc::Serialization::ReadOpenedBlock(
+            archive,
+            [&]
+            {
+                RequireValue(archive.ReadKeyString("-Id", record.name), "-Id");
+                RequireValue(archive.ReadKeyWString("-File", record.fileName), "-File");
+                RequireValue(archive.ReadKeyBool("-Stream", record.streaming), "-Stream");
+                RequireValue(archive.ReadKeyBool("-Loop", record.looping), "-Loop");
+            });
         // A sound that cannot be loaded leaves nothing to name.
         if (engine != nullptr && !record.name.empty() && TakeOlderSound(*engine, record))
             m_sounds.push_back(record.name);

@@ -70,7 +70,8 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Replaces the names. Files older than 1010 list the sounds' files, which
     // are loaded (or, without a device, kept) through the attached engine or
-    // else the engine object's sound engine.
+    // else the engine object's sound engine; a value of theirs that does not
+    // read throws "[CSonicEntity::Read] Value of %s unreadable".
     void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSONICENTITY"; }
 

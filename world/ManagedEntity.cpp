@@ -1,9 +1,9 @@
 #include "world/ManagedEntity.h"
 
 #include "core/foundation/KVOError.h"
+#include "world/EngineRelease.h"
 #include "world/KindClasses.h"
 #include "world/KindList.h"
-#include "world/WorldEngines.h"
 
 #include <utility>
 
@@ -33,7 +33,7 @@ template <class Kind> void CManagedEntityBase<Kind>::SetId(const char* id)
 
 template <class Kind> void CManagedEntityBase<Kind>::LeaveEngines()
 {
-    CWorldEngines::Release(*this, *this, *this);
+    LeaveLinkedEngines(*this, *this, *this);
 }
 
 // The lists hold every kind of the table, and the collected list those

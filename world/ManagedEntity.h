@@ -186,7 +186,7 @@ private:
             (f(parts), ...);
     }
 
-    // The engines' removal steps (CWorldEngines::Release), while the entity
+    // The engines' removal steps (world/EngineRelease.h), while the entity
     // can still say who it is.
     void LeaveEngines();
     // What both constructors do once the members are made.
@@ -243,7 +243,7 @@ template <class Kind> void CManagedEntityBase<Kind>::Init()
     if constexpr (solidity != EKindSolidity::PartsOwn)
     {
         Kind::SetSolid(solidity == EKindSolidity::Solid);
-        CPhysicalEntity::SetCollidable(solidity == EKindSolidity::Solid);
+        CPhysicalEntity::SetCollidableByDefault(solidity == EKindSolidity::Solid);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "world/ManagedCamera.h"
 #include "world/Sky.h"
 #include "world/WorldData.h"
+#include "world/WorldLoadScope.h"
 
 #include <type_traits>
 #include <vector>
@@ -65,15 +66,52 @@ bool CWorld::Load(const std::wstring& folder, const std::wstring& file, const st
     if (folder.empty() || file.empty())
         return false;
     CApplication* application = m_owner != nullptr ? m_owner->GetApplication() : nullptr;
+    // A load that throws, in the file or in a phase, gives back all it
+    // took: the search paths it added, and (CWorldLoadScope) everything the
+    // file brought. A file that is not read leaves its search path, as it
+    // always has.
+    struct SSearchPathsAdded
+    {
+        CApplication* application = nullptr;
+        size_t before = 0;
+        bool kept = false;
+        ~SSearchPathsAdded()
+        {
+            if (application != nullptr && !kept)
+                application->GetFileSystem().RemoveSearchEntriesAfter(kWorldSearchPathKey, before);
+        }
+    } searchPaths;
     // A folder on disk, or one inside a mounted archive.
     if (addSearchPath && application != nullptr)
+    {
+        searchPaths.before = application->GetFileSystem().CountSearchEntries(kWorldSearchPathKey);
+        searchPaths.application = application;
         application->AddSearchPath(folder, true, kWorldSearchPathKey);
+    }
+    // Checked after the load's scope has given back what a failed load
+    // took: the camera it made active has gone with its entity.
+    struct SForgetGoneCamera
+    {
+        CWorld& world;
+        ~SForgetGoneCamera()
+        {
+            if (!world.m_activeCameraId.empty() && !world.m_data->GetCameras().Exists(world.m_activeCameraId))
+                world.m_activeCameraId.clear();
+        }
+    } const forgetGoneCamera{*this};
+    CWorldLoadScope load(*m_data);
     if (!m_data->Load(folder, file, script, force))
+    {
+        searchPaths.kept = true;
+        load.Keep();
         return false;
+    }
     CMulticast<Kind::WorldDataLoad>::Publish({this, folder});
     InEngineOrder<EEngineOrder::Load>([&] { LoadGraphics(folder); }, [&] { LoadPhysics(folder); },
                                       [&] { LoadSound(folder); });
     CMulticast<Kind::WorldLoad>::Publish({this, folder});
+    searchPaths.kept = true;
+    load.Keep();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "world/ManagedWaypoint.h"
 #include "world/Sky.h"
 #include "world/WorldEngines.h"
+#include "world/WorldLoadScope.h"
 
 #include <filesystem>
 #include <system_error>
@@ -276,13 +277,13 @@ bool CWorldData::Load(const std::wstring& folder, const std::wstring& file, cons
                                                 nullptr, m_maxFileSize);
     if (!archive.IsOpen())
         return false;
-    SetScript(script);
     // A file that does not read throws before the stored names change, so
-    // that a later save does not go to the failed file, and gives back the
-    // sounds its records loaded, wherever in the file it fails.
-    CSoundEngine::CLoadScope sounds(GetEngines().sound);
+    // that a later save does not go to the failed file, and gives back
+    // what its records brought, wherever in the file it fails.
+    CWorldLoadScope load(*this);
+    SetScript(script);
     Read(archive);
-    sounds.Keep();
+    load.Keep();
     if (force || m_path.empty())
     {
         m_path = folder;

@@ -64,7 +64,8 @@ public:
     // when the file was read. A script name that is not empty replaces the
     // stored one before reading (the file's "-Script" then replaces it).
     // False when the file is missing or no archive of a world; an error in
-    // the body passes to the caller.
+    // the body passes to the caller, after everything the file brought has
+    // been given back (CWorldLoadScope): the world is as before the load.
     bool Load(const std::wstring& folder, const std::wstring& file, const std::wstring& script, bool force);
     // Writes the world file `file` into `folder` (created as needed) in the
     // mode ("COMPRESSED", "BINARY" or a text encoding), through a temporary
@@ -151,6 +152,9 @@ public:
     SWorldEngines GetEngines() const;
 
 private:
+    // It notes and gives back the world's own records around a load.
+    friend class CWorldLoadScope;
+
     template <Misc::World::EKindOrder Order, class F, size_t... Index>
     void ForEachKindAt(F& f, std::index_sequence<Index...>)
     {
@@ -169,6 +173,8 @@ private:
     std::wstring m_path;
     std::wstring m_dataFilename;
     long m_maxFileSize = kMaxFileSize;
+    // Open CWorldLoadScopes.
+    int m_loadScopes = 0;
     std::wstring m_script = L"world";
     CDataBag m_dataBag;
     CFog m_fog;

@@ -3,7 +3,6 @@
 #include "core/app/SimulationManager.h"
 #include "core/foundation/KVOError.h"
 #include "core/world/EntityInterface.h"
-#include "graphics/engine/GraphicsEngine.h"
 #include "graphics/engine/GraphicsPorts.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "physics/PhysicalEntity.h"
@@ -52,7 +51,7 @@ void CWorldEngines::Enter(IEntityInterface& entity, IEntityInterface* parent,
     InEngineOrder<EEngineOrder::Enter>(
         [&]
         {
-            if (Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(*m_manager))
+            if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(*m_manager))
                 graphics->Add(entity.GetGraphicalPart(),
                               parent != nullptr ? parent->GetGraphicalPart() : nullptr, jointName);
         },
@@ -78,7 +77,7 @@ void CWorldEngines::Leave(IEntityInterface& entity) const
     InEngineOrder<EEngineOrder::Leave>(
         [&]
         {
-            if (Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(*m_manager);
+            if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(*m_manager);
                 graphics != nullptr && entity.GetGraphicalPart() != nullptr)
                 graphics->Remove(entity.GetGraphicalPart());
         },
@@ -104,43 +103,52 @@ void CWorldEngines::Rejoin(IEntityInterface& entity) const
         [&]
         {
             if (Graphics::Scene::CGraphicalEntity* part = entity.GetGraphicalPart())
-            {
-                if (part->GetSceneNode() != nullptr)
-                    part->Refresh();
-                else if (Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(*m_manager))
-                    graphics->Add(part, nullptr, std::string());
-            }
+                RejoinScene(Graphics::WorldGraphicsOf(*m_manager), *part);
         },
         [&]
         {
             if (CPhysicalEntity* part = entity.GetPhysicalPart())
-            {
-                if (part->GetEngine() != nullptr)
-                    part->Refresh();
-                else if (CPhysicsEngine* physics = m_manager->GetPart<CPhysicsEngine>())
-                    physics->AddEntity(part);
-            }
+                RejoinPhysics(m_manager->GetPart<CPhysicsEngine>(), *part);
         },
         [&]
         {
-            if (CSonicEntity* part = entity.GetSonicPart())
-            {
-                // The entity's own update reaches every part, the sonic one
-                // with them.
-                if (part->GetSoundEngine() != nullptr)
-                    entity.UpdateParts();
-                else if (CSoundEngine* sound = m_manager->GetPart<CSoundEngine>())
-                    sound->AddEntity(part);
-            }
+            if (entity.GetSonicPart() != nullptr)
+                RejoinSound(m_manager->GetPart<CSoundEngine>(), entity);
         });
     ExpandPhysicsToScene();
+}
+
+void CWorldEngines::RejoinScene(Graphics::IWorldGraphics* graphics, Graphics::Scene::CGraphicalEntity& part)
+{
+    if (part.GetEngine() != nullptr)
+        part.Refresh();
+    else if (graphics != nullptr)
+        graphics->Add(&part, nullptr, std::string());
+}
+
+void CWorldEngines::RejoinPhysics(CPhysicsEngine* physics, CPhysicalEntity& part)
+{
+    if (part.GetEngine() != nullptr)
+        part.Refresh();
+    else if (physics != nullptr)
+        physics->AddEntity(&part);
+}
+
+void CWorldEngines::RejoinSound(CSoundEngine* sound, IEntityInterface& entity)
+{
+    CSonicEntity& part = *entity.GetSonicPart();
+    // The entity's own update reaches every part, the sonic one with them.
+    if (part.GetSoundEngine() != nullptr)
+        entity.UpdateParts();
+    else if (sound != nullptr)
+        sound->AddEntity(&part);
 }
 
 void CWorldEngines::ExpandPhysicsToScene() const
 {
     if (m_manager == nullptr)
         return;
-    Graphics::CGraphicsEngine* graphics = Graphics::GraphicsEngineOf(*m_manager);
+    const Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(*m_manager);
     CPhysicsEngine* physics = m_manager->GetPart<CPhysicsEngine>();
     if (graphics != nullptr && physics != nullptr)
         physics->ExpandBounds(graphics->GetWorldMin(), graphics->GetWorldMax());
@@ -188,36 +196,4 @@ void CWorldEngines::JoinSky(Graphics::IWorldGraphics& graphics, CSky& sky)
 void CWorldEngines::LeaveSky(Graphics::IWorldGraphics& graphics, CSky& sky)
 {
     graphics.Remove(sky.GetGraphicalPart());
-}
-
-void CWorldEngines::Release(Graphics::Scene::CGraphicalEntity& graphical, CPhysicalEntity& physical,
-                            CSonicEntity& sonic)
-{
-    InEngineOrder<EEngineOrder::Release>(
-        [&]
-        {
-            if (Graphics::IWorldGraphics* graphics = Graphics::WorldGraphicsOf(graphical.GetEngine()))
-            {
-                try
-                {
-                    graphics->Remove(&graphical);
-                }
-                catch (const Misc::Error::CKVOError&)
-                {
-                    // Every managed kind has its scene node kind; the
-                    // graphical part's own destructor lets go of the engine
-                    // in any case.
-                }
-            }
-        },
-        [&]
-        {
-            if (CPhysicsEngine* physics = physical.GetEngine())
-                physics->RemoveEntity(&physical);
-        },
-        [&]
-        {
-            if (CSoundEngine* sound = sonic.GetSoundEngine())
-                sound->RemoveEntity(&sonic);
-        });
 }

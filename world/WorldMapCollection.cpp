@@ -581,9 +581,25 @@ template <class Kind> void CWorldMap<Kind>::Read(Misc::Serialization::IArchive& 
                                            // A block whose id is present goes with its node.
                                            Node node = NewNode();
                                            node.mapped()->Read(archive);
-                                           Store(node);
+                                           ManagedEntity* stored = Store(node);
+                                           if (stored != nullptr && m_loadedIds != nullptr)
+                                               NoteLoaded(*stored);
                                        }
                                    });
+}
+
+template <class Kind> void CWorldMap<Kind>::NoteLoaded(ManagedEntity& entity)
+{
+    try
+    {
+        m_loadedIds->emplace_back(entity.GetId());
+    }
+    catch (...)
+    {
+        // An entity the notes cannot hold would stay after a failed load.
+        RemoveUnit(std::string(entity.GetId()));
+        throw;
+    }
 }
 
 #define HALVANE_BUILD_WORLD_MAP(Class) template class CWorldMap<Graphics::Scene::Class>;

@@ -111,6 +111,10 @@ public:
     bool Write(Misc::Serialization::IArchive& archive) override;
     void Read(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOWORLDMAP"; }
+    // While a load may fail (CWorldLoadScope), the ids of the entities Read
+    // stores are added to the list, so that a failed load can remove them;
+    // null: none are noted.
+    void NoteLoadedIds(std::vector<CEntityKey>* ids) { m_loadedIds = ids; }
 
     // Appends every entity, whether or not the table has taken it in yet,
     // in no particular order; the table is not put in order for it.
@@ -153,6 +157,8 @@ private:
     uint32_t FileIfAbsent(std::string_view id, ManagedEntity& entity);
     // The table takes the entities made since it was last in order.
     void Order();
+    // Adds the stored entity's id to the load's notes.
+    void NoteLoaded(ManagedEntity& entity);
     // Puts the node in the table, its id not there, and notes the place in
     // the entity's index entry.
     void Insert(Node& node, uint32_t entry);
@@ -198,6 +204,7 @@ private:
     uint32_t m_rank = 0;
     std::vector<std::string> m_selection;
     std::string m_sectionName;
+    std::vector<CEntityKey>* m_loadedIds = nullptr;
     bool m_visible = true;
 };
 

@@ -210,6 +210,26 @@ void CFileSystem::RemoveSearchPaths(int32_t key)
     CountArchives();
 }
 
+size_t CFileSystem::CountSearchEntries(int32_t key) const
+{
+    CScopedLock lock(m_lock);
+    const auto found = m_entries.find(key);
+    return found != m_entries.end() ? found->second.size() : 0;
+}
+
+void CFileSystem::RemoveSearchEntriesAfter(int32_t key, size_t count)
+{
+    CScopedLock lock(m_lock);
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end() || found->second.size() <= count)
+        return;
+    ClearCaches();
+    found->second.erase(found->second.begin() + static_cast<std::ptrdiff_t>(count), found->second.end());
+    if (found->second.empty())
+        m_entries.erase(found);
+    CountArchives();
+}
+
 void CFileSystem::RemoveAllSearchPaths()
 {
     CScopedLock lock(m_lock);

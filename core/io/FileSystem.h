@@ -55,6 +55,12 @@ public:
                       const std::string& password);
     // Removes every entry filed under exactly this key.
     void RemoveSearchPaths(int32_t key);
+    // How many entries are filed under the key (a folder added recursively
+    // files one per folder); and the removal of those filed under it after
+    // the first `count`: what was added since the count was taken, for a
+    // caller that gives back what it added.
+    size_t CountSearchEntries(int32_t key) const;
+    void RemoveSearchEntriesAfter(int32_t key, size_t count);
     void RemoveAllSearchPaths();
 
     void EnableSearchCache(bool enable);

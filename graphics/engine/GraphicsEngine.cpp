@@ -1,4 +1,5 @@
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/app/Application.h"
 #include "core/app/SimulationManager.h"
@@ -19,6 +20,8 @@
 #include "graphics/engine/RenderTarget.h"
 #include "graphics/engine/TextureLocks.h"
 #include "graphics/scene/GraphicalEntity.h"
+#include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/TangentMeshes.h"
 #include "gui/manager/FaderManager.h"
 #include "gui/manager/GuiManager.h"
 #include "platform/DynamicLibrary.h"
@@ -109,10 +112,15 @@ s32 ScreenPixel(uint32_t size, float fraction)
 } // namespace
 
 CGraphicsEngine::CGraphicsEngine(Simulation::CSimulationManager* owner)
-    : Simulation::CSubEngine(owner), m_eventHandler(std::make_unique<CGraphicsEngineEventHandler>(this)),
+    : Simulation::CSubEngine(owner), m_meshCopyBudget(std::make_unique<CMeshCopyBudget>()),
+      m_tangentMeshes(std::make_unique<CTangentMeshes>()),
+      m_worldTextures(std::make_unique<CWorldTextures>()),
+      m_eventHandler(std::make_unique<CGraphicsEngineEventHandler>(this)),
       m_guiManager(std::make_unique<GUI::CGuiManager>(this)),
       m_textureLocks(std::make_unique<CTextureLocks>())
 {
+    // Nodes taken out but left for a sweep still hold their mesh copies.
+    m_meshCopyBudget->SetReclaim([this] { m_sceneTree.Sweep(); });
 }
 
 CGraphicsEngine::~CGraphicsEngine()
@@ -356,6 +364,7 @@ void CGraphicsEngine::ClearCaches()
     video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setMaterial(video::SMaterial());
     driver->removeAllTextures();
+    m_worldTextures->Clear();
 }
 
 bool CGraphicsEngine::Draw(bool skipBackBufferClear, bool skipZBufferClear, bool checkDevice)
@@ -514,6 +523,8 @@ void CGraphicsEngine::ClearScene()
     ForgetSceneNodes();
     ResetWorldBox();
     m_jointMap.clear();
+    if (m_device != nullptr && m_parts.GetCount() == 0)
+        m_worldTextures->LetGo(m_device->getVideoDriver(), m_device->getSceneManager()->getMeshCache());
 }
 
 void CGraphicsEngine::LetSceneGoWithEntities()

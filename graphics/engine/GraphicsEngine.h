@@ -20,6 +20,7 @@
 #include "graphics/meshes/MeshLoad.h"
 #include "graphics/scene/EntityDepth.h"
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/ParticleBudget.h"
 #include "graphics/scene/TerrainBudget.h"
 #include "gui/base/IGuiHost.h"
 
@@ -79,6 +80,7 @@ class CGraphicsEngineEventHandler;
 class CImageGate;
 class CMeshGate;
 class CTextureLocks;
+class CWorldTextures;
 
 // A native window: the X11 window id; 0 for none.
 using WindowHandle = uintptr_t;
@@ -153,6 +155,9 @@ public:
 
     // Removes every scene node and forgets the cameras and the entities
     // that follow their nodes; the world box becomes (-1,-1,-1)-(1,1,1).
+    // With no entity left in the engine (a world unloaded), the meshes
+    // only the mesh cache holds and the textures only the entities brought
+    // and nothing holds any more leave the caches.
     void ClearScene() final;
     void LetSceneGoWithEntities() final;
     // Makes the camera the active one (drawn first) and publishes the
@@ -190,8 +195,8 @@ public:
     CGraphicsParts& GetParts() final { return m_parts; }
     CGraphicsEngine* GetGraphicsEngine() final { return this; }
     // The box around everything in the scene.
-    CVector GetWorldMin() const { return m_worldMin; }
-    CVector GetWorldMax() const { return m_worldMax; }
+    CVector GetWorldMin() const final { return m_worldMin; }
+    CVector GetWorldMax() const final { return m_worldMax; }
 
     // Scene entities: their nodes are built, re-applied and removed here.
     // Node names are entity ids, node ids kind ids (the camera -1). Nothing
@@ -264,6 +269,9 @@ public:
     CImageGate* GetImageGate() const final { return m_imageGate; }
     // What the scene's terrains hold, and the height map last decoded.
     CTerrainBudget& GetTerrainBudget() final { return m_terrainBudget; }
+    CParticleBudget& GetParticleBudget() final { return m_particleBudget; }
+    CMeshCopyBudget& GetMeshCopyBudget() final { return *m_meshCopyBudget; }
+    CTangentMeshes& GetTangentMeshes() final { return *m_tangentMeshes; }
 
     // Frame `frame` of the file's animated mesh; null when the mesh cannot be
     // loaded or the frame lies outside it.
@@ -355,6 +363,10 @@ public:
                                const char* joint);
     // The links read last; ClearScene empties it.
     const JointMap& GetJointMap() const { return m_jointMap; }
+    // The links, world box, fog and colours a world load may change
+    // (IWorldGraphics).
+    void BeginWorldLoad() final;
+    void EndWorldLoad(bool giveBack) final;
     // Hangs the child of every link read under its parent (or the parent's
     // joint) and forgets the link. A link whose child or parent the world
     // lacks is dropped and logged, so that one stale link does not stop a
@@ -721,6 +733,12 @@ private:
     CMeshGate* m_meshGate = nullptr;
     CPlaceholderCubes m_placeholderCubes;
     CTerrainBudget m_terrainBudget;
+    CParticleBudget m_particleBudget;
+    std::unique_ptr<CMeshCopyBudget> m_meshCopyBudget;
+    std::unique_ptr<CTangentMeshes> m_tangentMeshes;
+    // The textures only the world's entities brought; given back when the
+    // world goes (see ClearScene).
+    std::unique_ptr<CWorldTextures> m_worldTextures;
     // The folder the device's loader parameters were last set to; nothing
     // while they hold Irrlicht's own values. A world loads thousands of
     // entities of a few models, and setting the same values again costs a
@@ -759,6 +777,27 @@ private:
     std::map<std::wstring, std::unique_ptr<CRenderTarget>> m_renderTargets;
     JointMap m_jointMap;
     uint64_t m_parentResolutionSteps = 0;
+    // What a world load in progress may change, as it was before it
+    // (BeginWorldLoad); nothing while no load is noted.
+    struct SWorldLoadNotes
+    {
+        JointMap links;
+        CVector worldMin;
+        CVector worldMax;
+        // Whether there was a device, whose scene's settings follow.
+        bool scene = false;
+        CColor ambient;
+        CColor back;
+        // The driver's fog (its colour as Irrlicht packs it, its type).
+        uint32_t fogColor = 0;
+        int32_t fogType = 0;
+        float fogStart = 0.0f;
+        float fogEnd = 0.0f;
+        float fogDensity = 0.0f;
+        bool pixelFog = false;
+        bool rangeFog = false;
+    };
+    std::optional<SWorldLoadNotes> m_worldLoad;
     // What "GraphicsTypes{" holds: from 1019 the links (the block of files
     // from 1010 is empty). Write and Read run over it.
     static const Misc::Serialization::SStoredField<CGraphicsEngine> kStoredFields[];

@@ -4,6 +4,7 @@
 #include "graphics/engine/GraphicsEngine.h"
 
 #include "graphics/engine/SceneLinkForest.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/foundation/KVOError.h"
 #include "core/foundation/Logger.h"
@@ -225,6 +226,51 @@ void CGraphicsEngine::Read(IArchive& archive)
         return;
     Misc::Serialization::ReadBlock(archive, "GraphicsTypes{",
                                    [&] { Misc::Serialization::ReadFields(archive, *this, kStoredFields); });
+}
+
+void CGraphicsEngine::BeginWorldLoad()
+{
+    SWorldLoadNotes notes;
+    notes.links = m_jointMap;
+    notes.worldMin = m_worldMin;
+    notes.worldMax = m_worldMax;
+    if (m_device != nullptr)
+    {
+        notes.scene = true;
+        notes.ambient = GetAmbientColor();
+        notes.back = m_backColor;
+        video::SColor color;
+        video::E_FOG_TYPE type = video::EFT_FOG_LINEAR;
+        m_device->getVideoDriver()->getFog(color, type, notes.fogStart, notes.fogEnd, notes.fogDensity,
+                                           notes.pixelFog, notes.rangeFog);
+        notes.fogColor = color.color;
+        notes.fogType = static_cast<int32_t>(type);
+    }
+    m_worldLoad = std::move(notes);
+}
+
+void CGraphicsEngine::EndWorldLoad(bool giveBack)
+{
+    std::optional<SWorldLoadNotes> notes = std::move(m_worldLoad);
+    m_worldLoad.reset();
+    if (!giveBack || !notes)
+        return;
+    m_jointMap = std::move(notes->links);
+    m_worldMin = notes->worldMin;
+    m_worldMax = notes->worldMax;
+    // The device the notes were taken from; one opened since has its own.
+    if (m_device != nullptr && notes->scene)
+    {
+        SetAmbientColor(notes->ambient);
+        SetBackColor(notes->back);
+        m_device->getVideoDriver()->setFog(
+            video::SColor(notes->fogColor), static_cast<video::E_FOG_TYPE>(notes->fogType), notes->fogStart,
+            notes->fogEnd, notes->fogDensity, notes->pixelFog, notes->rangeFog);
+    }
+    // The failed load's textures go with its entities, when it leaves no
+    // entity in the scene (as ClearScene lets them go).
+    if (m_device != nullptr && m_parts.GetCount() == 0)
+        m_worldTextures->LetGo(m_device->getVideoDriver(), m_device->getSceneManager()->getMeshCache());
 }
 
 void CGraphicsEngine::ResolveParents(IParentEntityLookup& world)

@@ -4,7 +4,9 @@
 
 #include "graphics/engine/GraphicsEngine.h"
 
+#include "core/foundation/Logger.h"
 #include "graphics/scene/GraphicalEntity.h"
+#include "graphics/scene/MeshCopyBudget.h"
 #include "irrlicht/IrrlichtConversions.h"
 
 #include <irrlicht.h>
@@ -240,33 +242,63 @@ bool CGraphicsEngine::RayCastPolygon(const CVector& start, const CVector& end,
         scene::ISceneNode* node = entity->GetSceneNode();
         if (node == nullptr)
             continue;
+        // A selector past the budget of mesh copies serves this cast only.
+        scene::ITriangleSelector* passing = nullptr;
         if (node->getTriangleSelector() == nullptr || rebuild)
         {
+            node->setTriangleSelector(nullptr);
+            m_meshCopyBudget->CountSelector(node, 0);
             scene::ITriangleSelector* selector = nullptr;
             scene::IMesh* mesh = entity->GetMesh();
+            // A terrain's selector grows with its terrain, which the terrain
+            // budget bounds; a box's is twelve triangles.
+            uint64_t bytes = 0;
             if (node->getType() == scene::ESNT_TERRAIN)
+            {
                 selector =
                     scene->createTerrainTriangleSelector(static_cast<scene::ITerrainSceneNode*>(node), 0);
+            }
             else if (node->getType() == scene::ESNT_OCTREE && mesh != nullptr)
+            {
                 selector = scene->createOctreeTriangleSelector(mesh, node, 32);
+                bytes = CMeshCopyBudget::SelectorBytes(mesh, true);
+            }
             else if (mesh != nullptr)
+            {
                 selector = scene->createTriangleSelector(mesh, node);
+                bytes = CMeshCopyBudget::SelectorBytes(mesh, false);
+            }
             else
+            {
                 selector = scene->createTriangleSelectorFromBoundingBox(node);
-            if (selector != nullptr)
+            }
+            std::string reason;
+            if (selector != nullptr && (bytes == 0 || m_meshCopyBudget->Fits(bytes, reason)))
             {
                 node->setTriangleSelector(selector);
+                m_meshCopyBudget->CountSelector(node, bytes);
                 selector->drop();
             }
+            else if (selector != nullptr)
+            {
+                passing = selector;
+                if (m_meshCopyBudget->IsFirstRefusal(L"Triangle selector not kept", entity->GetModelName()))
+                    Misc::CLogger::WriteSystem(
+                        L"[CGraphicsEngine::RayCastPolygon] Triangle selector not kept [%s]: %S",
+                        entity->GetModelName(), reason);
+            }
         }
-        scene::ITriangleSelector* selector = node->getTriangleSelector();
+        scene::ITriangleSelector* selector = passing != nullptr ? passing : node->getTriangleSelector();
         if (selector == nullptr)
             continue;
         UpdateAbsoluteChain(node);
         core::vector3df point;
         core::triangle3df triangle;
         scene::ISceneNode* hitNode = nullptr;
-        if (collisions->getCollisionPoint(segment, selector, point, triangle, hitNode))
+        const bool hit = collisions->getCollisionPoint(segment, selector, point, triangle, hitNode);
+        if (passing != nullptr)
+            passing->drop();
+        if (hit)
             hits.Insert(static_cast<float>(point.getDistanceFrom(ToIrrlicht(start))), entity->GetId());
     }
     return !hits.IsEmpty();

@@ -2,6 +2,7 @@
 // builders (graphics/scene/KindNodes.h), binding and removing nodes.
 
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/app/Application.h"
 #include "core/io/FileSystem.h"
@@ -124,6 +125,7 @@ void CGraphicsEngine::AddByType(CGraphicalEntity* entity, scene::ISceneNode* par
     const Scene::SKindNodes* kind = Scene::FindKindNodes(entity != nullptr ? entity->GetTypeId() : 0);
     if (kind == nullptr)
         throw CKVOError(L"[CGraphicsEngine::Add] Typeid not recognised");
+    const CWorldTextures::CLoad load(*m_worldTextures, m_device->getVideoDriver());
     kind->add(*this, entity, parentNode);
 }
 
@@ -179,6 +181,8 @@ SMeshLoad CGraphicsEngine::LoadMeshWithReason(const std::wstring& fileName)
         load.mesh = scene->getMeshCache()->getMeshByName(name);
     if (load.mesh != nullptr || application == nullptr)
         return load;
+    // The textures the model names come with it.
+    const CWorldTextures::CLoad textures(*m_worldTextures, m_device->getVideoDriver());
     CIrrlichtFile* file = CIrrlichtFile::Adopt(application->OpenFile(fileName));
     if (file == nullptr)
     {
@@ -218,6 +222,7 @@ video::ITexture* CGraphicsEngine::FindEntityTexture(const std::wstring& name)
 {
     if (m_device == nullptr || name.empty())
         return nullptr;
+    const CWorldTextures::CLoad load(*m_worldTextures, m_device->getVideoDriver());
     video::ITexture* texture = GetTexture(name, false);
     // A material may show what a render target draws.
     if (texture == nullptr && RenderTargetExists(name))

@@ -3,6 +3,7 @@
 // extensions for the image and mesh loaders.
 
 #include "graphics/engine/GraphicsEngine.h"
+#include "graphics/engine/WorldTextures.h"
 
 #include "core/app/Application.h"
 #include "core/io/FileSystem.h"
@@ -249,6 +250,9 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::wstring& name, bool crea
     }
     if (texture == nullptr && create)
         texture = Cleared(driver->addTexture(core::dimension2d<u32>(1, 1), path, video::ECF_A8R8G8B8));
+    // Asked for by name outside an entity's load: the caller's (a script's
+    // or the GUI's), kept when the world goes.
+    m_worldTextures->Claim(texture);
     return texture;
 }
 
@@ -298,6 +302,7 @@ void CGraphicsEngine::UnloadTexture(const std::wstring& name)
 
 void CGraphicsEngine::RemoveTexture(video::ITexture* texture)
 {
+    m_worldTextures->Forget(texture);
     m_textureLocks->Release(texture);
     video::IVideoDriver* driver = m_device->getVideoDriver();
     // No material may keep pointing at it.
@@ -325,8 +330,11 @@ bool CGraphicsEngine::CreateTexture(const std::wstring& name, const CPoint& size
     if (pixels.Width == 0 || pixels.Height == 0)
         return false;
     CSilentLog silent(m_device->getLogger());
-    return Cleared(m_device->getVideoDriver()->addTexture(
-               pixels, ToPath(name), static_cast<video::ECOLOR_FORMAT>(format))) != nullptr;
+    video::ITexture* texture = Cleared(m_device->getVideoDriver()->addTexture(
+        pixels, ToPath(name), static_cast<video::ECOLOR_FORMAT>(format)));
+    // The script's, kept when a world goes.
+    m_worldTextures->Claim(texture);
+    return texture != nullptr;
 }
 
 uint32_t CGraphicsEngine::GetBytesPerPixel(int32_t format)

@@ -4,6 +4,7 @@
 // calls, so that it does not include the whole engine.
 
 #include "core/foundation/Color.h"
+#include "core/foundation/Vector.h"
 #include "core/world/LineSink.h"
 
 #include <string>
@@ -56,6 +57,17 @@ public:
     virtual void SetFog(const CColor& color, float start, float end) = 0;
     virtual bool Write(Misc::Serialization::IArchive& archive) = 0;
     virtual void Read(Misc::Serialization::IArchive& archive) = 0;
+    // A world load that may fail: BeginWorldLoad notes what a load changes
+    // of the engine (the links read and not resolved yet, the world box,
+    // the fog, the ambient and background colours); EndWorldLoad keeps the
+    // load's, or
+    // gives the noted ones back, and then lets go of the world's textures
+    // nothing uses any more when no entity is left in the scene.
+    virtual void BeginWorldLoad() = 0;
+    virtual void EndWorldLoad(bool giveBack) = 0;
+    // The box that the scene's entities span so far.
+    virtual CVector GetWorldMin() const = 0;
+    virtual CVector GetWorldMax() const = 0;
 
 protected:
     ~IWorldGraphics() = default;

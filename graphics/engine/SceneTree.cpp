@@ -1,6 +1,10 @@
 #include "graphics/engine/SceneTree.h"
 
+#include "graphics/scene/NodeShare.h"
+
 #include <irrlicht.h>
+
+#include <vector>
 
 namespace Graphics
 {
@@ -276,7 +280,15 @@ void CSceneTree::MakeInert(scene::ISceneNode* node)
         m_byParent.erase(own);
     }
     node->removeAll();
-    node->removeAnimators();
+    // Its shares stay until it is destroyed: it still holds what they count.
+    std::vector<scene::ISceneNodeAnimator*> animators;
+    for (scene::ISceneNodeAnimator* animator : node->getAnimators())
+    {
+        if (dynamic_cast<CNodeShareAnimator*>(animator) == nullptr)
+            animators.push_back(animator);
+    }
+    for (scene::ISceneNodeAnimator* animator : animators)
+        node->removeAnimator(animator);
     node->setVisible(false);
     node->setName("");
     node->setID(-1);

@@ -28,6 +28,9 @@ namespace Graphics
 class CGraphicsEngine;
 class CGraphicalEntityAnimationCallback;
 class CImageGate;
+class CMeshCopyBudget;
+class CParticleBudget;
+class CTangentMeshes;
 class CTerrainBudget;
 class IFrameCamera;
 class IFrameEntity;
@@ -80,6 +83,12 @@ public:
     virtual CImageGate* GetImageGate() const = 0;
     // What the scene's terrains hold, and the height map last decoded.
     virtual CTerrainBudget& GetTerrainBudget() = 0;
+    // What the scene's particle systems keep alive together.
+    virtual CParticleBudget& GetParticleBudget() = 0;
+    // What the scene's nodes hold in copies of their models' meshes, and
+    // the tangent copies that units share.
+    virtual CMeshCopyBudget& GetMeshCopyBudget() = 0;
+    virtual CTangentMeshes& GetTangentMeshes() = 0;
 
     // Meshes and textures by file name.
 

@@ -13,6 +13,7 @@
 #include "graphics/scene/GraphicalCamera.h"
 #include "graphics/scene/GraphicalEntity.h"
 #include "graphics/scene/GraphicalLight.h"
+#include "graphics/scene/BudgetedBoxEmitter.h"
 #include "graphics/scene/GraphicalParticleSystem.h"
 #include "graphics/scene/GraphicalTerrain.h"
 
@@ -46,10 +47,10 @@ template <class T> T Truncated(float value)
     return static_cast<T>(std::clamp(truncated, low, high));
 }
 
-// Irrlicht's emitter makes up to twice its highest rate of particles in one
-// step, all in one array, however many the node keeps (16,250 at most): a
+// An emitter makes up to twice its highest rate of particles in one step: a
 // rate from a file of a billion a second made gigabytes a frame. Rates are
-// kept to what steps of a frame or more can use.
+// kept to what steps of a frame or more can use; what the systems keep
+// alive together is the particle budget's.
 constexpr uint32_t kMaxParticlesPerSecond = 65536;
 
 uint32_t ParticleRate(float perSecond)
@@ -320,7 +321,7 @@ void UpdateTerrainNode(ISceneHost&, CGraphicalEntity* entity)
     terrain->SetTextureScales(terrain->GetTextureScale1(), terrain->GetTextureScale2());
 }
 
-void UpdateParticleSystemNode(ISceneHost&, CGraphicalEntity* entity)
+void UpdateParticleSystemNode(ISceneHost& engine, CGraphicalEntity* entity)
 {
     auto* system = RequireKind<CGraphicalParticleSystem>(
         entity, L"[CGraphicsEngine::Update] Invalid Particle system pointer");
@@ -334,13 +335,24 @@ void UpdateParticleSystemNode(ISceneHost&, CGraphicalEntity* entity)
     const CVector& scale = entity->GetScale();
     const core::vector3df half(scale.x > 0.0f ? scale.x * 0.5f : 0.0f, scale.y > 0.0f ? scale.y * 0.5f : 0.0f,
                                scale.z > 0.0f ? scale.z * 0.5f : 0.0f);
-    scene::IParticleEmitter* box = particles->createBoxEmitter(
-        core::aabbox3df(-half, half), ToIrrlicht(emitter.direction),
-        ParticleRate(emitter.particlesPerSecondMin), ParticleRate(emitter.particlesPerSecondMax),
-        ToIrrlichtColor(emitter.colorMin), ToIrrlichtColor(emitter.colorMax), emitter.lifetimeMin,
-        emitter.lifetimeMax, Truncated<s32>(emitter.angleVariance),
-        core::dimension2df(emitter.particleSizeMin, emitter.particleSizeMin),
-        core::dimension2df(emitter.particleSizeMax, emitter.particleSizeMax));
+    SBoxEmission emission;
+    emission.box = core::aabbox3df(-half, half);
+    emission.direction = ToIrrlicht(emitter.direction);
+    emission.minPerSecond = ParticleRate(emitter.particlesPerSecondMin);
+    emission.maxPerSecond = ParticleRate(emitter.particlesPerSecondMax);
+    emission.minColor = ToIrrlichtColor(emitter.colorMin);
+    emission.maxColor = ToIrrlichtColor(emitter.colorMax);
+    emission.minLifetime = emitter.lifetimeMin;
+    emission.maxLifetime = emitter.lifetimeMax;
+    emission.maxAngleDegrees = Truncated<s32>(emitter.angleVariance);
+    emission.minSize = core::dimension2df(emitter.particleSizeMin, emitter.particleSizeMin);
+    emission.maxSize = core::dimension2df(emitter.particleSizeMax, emitter.particleSizeMax);
+    // The system's particles stay counted across new emitters while its
+    // node keeps them.
+    const auto* previous = dynamic_cast<CBudgetedBoxEmitter*>(particles->getEmitter());
+    scene::IParticleEmitter* box = new CBudgetedBoxEmitter(
+        previous != nullptr ? previous->GetAccount() : engine.GetParticleBudget().Open(entity->GetId()),
+        emission);
     particles->setEmitter(box);
     box->drop();
 

@@ -53,9 +53,11 @@ AddKindNode AddAgentNode;
 // A mesh node, or with the octree option an octree node (256 polygons per
 // node), from frame 0 of the model; a Quake 3 map (".bsp" or ".BSP") adds
 // its shader nodes. Material 0 of type 17 and above (normal and parallax
-// maps) builds from a copy with tangents. A cube without a model. A null
-// entity or one of another class throws "[CGraphicsEngine::Add] Invalid
-// unit pointer".
+// maps) builds from the copy with tangents that such units share (see
+// TangentMeshes.h). An octree past the budget of mesh copies (see
+// MeshCopyBudget.h) is a mesh node. A cube without a model. A null entity
+// or one of another class throws "[CGraphicsEngine::Add] Invalid unit
+// pointer".
 AddKindNode AddUnitNode;
 // A sky dome (node id -1) or a sky box (node id 0), unlit and without fog.
 AddKindNode AddSkyNode;
@@ -63,7 +65,8 @@ AddKindNode AddSkyNode;
 // lookup (a cube when there is none); "[CGraphicsEngine::Add] Invalid
 // terrain pointer" for another class.
 AddKindNode AddTerrainNode;
-// A water surface from frame 0 of the model (a cube without a model);
+// A water surface from frame 0 of the model (a cube without a model; past
+// the budget of mesh copies a mesh node of the model, drawn still);
 // "[CGraphicsEngine::Add] Invalid Water pointer" for another class,
 // "Unable to create water from mesh" when the surface cannot be made.
 AddKindNode AddWaterNode;

@@ -5,6 +5,8 @@
 #include "graphics/scene/KindNodes.h"
 
 #include "graphics/scene/ISceneHost.h"
+#include "graphics/scene/MeshCopyBudget.h"
+#include "graphics/scene/TangentMeshes.h"
 #include "graphics/scene/TerrainBudget.h"
 
 #include "irrlicht/DecodedImageFile.h"
@@ -34,6 +36,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Graphics::Scene
 {
@@ -65,15 +68,18 @@ using CImagePtr = std::unique_ptr<video::IImage, CDropImage>;
 
 // The height map the file of that name holds, decoded once for all the
 // terrains that name it while it is kept; null without an application or
-// a gate, for a missing file and for one the gate refuses.
-video::IImage* HeightMapOf(ISceneHost& engine, const std::wstring& name)
+// a gate, for a missing file and for one the gate refuses. key names the
+// file (its path and size) and fileBytes is its size.
+video::IImage* HeightMapOf(ISceneHost& engine, const std::wstring& name, std::wstring& key,
+                           uint64_t& fileBytes)
 {
     CApplication* application = engine.GetApplication();
     const CImageGate* gate = engine.GetImageGate();
     IFile* opened = application != nullptr && gate != nullptr ? application->OpenFile(name) : nullptr;
     if (opened == nullptr)
         return nullptr;
-    const std::wstring key = opened->GetPath() + L"|" + std::to_wstring(opened->getSize());
+    fileBytes = opened->getSize() > 0 ? static_cast<uint64_t>(opened->getSize()) : 0;
+    key = opened->GetPath() + L"|" + std::to_wstring(fileBytes);
     const CReadFilePtr file(CIrrlichtFile::Adopt(opened));
     std::string reason;
     return engine.GetTerrainBudget().Decode(*gate, file.get(), key, reason);
@@ -102,6 +108,28 @@ bool IsQuake3Map(const std::wstring& model)
                                  model.compare(model.size() - 4, 4, L".BSP") == 0);
 }
 
+// Whether a node's copy of the model's mesh of that many bytes fits in the
+// budget of mesh copies; the first refusal of its kind for the model says
+// what the node does instead and why.
+bool CopyFits(ISceneHost& engine, uint64_t bytes, const std::wstring& model, const wchar_t* instead)
+{
+    CMeshCopyBudget& budget = engine.GetMeshCopyBudget();
+    std::string reason;
+    if (budget.Fits(bytes, reason))
+        return true;
+    if (budget.IsFirstRefusal(instead, model))
+        Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Add] %s [%s]: %S", std::wstring(instead), model,
+                                   reason);
+    return false;
+}
+
+// What a Quake 3 shader node's copy of its buffer takes.
+uint64_t ShaderCopyBytes(const scene::IMeshBuffer* buffer)
+{
+    return uint64_t{buffer->getVertexCount()} * sizeof(video::S3DVertex) +
+           uint64_t{buffer->getIndexCount()} * sizeof(u16);
+}
+
 // Frame 0 of the animated mesh; null without one.
 scene::IMesh* FirstFrame(scene::IAnimatedMesh* mesh)
 {
@@ -119,8 +147,11 @@ s32 LevelsOfPatch(uint32_t patchSize)
 }
 
 // Adds a Quake 3 shader node for every item buffer of the map whose shader
-// the map has.
-void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, scene::ISceneNode* node)
+// the map has. Each node draws a copy of its buffer (standard vertices,
+// 16-bit indices) that it changes as its shader says: past the budget of
+// mesh copies the map goes without them, and the log says so once.
+void AddQuake3Shaders(ISceneHost& engine, scene::IAnimatedMesh* map, scene::ISceneNode* node,
+                      const std::wstring& model)
 {
     if (map->getMeshType() != scene::EAMT_BSP)
         return;
@@ -128,6 +159,8 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
     scene::IMesh* items = level->getMesh(1, 255, -1, -1);
     if (items == nullptr)
         return;
+    std::vector<std::pair<const scene::IMeshBuffer*, const scene::quake3::IShader*>> shaded;
+    uint64_t bytes = 0;
     for (u32 index = 0; index < items->getMeshBufferCount(); ++index)
     {
         const scene::IMeshBuffer* buffer = items->getMeshBuffer(index);
@@ -136,7 +169,18 @@ void AddQuake3Shaders(scene::ISceneManager* scene, scene::IAnimatedMesh* map, sc
         if (!(number >= 0.0f && number < 4294967296.0f))
             continue;
         if (const scene::quake3::IShader* shader = level->getShader(static_cast<u32>(number)))
-            scene->addQuake3SceneNode(buffer, shader, node, -1);
+        {
+            shaded.emplace_back(buffer, shader);
+            bytes += ShaderCopyBytes(buffer);
+        }
+    }
+    if (shaded.empty() || !CopyFits(engine, bytes, model, L"Map shaders left out"))
+        return;
+    scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
+    for (const auto& [buffer, shader] : shaded)
+    {
+        if (scene::ISceneNode* shaderNode = scene->addQuake3SceneNode(buffer, shader, node, -1))
+            engine.GetMeshCopyBudget().Count(shaderNode, ShaderCopyBytes(buffer));
     }
 }
 
@@ -151,6 +195,7 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     const bool map = IsQuake3Map(model);
     scene::IAnimatedMesh* animated = engine.LoadMesh(model);
     scene::IMesh* mesh = FirstFrame(animated);
+    scene::IMesh* const source = mesh;
     scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
 
     scene::IMesh* tangents = nullptr;
@@ -158,10 +203,11 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
     if (mesh != nullptr &&
         static_cast<int16_t>(std::as_const(entity->GetMaterials())[0].type) >= kFirstTangentMaterial)
     {
-        // A map draws its own geometry, not a tangent copy of it.
+        // A map draws its own geometry, not a tangent copy of it. Units of
+        // one mesh share its tangent copy.
         if (!map)
         {
-            tangents = scene->getMeshManipulator()->createMeshWithTangents(mesh, false, false, false);
+            tangents = engine.GetTangentMeshes().Get(scene->getMeshManipulator(), mesh);
             if (tangents != nullptr)
                 mesh = tangents;
         }
@@ -180,18 +226,29 @@ void AddUnitNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNode
         }
         else
         {
-            if (octTree)
+            // An octree copies the mesh into a tree of its own: past the
+            // budget of copies the unit draws the mesh as a plain node.
+            const uint64_t octreeBytes = octTree ? CMeshCopyBudget::OctreeBytes(mesh) : 0;
+            if (octTree && CopyFits(engine, octreeBytes, model, L"Octree left out"))
+            {
                 node = scene->addOctreeSceneNode(mesh, parentNode, id, 256);
+                if (node != nullptr)
+                    engine.GetMeshCopyBudget().Count(node, octreeBytes);
+            }
             else
+            {
                 node = scene->addMeshSceneNode(mesh, parentNode, id, core::vector3df(0, 0, 0),
                                                core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
+            }
+            if (node != nullptr && tangents != nullptr)
+                engine.GetTangentMeshes().Hold(node, source, tangents);
         }
         if (node == nullptr)
             return;
         // Only a new node gets the map's shader nodes: an existing one has
         // them already.
         if (map && animated != nullptr)
-            AddQuake3Shaders(scene, animated, node);
+            AddQuake3Shaders(engine, animated, node, model);
     }
     entity->SetMesh(mesh);
     engine.GrowWorldBox(node);
@@ -252,17 +309,21 @@ void AddTerrainNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneN
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
         CTerrainBudget& budget = engine.GetTerrainBudget();
-        const CImagePtr heightMap(HeightMapOf(engine, terrain->GetHeightmap()));
+        std::wstring key;
+        uint64_t fileBytes = 0;
+        const CImagePtr heightMap(HeightMapOf(engine, terrain->GetHeightmap(), key, fileBytes));
         // Irrlicht makes a square terrain of the image's width.
         const uint64_t width = heightMap != nullptr ? heightMap->getDimension().Width : 0;
         const uint64_t samples = width * width;
         // A height map too large for a terrain, or for the terrains there
-        // are, leaves the placeholder, as one the gate cannot read does.
-        const bool fits = width != 0 && width <= CTerrainBudget::kMaxSide && budget.Fits(samples);
+        // are and their files, leaves the placeholder, as one the gate
+        // cannot read does.
+        std::string reason;
+        const bool fits =
+            width != 0 && width <= CTerrainBudget::kMaxSide && budget.Fits(samples, key, fileBytes, reason);
         if (width != 0 && width <= CTerrainBudget::kMaxSide && !fits)
-            Misc::CLogger::WriteSystem(
-                L"[CGraphicsEngine::Add] The scene's terrains would hold more than %u height-map samples: %s",
-                static_cast<uint32_t>(CTerrainBudget::kMaxSamples), terrain->GetHeightmap().c_str());
+            Misc::CLogger::WriteSystem(L"[CGraphicsEngine::Add] Height map refused [%s]: %S",
+                                       terrain->GetHeightmap(), reason);
         // The height map as decoded: the gate hands it to Irrlicht as it is.
         CReadFilePtr file(
             fits ? new CDecodedImageFile(heightMap.get(),
@@ -283,7 +344,7 @@ void AddTerrainNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneN
                 static_cast<scene::E_TERRAIN_PATCH_SIZE>(patchSize), smooth, false);
             if (terrainNode != nullptr)
             {
-                budget.Count(terrainNode, samples);
+                budget.Count(terrainNode, samples, key, fileBytes);
                 terrainNode->setCameraRotationDelta(30.0f);
                 const core::vector3df extent = terrainNode->getBoundingBox().getExtent();
                 terrainNode->setCameraMovementDelta(0.1f * std::max({extent.X, extent.Y, extent.Z}));
@@ -314,7 +375,10 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
     {
         scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
         const s32 id = static_cast<s32>(entity->GetTypeId());
-        if (mesh != nullptr)
+        // The surface moves a copy of the mesh: past the budget of copies
+        // the water is drawn still, from the mesh itself.
+        const uint64_t bytes = mesh != nullptr ? CMeshCopyBudget::CopyBytes(mesh) : 0;
+        if (mesh != nullptr && CopyFits(engine, bytes, entity->GetModelName(), L"Water drawn still"))
         {
             try
             {
@@ -327,6 +391,13 @@ void AddWaterNode(ISceneHost& engine, CGraphicalEntity* entity, scene::ISceneNod
             {
                 throw CKVOError(L"Unable to create water from mesh");
             }
+            if (node != nullptr)
+                engine.GetMeshCopyBudget().Count(node, bytes);
+        }
+        else if (mesh != nullptr)
+        {
+            node = scene->addMeshSceneNode(mesh, parentNode, id, ToIrrlicht(entity->GetPosition()),
+                                           ToIrrlicht(entity->GetRotation()), ToIrrlicht(entity->GetScale()));
         }
         else
         {

@@ -60,6 +60,7 @@ public:
     virtual CGuiEventQueue& GetEventQueue() = 0;
     virtual irr::gui::IGUIElement* GetGuiParent() = 0;
     virtual void RemoveChildren(irr::gui::IGUIElement* element) = 0;
+    virtual void RemoveElement(irr::gui::IGUIElement* element, bool removeFocus) = 0;
     // Makes the list boxes and combo boxes a layout may name known to the
     // environment.
     virtual void RegisterElementFactory() = 0;

@@ -314,11 +314,13 @@ bool CInputKeyMap::Write(Misc::Serialization::IArchive& archive)
     {
         total += std::max<size_t>(records.size(), 1);
         if (records.size() > kMaxFileBindingsPerAction || total > kMaxFileBindings)
-            throw Misc::Error::CKVOError::Format(
-                L"[CGuiManager::CInputKeyMap::Write] Too many key codes to load back (the action %s has %u, a file "
-                L"may give an action at most %u and all actions %u):%s",
-                name.c_str(), static_cast<uint32_t>(records.size()), static_cast<uint32_t>(kMaxFileBindingsPerAction),
-                static_cast<uint32_t>(kMaxFileBindings), archive.getDataName().c_str());
+            throw Misc::Error::CKVOError::Format(L"[CGuiManager::CInputKeyMap::Write] Too many key codes to "
+                                                 L"load back (the action %s has %u, a file "
+                                                 L"may give an action at most %u and all actions %u):%s",
+                                                 name.c_str(), static_cast<uint32_t>(records.size()),
+                                                 static_cast<uint32_t>(kMaxFileBindingsPerAction),
+                                                 static_cast<uint32_t>(kMaxFileBindings),
+                                                 archive.getDataName().c_str());
     }
     CDataBag bag;
     for (const auto& [name, records] : m_actions)

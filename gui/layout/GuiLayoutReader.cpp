@@ -450,7 +450,8 @@ bool CGuiLayoutReader::Load(const std::wstring& fileName)
     // A layout that includes itself, directly or through others, would
     // load for ever.
     const std::wstring path = file->GetPath();
-    if (m_loadingFiles.empty())
+    const bool outermost = m_loadingFiles.empty();
+    if (outermost)
         m_includeCount = 0;
     if (std::find(m_loadingFiles.begin(), m_loadingFiles.end(), path) != m_loadingFiles.end())
         throw CKVOError::Format(L"[CGuiManager::Load] Gui definition includes itself: %s", path.c_str());
@@ -477,8 +478,70 @@ bool CGuiLayoutReader::Load(const std::wstring& fileName)
     std::optional<CFileSystem::CNeighbourScope> beside;
     if (application != nullptr)
         beside.emplace(application->GetFileSystem(), path);
-    Read(archive);
+    if (!outermost)
+    {
+        Read(archive);
+        return true;
+    }
+    // A layout that fails part way takes out again the elements it added
+    // under the GUI parent, with what hangs below them (includes and all).
+    // Those there before are held, so that none that goes meanwhile leaves
+    // its address to a new one.
+    // The names its elements took from older ones go back to them.
+    gui::IGUIElement* parent = m_host.GetGuiParent();
+    const CGuiElementHold holdParent(parent);
+    std::optional<CGuiHeldChildren> before;
+    if (parent != nullptr)
+        before.emplace(parent);
+    std::vector<std::pair<std::wstring, int32_t>> movedNames;
+    struct SStopNoting
+    {
+        IGuiLayoutHost& host;
+        ~SStopNoting() { host.NoteMovedNames(nullptr); }
+    } const stopNoting{m_host};
+    m_host.NoteMovedNames(&movedNames);
+    try
+    {
+        Read(archive);
+    }
+    catch (const std::exception&)
+    {
+        m_host.NoteMovedNames(nullptr);
+        if (before)
+            RemoveAddedElements(parent, *before);
+        m_host.RestoreMovedNames(movedNames);
+        throw;
+    }
     return true;
+}
+
+void CGuiLayoutReader::RemoveAddedElements(gui::IGUIElement* parent, const CGuiHeldChildren& before)
+{
+    if (!m_host.IsAttached(parent))
+        return;
+    std::vector<gui::IGUIElement*> added;
+    for (gui::IGUIElement* child : parent->getChildren())
+    {
+        if (!child->isSubElement() && std::find(before.begin(), before.end(), child) == before.end())
+            added.push_back(child);
+    }
+    try
+    {
+        // Each is held while it goes: a subscriber of its closed event may
+        // remove the others.
+        const CGuiHeldChildren held(parent);
+        for (gui::IGUIElement* element : added)
+        {
+            if (element->getParent() == parent)
+                m_host.RemoveElement(element, true);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Logger()->Write(Logger()->GetSystemLevel(), false,
+                        L"[CGuiManager::Load] A failed layout could not take out all it added: %S",
+                        error.what());
+    }
 }
 
 void CGuiLayoutReader::Include(const std::wstring& fileName)

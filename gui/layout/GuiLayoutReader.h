@@ -21,6 +21,7 @@ class IArchive;
 namespace Graphics::GUI
 {
 
+class CGuiHeldChildren;
 class IGuiLayoutHost;
 
 // Reads layouts: creates the elements of a GUI under the GUI parent, each
@@ -39,7 +40,8 @@ public:
     // Loads a layout file (by name, also with ".kvogui" appended, through
     // the application's file system) under the GUI parent. A missing file
     // is logged and answers false; damaged files and a layout that
-    // includes itself throw.
+    // includes itself throw, after the elements the load added under the
+    // GUI parent are taken out again.
     bool Load(const std::wstring& fileName);
     // Load with the element as the GUI parent; the previous parent is
     // restored afterwards.
@@ -122,6 +124,9 @@ private:
         int32_t& m_depth;
     };
 
+    // After a failed load: the elements under the parent that were not
+    // there before go, each through the manager's removal.
+    void RemoveAddedElements(irr::gui::IGUIElement* parent, const CGuiHeldChildren& before);
     // The name that "-IdName" or "-Id" gives.
     std::wstring ReadElementIdNameText(Misc::Serialization::IArchive& archive);
     void Include(const std::wstring& fileName);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <memory_resource>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CApplication;
 
@@ -80,6 +82,11 @@ public:
     virtual ::CApplication* GetLayoutApplication() const = 0;
     virtual void SetGuiParent(irr::gui::IGUIElement* element) = 0;
     virtual bool IsAttached(const irr::gui::IGUIElement* element) const = 0;
+    // The names new elements take from older ones, noted while a layout
+    // loads (null: none are), and given back to the older ones after a
+    // load that fails (CGuiElementRegistry::NoteMovedNames).
+    virtual void NoteMovedNames(std::vector<std::pair<std::wstring, int32_t>>* moved) = 0;
+    virtual void RestoreMovedNames(const std::vector<std::pair<std::wstring, int32_t>>& moved) = 0;
 
     virtual bool ElementIdExists(int32_t id) = 0;
     virtual int32_t GetElementType(irr::gui::IGUIElement* element) const = 0;

@@ -76,8 +76,29 @@ int32_t CGuiElementRegistry::RegisterElementName(const std::wstring& name, int32
                 name.c_str());
     }
     const int32_t id = GetNextAvailableId(requestedId);
+    if (m_movedNames != nullptr && !takeCandidate)
+    {
+        if (const int32_t* older = FindNamedId(name))
+            m_movedNames->emplace_back(name, *older);
+    }
     SetElementName(takeCandidate ? candidate : name, id);
     return id;
+}
+
+void CGuiElementRegistry::RestoreMovedNames(const MovedNames& moved)
+{
+    for (auto move = moved.rbegin(); move != moved.rend(); ++move)
+    {
+        const auto& [name, id] = *move;
+        // The newer id may have been named for an element the load did not
+        // get to make.
+        const int32_t* now = FindNamedId(name);
+        if (now != nullptr && FindElement(*now) != nullptr)
+            continue;
+        const auto held = m_idToName.find(id);
+        if (held != m_idToName.end() && std::wstring_view(held->second) == name)
+            SetElementName(name, id);
+    }
 }
 
 void CGuiElementRegistry::SetElementName(const std::wstring& name, int32_t id)

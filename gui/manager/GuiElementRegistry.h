@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace irr::gui
@@ -45,6 +46,15 @@ public:
     void SetElementName(const std::wstring& name, int32_t id);
     // Forgets the id's name; false when it had none.
     bool RemoveElementName(int32_t id);
+    // A name a new element took from an older one, with the older id.
+    using MovedNames = std::vector<std::pair<std::wstring, int32_t>>;
+    // While the list is given (null: never), every name that moves to a new
+    // element is noted there, so that a load that fails can give it back.
+    void NoteMovedNames(MovedNames* moved) { m_movedNames = moved; }
+    // The names lead again to the ids they moved from, each where it leads
+    // to no element now and its older id still carries it; latest move
+    // first.
+    void RestoreMovedNames(const MovedNames& moved);
     // Gives the id the new name; answers the name it had ("" for none).
     std::wstring RenameElement(int32_t id, const std::wstring& newName);
     std::wstring GetElementName(int32_t id, bool throwIfMissing) const;
@@ -116,6 +126,7 @@ private:
         const std::pmr::wstring* name = nullptr;
     };
     mutable SNameFound m_lastNameFound;
+    MovedNames* m_movedNames = nullptr;
     // Lookups by id, and the ids that may be in use, without a walk of the
     // tree: a GUI of thousands of elements is built and addressed by name.
     CGuiElementIndex m_index;

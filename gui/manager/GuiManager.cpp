@@ -308,6 +308,16 @@ bool CGuiManager::RemoveElementName(int32_t id)
     return m_parts->registry.RemoveElementName(id);
 }
 
+void CGuiManager::NoteMovedNames(std::vector<std::pair<std::wstring, int32_t>>* moved)
+{
+    m_parts->registry.NoteMovedNames(moved);
+}
+
+void CGuiManager::RestoreMovedNames(const std::vector<std::pair<std::wstring, int32_t>>& moved)
+{
+    m_parts->registry.RestoreMovedNames(moved);
+}
+
 std::wstring CGuiManager::GetElementName(int32_t id, bool throwIfMissing) const
 {
     return m_parts->registry.GetElementName(id, throwIfMissing);

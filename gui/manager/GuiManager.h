@@ -206,6 +206,10 @@ public:
     // Forgets the id's name; false when it had none. The name stays with
     // another id it has moved to.
     bool RemoveElementName(int32_t id);
+    // A layout's load notes the names that move to its elements, and gives
+    // them back when it fails (CGuiElementRegistry::NoteMovedNames).
+    void NoteMovedNames(std::vector<std::pair<std::wstring, int32_t>>* moved) override;
+    void RestoreMovedNames(const std::vector<std::pair<std::wstring, int32_t>>& moved) override;
     // The name registered for the id; "" when there is none, or with
     // throwIfMissing "[CGuiManager::GetElementName] Cannot find gui element:%i".
     std::wstring GetElementName(int32_t id, bool throwIfMissing) const;

@@ -555,14 +555,22 @@ void CGuiKVOSpriteBank::Read(Misc::Serialization::IArchive& archive)
 
 bool CGuiKVOSpriteBank::ReadFile(Misc::Serialization::IArchive& archive)
 {
-    while (archive.TestToken("Sprite{"))
+    // Every block is read before the first sprite is added: a file that
+    // fails part way adds and replaces nothing.
+    struct SSprite
     {
         std::wstring id;
         std::wstring texture;
         uint32_t frameTime = 0;
         std::vector<CRect> rectangles;
-        if (!archive.ReadKeyWString("-Id", id) || !archive.ReadKeyULong("-FrameTime", frameTime) ||
-            !archive.ReadKeyWString("-Texture", texture))
+    };
+    std::vector<SSprite> sprites;
+    while (archive.TestToken("Sprite{"))
+    {
+        SSprite& sprite = sprites.emplace_back();
+        if (!archive.ReadKeyWString("-Id", sprite.id) ||
+            !archive.ReadKeyULong("-FrameTime", sprite.frameTime) ||
+            !archive.ReadKeyWString("-Texture", sprite.texture))
             return false;
         while (archive.TestToken("Frame{"))
         {
@@ -572,11 +580,12 @@ bool CGuiKVOSpriteBank::ReadFile(Misc::Serialization::IArchive& archive)
                 !archive.ReadFloat(rectangle.x2) || !archive.ReadFloat(rectangle.y2))
                 return false;
             Misc::Serialization::ExpectBlockEnd(archive);
-            rectangles.push_back(rectangle);
+            sprite.rectangles.push_back(rectangle);
         }
         Misc::Serialization::ExpectBlockEnd(archive);
-        AddSpriteBankEntry(id, texture, rectangles, frameTime);
     }
+    for (const SSprite& sprite : sprites)
+        AddSpriteBankEntry(sprite.id, sprite.texture, sprite.rectangles, sprite.frameTime);
     return true;
 }
 

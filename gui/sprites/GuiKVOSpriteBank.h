@@ -157,8 +157,10 @@ public:
     // The sprites, one "Sprite{" block each, in ascending id order.
     bool Write(Misc::Serialization::IArchive& archive) override;
     // Re-adds every "Sprite{" block that follows through AddSpriteBankEntry
-    // (a sprite whose texture cannot be had is skipped); ReadFile answers
-    // false when a value cannot be read, which ends the read.
+    // (a sprite whose texture cannot be had is skipped), once all of them
+    // have been read; ReadFile answers false when a value cannot be read,
+    // which ends the read. A list that fails, by false or by the archive's
+    // error, adds and replaces no sprite.
     void Read(Misc::Serialization::IArchive& archive) override;
     bool ReadFile(Misc::Serialization::IArchive& archive) override;
     const char* GetTypeName() const override { return "KVOSPRITEBANK"; }

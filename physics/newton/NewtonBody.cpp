@@ -36,9 +36,7 @@ NewtonBody::NewtonBody(NewtonWorld* owner, NewtonCollision* shape) : world(owner
     // Into Bullet's world at the next step or query, where it stands then:
     // a body put into the broadphase at the origin and then moved leaves
     // its tree far worse to walk than one put in where it stands.
-    unplacedAt = world->unplaced.size();
-    world->unplaced.push_back(this);
-    waiting = true;
+    world->AwaitPlacement(this);
     wasAwake = false;
     MeasureShape();
 }
@@ -47,9 +45,8 @@ NewtonBody::~NewtonBody()
 {
     if (inWorld)
         world->dynamics.removeRigidBody(rigid);
-    // Its place on the list stays, empty: the list keeps the others' places.
     if (waiting)
-        world->unplaced[unplacedAt] = nullptr;
+        world->CancelPlacement(this);
     m_rigid.reset();
     rigid = nullptr;
     placedShape.reset();

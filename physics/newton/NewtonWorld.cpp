@@ -247,6 +247,7 @@ NewtonWorld::~NewtonWorld()
         if (body != nullptr)
             body->waiting = false;
     unplaced.clear();
+    unplacedEmpty = 0;
     bodies.clear();
     for (NewtonCollision* collision : collisions)
         delete collision;
@@ -416,23 +417,54 @@ void NewtonWorld::Revive(NewtonCollision* collision)
         idle.erase(found);
 }
 
+void NewtonWorld::AwaitPlacement(NewtonBody* body)
+{
+    body->unplacedAt = unplaced.size();
+    unplaced.push_back(body);
+    body->waiting = true;
+}
+
+void NewtonWorld::CancelPlacement(NewtonBody* body)
+{
+    unplaced[body->unplacedAt] = nullptr;
+    body->waiting = false;
+    ++unplacedEmpty;
+    constexpr size_t kFewEmpty = 32;
+    if (unplacedEmpty <= kFewEmpty || 2 * unplacedEmpty < unplaced.size())
+        return;
+    // The others keep their order.
+    size_t kept = 0;
+    for (NewtonBody* waiting : unplaced)
+    {
+        if (waiting == nullptr)
+            continue;
+        waiting->unplacedAt = kept;
+        unplaced[kept++] = waiting;
+    }
+    unplaced.resize(kept);
+    unplacedEmpty = 0;
+}
+
 void NewtonWorld::PlaceNewBodies()
 {
     std::vector<NewtonBody*> waiting;
     waiting.swap(unplaced);
+    unplacedEmpty = 0;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
+    for (NewtonBody* body : waiting)
+        body->waiting = false;
     // Many bodies at once (a level loading): Bullet looks for each new
     // body's pairs as it enters, one query of the trees each; one walk of
     // the trees against themselves finds them all for less.
     const int leaves = broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
     const bool together = waiting.size() >= kPlacedTogether && waiting.size() * 2 >= size_t(leaves);
     broadphase.m_deferedcollide = together;
+    // The bodies join Bullet's world in the order they were made; their
+    // boxes join the broadphase's tree in a balanced order.
+    broadphase.BeginBatch();
     for (NewtonBody* body : waiting)
-    {
-        if (body == nullptr)
-            continue;
-        body->waiting = false;
         body->EnterWorld();
-    }
+    broadphase.EndBatch();
     broadphase.m_deferedcollide = false;
     if (together)
         PairNewBodies();
@@ -515,18 +547,7 @@ void NewtonWorld::Step()
     PlaceNewBodies();
     ++stepCounter;
     dynamics.stepSimulation(timeStep, 0, timeStep);
-    // Bodies that stopped moving (every static one, a step or two after it
-    // came) join the tree of still ones one by one, which leaves it deep:
-    // once it holds twice the bodies it was last built whole with, it is
-    // built whole again. Bodies that come and go (a resting pile's jitter)
-    // do not make it grow.
-    btDbvt& still = broadphase.m_sets[1];
-    if (still.m_leaves >= 2 * std::max(stillTreeLeaves, 32))
-    {
-        still.optimizeTopDown(8);
-        broadphase.m_fixedleft = 0;
-        stillTreeLeaves = still.m_leaves;
-    }
+    broadphase.KeepStillTreeShallow();
     AfterStep();
 }
 
@@ -677,11 +698,8 @@ void NewtonWorld::PrepareQuery()
     if (change < kMinimumChange || change < queryTreeLeaves / 8 ||
         queriesSinceTreeBuild < kQueriesPerLeaf * static_cast<size_t>(leaves))
         return;
-    // Split top-down to groups of a few leaves: Bullet's default merges
-    // groups of 128 bottom-up, which costs a hundred times as much.
-    constexpr int kBottomUpLeaves = 8;
-    broadphase.m_sets[0].optimizeTopDown(kBottomUpLeaves);
-    broadphase.m_sets[1].optimizeTopDown(kBottomUpLeaves);
+    broadphase.m_sets[0].optimizeTopDown(NewtonBroadphase::kBottomUpLeaves);
+    broadphase.m_sets[1].optimizeTopDown(NewtonBroadphase::kBottomUpLeaves);
     queryTreeLeaves = leaves;
     queriesSinceTreeBuild = 0;
 }

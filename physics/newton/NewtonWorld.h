@@ -7,6 +7,7 @@
 #include "physics/newton/ContactDispatcher.h"
 #include "physics/newton/FaceClippingAlgorithm.h"
 #include "physics/newton/MaterialTable.h"
+#include "physics/newton/NewtonBroadphase.h"
 #include "physics/newton/NewtonDynamicsWorld.h"
 #include "physics/newton/Newton.h"
 #include "physics/newton/NewtonJoint.h"
@@ -14,7 +15,6 @@
 #include "physics/newton/ShapeCache.h"
 #include "physics/newton/SlotList.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 
@@ -97,6 +97,9 @@ struct NewtonWorld
     // At least this many new bodies, and as many as half those in the
     // world, are paired all at once.
     static constexpr size_t kPlacedTogether = 64;
+    // A new body waits to be placed; one destroyed first stops waiting.
+    void AwaitPlacement(NewtonBody* body);
+    void CancelPlacement(NewtonBody* body);
     void Freeze(NewtonBody* body);
     // The quiet steps that make a body of the freeze frames sleep.
     int QuietStepsToSleep(int frames) const;
@@ -120,15 +123,19 @@ struct NewtonWorld
     // Before the dispatcher, which keeps a pointer to it.
     FaceClippingCreateFunc faceClipping;
     ContactDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    NewtonBroadphase broadphase;
     NewtonSolver solver{kTouchDistance};
     NewtonDynamicsWorld dynamics;
 
     // In creation order.
     SlotList<NewtonBody> bodies;
-    // Bodies made and not yet placed, in the order they were made (a
-    // destroyed one leaves its place empty).
+    // Bodies made and not yet placed, in the order they were made. A
+    // destroyed one leaves its place empty, and the empty places are
+    // closed up once they are as many as the bodies still waiting: bodies
+    // made and destroyed while nothing steps (a paused game) take no room
+    // for good.
     std::vector<NewtonBody*> unplaced;
+    size_t unplacedEmpty = 0;
     std::unordered_set<NewtonCollision*> collisions;
     static constexpr size_t kIdleKept = 16;
     // Oldest first; each has no hold.
@@ -169,8 +176,6 @@ struct NewtonWorld
     // Broadphase leaves when its trees were last built whole, and the
     // queries since.
     int queryTreeLeaves = 0;
-    // Leaves of the tree of still bodies when a step last built it whole.
-    int stillTreeLeaves = 0;
     size_t queriesSinceTreeBuild = 0;
     // Ray casts running (one cast from another's hit filter makes two).
     int raysRunning = 0;

@@ -14,6 +14,7 @@
 #include "script_api/core/EngineAccess.h"
 #include "script_api/graphics/IGraphicsFunctions.h"
 #include "script_api/world/EntityArguments.h"
+#include "world/WorldEngines.h"
 
 #include <cstdint>
 #include <string>
@@ -154,13 +155,11 @@ bool isEntityInitialised(LuaState*, GraphicalPart part)
 }
 
 // Not in a scene yet: added to the program's engine under the scene root;
-// in one: its node is made again under the same parent.
+// in one: its node is made again under the same parent. The world's rejoin
+// step for the scene.
 void refreshEntity(LuaState*, GraphicalPart part)
 {
-    if (part->GetEngine() == nullptr)
-        GetScriptWorldGraphics().Add(part, nullptr, std::string());
-    else
-        part->Refresh();
+    CWorldEngines::RejoinScene(&GetScriptWorldGraphics(), *part);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "script_api/core/VectorScript.h"
 #include "script_api/physics/IPhysicsFunctions.h"
 #include "script_api/world/EntityFastCalls.h"
+#include "world/WorldEngines.h"
 
 #include <cstdint>
 #include <string>
@@ -26,13 +27,10 @@ bool isEntityInitialised(LuaState*, PhysicalPart part)
 }
 
 // Builds the body of a part that has none, or builds it again where the
-// entity stands.
+// entity stands: the world's rejoin step for physics.
 void refreshEntity(LuaState*, PhysicalPart part)
 {
-    if (part->GetEngine() == nullptr)
-        Engine().AddEntity(part);
-    else
-        part->Refresh();
+    CWorldEngines::RejoinPhysics(&Engine(), *part);
 }
 
 bool saveGeometryCache(LuaState*, PhysicalPart part, const LuaPlus::ScriptPath& folder)

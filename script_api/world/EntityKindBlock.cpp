@@ -11,9 +11,11 @@
 #include "core/script/lua/LuaStackFunction.h"
 #include "core/script/lua/ScriptMetaTable.h"
 #include "core/script/lua/ScriptNumbers.h"
+#include "core/script/ScriptManager.h"
 #include "script_api/core/EngineAccess.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/WorldAccess.h"
+#include "sound/SoundEngine.h"
 #include "world/KindList.h"
 #include "world/WorldEngines.h"
 #include "world/WorldMapCollection.h"
@@ -101,6 +103,10 @@ template <class Kind, uint32_t TypeId> struct KindBlock
                                                               });
         if (!opened)
             return std::string();
+        // The sounds an older file's sound records load go again unless the
+        // load goes through: a file that does not read, or an id refused,
+        // leaves nothing.
+        CSoundEngine::CLoadScope sounds(GetScriptEngine().GetPart<CSoundEngine>());
         World::IEntityInterface* entity = nullptr;
         const typename Map::EntityHolder aside = Map::NewAside(entity);
         if (!Misc::Serialization::LoadSerializable(*entity, opened.get()))
@@ -109,7 +115,10 @@ template <class Kind, uint32_t TypeId> struct KindBlock
             entity->SetId(id.c_str());
         World::IEntityInterface* stored = nullptr;
         Collection().AddAside(aside, stored);
-        return stored != nullptr ? stored->GetId() : std::string();
+        if (stored == nullptr)
+            return std::string();
+        sounds.Keep();
+        return stored->GetId();
     }
 
     // Over a copy of the ids: a callback may delete, clear or unload, and

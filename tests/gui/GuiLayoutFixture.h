@@ -10,6 +10,7 @@
 
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,12 +101,46 @@ protected:
             std::string bytes = seeds[runs % seeds.size()];
             Mutate(bytes, random);
             folder.Write("fuzz", bytes);
-            ErrorOf([&] { gui.Load(folder.Wide("fuzz")); });
+            const std::vector<irr::gui::IGUIElement*> before = ChildrenOf(root());
+            const std::vector<std::wstring> names = NamesOf(before);
+            if (!ErrorOf([&] { gui.Load(folder.Wide("fuzz")); }).empty())
+            {
+                // A load that failed took out what it added, and the
+                // elements there before are found by their names again (an
+                // open context menu may have closed itself meanwhile).
+                for (irr::gui::IGUIElement* element : ChildrenOf(root()))
+                {
+                    const auto at = std::find(before.begin(), before.end(), element);
+                    ASSERT_NE(at, before.end()) << "mutant " << runs << " of seed " << runs % seeds.size();
+                    EXPECT_EQ(NamesOf({element}).front(), names[at - before.begin()])
+                        << "mutant " << runs << " of seed " << runs % seeds.size();
+                }
+            }
             EXPECT_EQ(gui.GetGuiParent(), root()) << "mutant " << runs << " of seed " << runs % seeds.size();
             ++runs;
             if (runs % clearEvery == 0)
                 gui.Clear();
         }
+    }
+
+    static std::vector<irr::gui::IGUIElement*> ChildrenOf(irr::gui::IGUIElement* element)
+    {
+        std::vector<irr::gui::IGUIElement*> children;
+        for (irr::gui::IGUIElement* child : element->getChildren())
+            children.push_back(child);
+        return children;
+    }
+    // The elements' names, each as its lookup by name finds it ("" when the
+    // name finds another element).
+    std::vector<std::wstring> NamesOf(const std::vector<irr::gui::IGUIElement*>& elements)
+    {
+        std::vector<std::wstring> names;
+        for (irr::gui::IGUIElement* element : elements)
+        {
+            const std::wstring name = gui.GetElementName(element->getID(), false);
+            names.push_back(gui.GetElement(name, false) == element ? name : std::wstring());
+        }
+        return names;
     }
 
     CTestFolder folder;

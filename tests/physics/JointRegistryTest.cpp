@@ -9,6 +9,7 @@
 #include "support/JointTestWorld.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -194,4 +195,166 @@ TEST_F(JointRegistryTest, JointsAreRemadeAfterAWorldLoad)
 
     // Saved again, the description is still there.
     EXPECT_NE(EntityArchive::Save(folder, engine, EForm::Text).find(lost.GetId()), std::string::npos);
+}
+
+// Whether a joint's bodies collide comes back for every kind, through a
+// save and a load and through a rebuild of a body, also where two joints
+// share a body; the line is written only for a joint whose bodies collide,
+// so that every other block keeps its bytes. A fixed joint keeps the pivot
+// it was made with, wherever its parent went since.
+TEST_F(JointRegistryTest, JointsKeepWhetherTheirBodiesCollideAndFixedJointsTheirPivot)
+{
+    CTestFolder folder;
+    using Make = std::function<CJoint*(const std::string&, CPhysicalEntity*, CPhysicalEntity*)>;
+    const CVector x(1, 0, 0);
+    const CVector y(0, 1, 0);
+    const std::pair<const char*, Make> kinds[] = {
+        {"hinge", [&](auto id, auto c, auto p) { return engine.CreateJointHinge(id, CVector(), y, c, p); }},
+        {"corkscrew",
+         [&](auto id, auto c, auto p) { return engine.CreateJointCorkscrew(id, CVector(), x, c, p); }},
+        {"slider", [&](auto id, auto c, auto p) { return engine.CreateJointSlider(id, CVector(), x, c, p); }},
+        {"spring", [&](auto id, auto c, auto p)
+         { return engine.CreateJointSpring(id, CVector(), x, c, p, -1, 1, 0.5f, 2, 1); }},
+        {"ball",
+         [&](auto id, auto c, auto p) { return engine.CreateJointBallAndSocket(id, CVector(), c, p); }},
+        {"up", [&](auto id, auto c, auto) { return engine.CreateJointUpVector(id, y, c); }},
+        {"pulley", [&](auto id, auto c, auto p) { return engine.CreateJointPulley(id, x, x, c, p, 1); }},
+        {"gear", [&](auto id, auto c, auto p) { return engine.CreateJointGear(id, y, y, c, p, 2); }},
+        {"fixed", [&](auto id, auto c, auto p) { return engine.CreateJointFixed(id, c, p); }},
+    };
+    for (const EForm form : {EForm::Text, EForm::Binary})
+    {
+        SCOPED_TRACE(EntityArchive::FormName(form));
+        engine.DestroyAllJoints();
+        CJointTestWorld world;
+        std::map<std::string, bool> collide;
+        float x0 = 0;
+        for (const auto& [kind, make] : kinds)
+            for (const bool on : {false, true})
+            {
+                const std::string id = std::string(kind) + (on ? "_on" : "_off");
+                CPhysicalTestEntity& child = Add(1.0f, CVector(x0, 5, 0));
+                CPhysicalTestEntity& parent = Add(1.0f, CVector(x0 + 1, 5, 0));
+                world.Add(child);
+                world.Add(parent);
+                x0 += 4;
+                ASSERT_NE(make(id, &child, &parent), nullptr) << id;
+                engine.GetJoint(id).SetCollidable(on);
+                collide[id] = on;
+            }
+        // A chain: the first link's bodies collide, the second's do not,
+        // and they share the middle body.
+        CPhysicalTestEntity& top = Add(1.0f, CVector(0, 20, 0));
+        CPhysicalTestEntity& middle = Add(1.0f, CVector(0, 18, 0));
+        CPhysicalTestEntity& bottom = Add(1.0f, CVector(0, 16, 0));
+        for (CPhysicalTestEntity* link : {&top, &middle, &bottom})
+            world.Add(*link);
+        engine.CreateJointBallAndSocket("link_1", CVector(0, 19, 0), &middle, &top);
+        engine.CreateJointBallAndSocket("link_2", CVector(0, 17, 0), &bottom, &middle);
+        engine.GetJoint("link_1").SetCollidable(true);
+        collide["link_1"] = true;
+        collide["link_2"] = false;
+        // The fixed joints' parents move away from where they were made.
+        const CVector madeAt = engine.GetJoint("fixed_on").GetParent()->GetPosition();
+        for (const char* id : {"fixed_on", "fixed_off"})
+        {
+            CPhysicalEntity* parent = engine.GetJoint(id).GetParent();
+            parent->SetPosition(CVector(parent->GetPosition().x, 9, 3));
+        }
+        Run(3);
+        const auto expectAsMade = [&](const char* when)
+        {
+            SCOPED_TRACE(when);
+            for (const auto& [id, on] : collide)
+            {
+                CJoint& joint = engine.GetJoint(id);
+                EXPECT_NE(joint.GetNewtonJoint(), nullptr) << id;
+                EXPECT_EQ(joint.JoinedBodiesCollide(), on) << id;
+            }
+            EXPECT_TRUE(engine.GetJoint("link_2").IsCollidable()) << "its parent body collides";
+            EXPECT_FLOAT_EQ(engine.GetJoint("fixed_on").GetPivot().x, madeAt.x);
+            EXPECT_FLOAT_EQ(engine.GetJoint("fixed_on").GetPivot().y, 5.0f);
+            EXPECT_FLOAT_EQ(engine.GetJoint("fixed_on").GetPivot().z, 0.0f);
+        };
+        expectAsMade("as made");
+
+        const std::string bytes = EntityArchive::Save(folder, engine, form);
+        if (form == EForm::Text)
+        {
+            for (const auto& [id, on] : collide)
+            {
+                const size_t at = bytes.find("-Id " + id + "\r\n");
+                ASSERT_NE(at, std::string::npos) << id;
+                const size_t end = bytes.find("}", at);
+                const std::string block = bytes.substr(at, end - at);
+                EXPECT_EQ(block.find("-Collidable") != std::string::npos, on) << block;
+                if (on)
+                {
+                    EXPECT_NE(block.find("-Enabled 1\r\n\t\t-Collidable 1\r\n"), std::string::npos) << block;
+                }
+            }
+        }
+        engine.DestroyAllJoints();
+        ASSERT_EQ(EntityArchive::Load(folder, engine, bytes, form), "");
+        EXPECT_TRUE(engine.RecreateJoints(world));
+        expectAsMade("loaded");
+
+        // Each body built again takes its joints with it, as they were.
+        for (const auto& [id, on] : collide)
+            engine.AddEntity(engine.GetJoint(id).GetChild());
+        expectAsMade("rebuilt");
+        Run(3);
+    }
+}
+
+// A load that fails after its block was read gives back the types and
+// joints it took, and makes the joint it replaced again between the same
+// bodies; one that is kept keeps them.
+TEST_F(JointRegistryTest, AFailedLoadGivesBackTheTypesAndJointsItTook)
+{
+    CTestFolder folder;
+    CPhysicalTestEntity& door = Add(1.0f, CVector(0, 5, 0));
+    CPhysicalTestEntity& frame = Add(1.0f, CVector(2, 5, 0));
+    // The file: a type and a joint of its own, and its own "wood" and
+    // "hinge".
+    engine.CreateType(L"wood", 0.9f, 0.8f, 0.1f);
+    engine.CreateType(L"stone", 0.7f, 0.6f, 0.0f);
+    engine.CreateJointBallAndSocket("hinge", CVector(1, 5, 0), &door, &frame);
+    engine.CreateJointFixed("new", &frame, nullptr);
+    const std::string bytes = EntityArchive::Save(folder, engine, EForm::Text);
+    const std::string cut = bytes.substr(0, bytes.rfind('}'));
+    CJointTestWorld world;
+    world.Add(door);
+    world.Add(frame);
+
+    for (const bool fails : {true, false})
+    {
+        SCOPED_TRACE(fails ? "failed" : "kept");
+        engine.DestroyAllJoints();
+        engine.DeleteAllTypes(true);
+        engine.CreateType(L"wood", 0.3f, 0.2f, 0.05f);
+        ASSERT_NE(engine.CreateJointHingeLimited("hinge", CVector(1, 5, 0), CVector(0, 1, 0), &door, &frame,
+                                                 -30, 60),
+                  nullptr);
+        {
+            CPhysicsEngine::CLoadScope load(&engine, &world);
+            EXPECT_EQ(EntityArchive::Load(folder, engine, fails ? cut : bytes, EForm::Text) != "", fails);
+            if (!fails)
+                load.Keep();
+        }
+        EXPECT_EQ(engine.TypeExists(L"stone"), !fails);
+        EXPECT_FLOAT_EQ(engine.GetType(L"wood").GetStaticFriction(), fails ? 0.3f : 0.9f);
+        EXPECT_EQ(engine.JointExists("new"), !fails);
+        CJoint& hinge = engine.GetJoint("hinge");
+        EXPECT_EQ(hinge.GetType(), fails ? CJoint::kHinge : CJoint::kBallAndSocket);
+        if (fails)
+        {
+            EXPECT_NE(hinge.GetNewtonJoint(), nullptr);
+            EXPECT_EQ(hinge.GetChild(), &door);
+            EXPECT_EQ(hinge.GetParent(), &frame);
+            EXPECT_FLOAT_EQ(hinge.GetMinLimit(), -30.0f);
+            EXPECT_FLOAT_EQ(hinge.GetMaxLimit(), 60.0f);
+        }
+        Run(3);
+    }
 }

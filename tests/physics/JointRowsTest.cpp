@@ -354,6 +354,8 @@ TEST_F(JointRowsTest, DamagedBlocksNeverCrash)
     CTestFolder folder;
     CJoint* spring = engine.CreateJointSpring("spring", CVector(1, 0, 0), CVector(1, 0, 0), child, parent, -1,
                                               1, 0.5f, 20, 2);
+    // With the line only a joint whose bodies collide has.
+    spring->SetCollidable(true);
     std::mt19937 random(41);
     for (const EForm form : {EForm::Text, EForm::Binary})
     {

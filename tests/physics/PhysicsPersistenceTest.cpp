@@ -201,53 +201,65 @@ TEST_F(PhysicsPersistenceTest, OnlyDynamicBodiesWriteDynamicSettings)
 }
 
 // A part without the dynamic block (a static body such as a trigger zone,
-// or one that can have no body) keeps its monitor mode on its own line,
-// written only when the mode is on: with it off, the block's bytes are
-// those it always had. The mode comes back, and a static body built from
-// it is monitored again.
-TEST_F(PhysicsPersistenceTest, APartWithoutDynamicSettingsKeepsItsMonitorMode)
+// or one that can have no body) keeps its collidable flag and its monitor
+// mode on lines of their own, each written only when it is not the
+// default (for the flag, the default of the owner's kind: markers such as
+// triggers are not collidable): with both at their defaults, the block's
+// bytes are those it always had. Both come back, and a static body built
+// from them is monitored again.
+TEST_F(PhysicsPersistenceTest, APartWithoutDynamicSettingsKeepsItsCollidableFlagAndMonitorMode)
 {
     CTestFolder folder;
     for (const EForm form : kForms)
-    {
         for (const float mass : {1000.0f, -1.0f})
-        {
-            std::string off;
-            for (const int32_t mode : {0, 1, 2})
+            for (const bool byDefault : {true, false})
             {
-                SCOPED_TRACE(std::string(EntityArchive::FormName(form)) + " mass " + std::to_string(mass) +
-                             " mode " + std::to_string(mode));
-                CPhysicalTestEntity& saved = Add(mass, CVector(0, 0, 0));
-                saved.MonitorCollisions(mode);
-                const std::string bytes = EntityArchive::Save(folder, saved, form);
-                if (mode == 0)
-                    off = bytes;
-                const std::string line = "\t-MonitorCollisions " + std::to_string(mode) + "\r\n";
-                if (form == EForm::Text)
-                {
-                    EXPECT_EQ(bytes.find("DynamicProperties{"), std::string::npos);
-                    if (mode == 0)
-                        EXPECT_EQ(bytes.find("-MonitorCollisions"), std::string::npos) << bytes;
-                    else
+                std::string defaults;
+                for (const bool collidable : {byDefault, !byDefault})
+                    for (const int32_t mode : {0, 1, 2})
                     {
-                        // The one line more, after the collision type.
-                        const size_t at = bytes.find("-CollisionType 0\r\n" + line);
-                        ASSERT_NE(at, std::string::npos) << bytes;
-                        std::string without = bytes;
-                        without.erase(bytes.find(line), line.size());
-                        EXPECT_EQ(without, off);
+                        SCOPED_TRACE(std::string(EntityArchive::FormName(form)) + " mass " +
+                                     std::to_string(mass) + " default " + std::to_string(byDefault) +
+                                     " collidable " + std::to_string(collidable) + " mode " +
+                                     std::to_string(mode));
+                        const auto make = [&](CPhysicalTestEntity& part)
+                        { part.SetCollidableByDefault(byDefault); };
+                        CPhysicalTestEntity& saved = Add(mass, CVector(0, 0, 0));
+                        make(saved);
+                        saved.SetCollidable(collidable);
+                        saved.MonitorCollisions(mode);
+                        const std::string bytes = EntityArchive::Save(folder, saved, form);
+                        if (collidable == byDefault && mode == 0)
+                            defaults = bytes;
+                        // The lines more, after the collision type, in this
+                        // order, and the block's end.
+                        std::string lines;
+                        if (collidable != byDefault)
+                            lines += std::string("\t-Collidable ") + (collidable ? "1" : "0") + "\r\n";
+                        if (mode != 0)
+                            lines += "\t-MonitorCollisions " + std::to_string(mode) + "\r\n";
+                        if (form == EForm::Text)
+                        {
+                            EXPECT_EQ(bytes.find("DynamicProperties{"), std::string::npos);
+                            const std::string before = "-CollisionType 0\r\n";
+                            const size_t at = bytes.find(before + lines + "\t\r\n}");
+                            ASSERT_NE(at, std::string::npos) << bytes;
+                            std::string without = bytes;
+                            without.erase(at + before.size(), lines.size());
+                            EXPECT_EQ(without, defaults);
+                        }
+                        CPhysicalTestEntity loaded;
+                        make(loaded);
+                        ASSERT_EQ(EntityArchive::Load(folder, loaded, bytes, form), "");
+                        EXPECT_EQ(loaded.IsCollidable(), collidable);
+                        EXPECT_EQ(loaded.GetMonitorMode(), mode);
+                        loaded.SetBox(CVector(1, 1, 1));
+                        engine.AddEntity(&loaded);
+                        EXPECT_EQ(engine.IsMonitored(&loaded), mass > 0.0f && mode != 0);
+                        EXPECT_EQ(loaded.IsCollidable(), collidable);
+                        engine.RemoveEntity(&loaded);
                     }
-                }
-                CPhysicalTestEntity loaded;
-                ASSERT_EQ(EntityArchive::Load(folder, loaded, bytes, form), "");
-                EXPECT_EQ(loaded.GetMonitorMode(), mode);
-                loaded.SetBox(CVector(1, 1, 1));
-                engine.AddEntity(&loaded);
-                EXPECT_EQ(engine.IsMonitored(&loaded), mass > 0.0f && mode != 0);
-                engine.RemoveEntity(&loaded);
             }
-        }
-    }
     // Inside the dynamic block it stays where it was, and only there.
     CPhysicalTestEntity& dynamic = Add(5.0f, CVector(0, 0, 0));
     dynamic.MonitorCollisions(1);
@@ -301,8 +313,10 @@ TEST_F(PhysicsPersistenceTest, DamagedBlocksNeverCrash)
     CTestFolder folder;
     CPhysicalTestEntity saved;
     Configure(saved);
-    // A part without the dynamic block, with its monitor mode on its own.
+    // A part without the dynamic block, with its collidable flag and
+    // monitor mode on lines of their own.
     CPhysicalTestEntity monitored;
+    monitored.SetCollidable(false);
     monitored.MonitorCollisions(1);
     std::mt19937 random(20261210);
     for (const EForm form : kForms)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -260,6 +261,47 @@ TEST(SonicEntityTest, TheOlderFormLoadsItsSoundsThroughTheEngineObject)
     CSonicTestEntity oldest;
     ASSERT_EQ(EntityArchive::Load(folder, oldest, PartFile(folder, 999, ""), EForm::Text), "");
     EXPECT_EQ(oldest.GetNumberOfSounds(), 0u);
+}
+
+// A value of the older form that does not read fails the part's read with
+// its error, as every record's does, instead of loading the sound with a
+// default; the sounds the records before it loaded go with the failed load.
+TEST(SonicEntityTest, AnOlderValueThatDoesNotReadFailsTheRead)
+{
+    CTestFolder folder;
+    folder.Write("boom.wav", MonoWave(22050, 400));
+    folder.Write("music.ogg", StereoOgg(44100, 0.5));
+    CEngineObjectWithSound engineObject;
+    CSoundEngine& sound = engineObject.sound;
+    ASSERT_TRUE(sound.Init("", 60, false));
+    const std::string file = PartFile(folder, 1005, OlderBlock(folder));
+    struct SCase
+    {
+        const char* value;
+        const char* damaged;
+        const char* key;
+    };
+    const SCase cases[] = {
+        {"-MinDist 2.0", "-MinDist near", "-MinDist"}, {"-MaxDist 50.0", "-MaxDist x", "-MaxDist"},
+        {"-Volume 0.5", "-Volume half", "-Volume"},    {"-Loop 1", "-Loop yes", "-Loop"},
+        {"-Stream 1", "-Stream on", "-Stream"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.damaged);
+        std::string damaged = file;
+        const size_t at = damaged.find(test.value);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, std::strlen(test.value), test.damaged);
+        {
+            CSoundEngine::CLoadScope load(&sound);
+            CSonicTestEntity entity;
+            EXPECT_EQ(EntityArchive::Load(folder, entity, damaged, EForm::Text),
+                      std::string("[CSonicEntity::Read] Value of ") + test.key + " unreadable");
+        }
+        EXPECT_FALSE(sound.SoundExists("boom"));
+        EXPECT_FALSE(sound.SoundExists("music"));
+    }
 }
 
 TEST(SonicEntityTest, DamagedBlocksOfBothFormsNeverCrash)

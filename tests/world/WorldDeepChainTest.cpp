@@ -229,12 +229,9 @@ TEST(WorldDeepChainTest, ALoopInTheLinksIsRefusedAtTheLinkThatClosesIt)
         EXPECT_EQ(error.GetMessage(), L"[CGraphicalEntity::AttachChild] Invalid child entity [," +
                                           std::wstring(id.begin(), id.end()) + L"]");
     }
-    // The links before it hang; the one after it waits for a later load.
-    EXPECT_EQ(Depth(f, 0), 2u);
-    EXPECT_EQ(Depth(f, 2), 0u);
-    EXPECT_EQ(Depth(f, 3), 0u);
-    ASSERT_EQ(f.graphics->GetJointMap().size(), 1u);
-    EXPECT_EQ(f.graphics->GetJointMap().begin()->first, UnitId(3));
+    // The load failed: its units and its links are gone with it.
+    EXPECT_EQ(f.data.GetUnits().GetCount(), 0u);
+    EXPECT_TRUE(f.graphics->GetJointMap().empty());
 }
 
 // Irrlicht walks the scene by recursion: no entity hangs deeper than the

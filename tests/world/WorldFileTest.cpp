@@ -431,14 +431,17 @@ TEST(WorldFileTest, PathsOfTheWorldAndItsScript)
     EXPECT_EQ(f.data.GetScript(), L".");
 }
 
-TEST(WorldFileTest, DamagedFilesFailCleanly)
+// A damaged file loads or fails with an error, into a world that holds
+// something of its own with the engines running; a failed load leaves
+// nothing of the file: the world saves byte for byte as before it.
+TEST(WorldFileTest, DamagedFilesFailCleanlyAndGiveBackAllTheyTook)
 {
     CTestFolder folder;
     std::vector<std::string> seeds;
     {
         CWorldFixture f;
         Populate(f);
-        for (const char* mode : {"UTF8", "BINARY", "COMPRESSED"})
+        for (const char* mode : {"UTF8", "UTF16", "BINARY", "COMPRESSED"})
         {
             ASSERT_TRUE(f.world->Save(folder.Wide(mode), L"world.kvoworld", mode, false));
             seeds.push_back(CWorldFixture::Bytes(folder / (std::string(mode) + "/world.kvoworld")));
@@ -446,7 +449,38 @@ TEST(WorldFileTest, DamagedFilesFailCleanly)
         f.world->Unload();
     }
     CWorldFixture f;
+    f.StartAll();
+    // The world's own: a unit with a body of a type of its own and a joint,
+    // hung under a light, with data, and the world's data and fog.
+    CLightMap::ManagedEntity light;
+    light.SetId("00000000-0000-4000-8000-0000000000a1");
+    f.data.GetLights().AddUnit(light);
+    CUnitMap::ManagedEntity unit;
+    unit.SetId("00000000-0000-4000-8000-0000000000a2");
+    unit.SetType(L"base");
+    unit.SetMass(1.0f);
+    unit.GetData().Set(L"own", L"yes");
+    f.data.GetUnits().AddUnit(unit);
+    f.data.GetDataBag().Set(L"world", L"base");
+    f.data.GetFog().SetEnd(40.0f);
+    ASSERT_TRUE(f.physics->CreateType(L"base", 0.25f, 0.125f, 0.5f));
+    f.world->LoadGraphics(L"");
+    f.world->LoadPhysics(L"");
+    f.world->LoadSound(L"");
+    f.data.GetGroup()
+        .GetUnit("00000000-0000-4000-8000-0000000000a1")
+        ->GetGraphicalPart()
+        ->AttachChild(f.data.GetGroup().GetUnit("00000000-0000-4000-8000-0000000000a2")->GetGraphicalPart(),
+                      "");
+    ASSERT_NE(f.physics->CreateJointUpVector(
+                  "up", CVector(0.0f, 1.0f, 0.0f),
+                  f.data.GetGroup().GetUnit("00000000-0000-4000-8000-0000000000a2")->GetPhysicalPart()),
+              nullptr);
+    ASSERT_TRUE(f.world->Save(folder.Wide("base"), L"world.kvoworld", "BINARY", false));
+    const std::string base = CWorldFixture::Bytes(folder / "base/world.kvoworld");
+
     std::mt19937 random(45);
+    size_t failed = 0;
     for (int runs = 0; runs < 2500; ++runs)
     {
         std::string bytes = seeds[random() % seeds.size()];
@@ -474,7 +508,16 @@ TEST(WorldFileTest, DamagedFilesFailCleanly)
         }
         catch (const Misc::Error::CKVOError&)
         {
+            ++failed;
+            ASSERT_TRUE(f.world->Save(folder.Wide("after"), L"world.kvoworld", "BINARY", false));
+            ASSERT_EQ(CWorldFixture::Bytes(folder / "after/world.kvoworld"), base) << "run " << runs;
+            continue;
         }
+        // A file that loads takes the world's place until the world is
+        // loaded again.
         f.world->Unload();
+        f.sound->UnloadAll(0);
+        ASSERT_TRUE(f.world->Load(folder.Wide("base"), L"world.kvoworld", L"", false, true));
     }
+    std::printf("%zu of 2500 damaged files failed\n", failed);
 }

@@ -109,6 +109,50 @@ void FixPngChecksums(Bytes& png)
     }
 }
 
+// A chunk with its length and checksum.
+Bytes PngChunk(const char* type, const Bytes& data)
+{
+    Bytes out;
+    Put32BigEndian(out, static_cast<uint32_t>(data.size()));
+    const Bytes body = type + data;
+    out += body;
+    Put32BigEndian(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                    static_cast<uInt>(body.size()))));
+    return out;
+}
+
+Bytes Deflated(const Bytes& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// An 8 x 8 grey PNG whose pixels are 16 times the row, with text, colour
+// profiles, suggested palettes and Exif data around its pixels: sound
+// ones, a kilobyte of text that inflates to a megabyte, and damaged ones.
+Bytes PngWithAncillaryChunks()
+{
+    Bytes header;
+    Put32BigEndian(header, 8);
+    Put32BigEndian(header, 8);
+    header += Bytes("\x08\x00\x00\x00\x00", 5);
+    Bytes rows;
+    for (int y = 0; y < 8; ++y)
+        rows += '\0' + Bytes(8, static_cast<char>(y * 16));
+    const Bytes inflating = Deflated(Bytes(1u << 20, 'a'));
+    return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("tEXt", Bytes("Title\0A picture", 15)) +
+           PngChunk("zTXt", Bytes("Comment\0\0", 9) + inflating) +
+           PngChunk("zTXt", Bytes("Broken\0\0\x78\x9c\xff\xff\xff", 12)) +
+           PngChunk("iTXt", Bytes("Note\0\x01\0en\0\0", 11) + inflating) +
+           PngChunk("iCCP", Bytes("Profile\0\0\x01\x02\x03", 12)) +
+           PngChunk("sPLT", Bytes("Palette\0\x08\x01\x02", 11)) + PngChunk("eXIf", Bytes("MM\0*", 4)) +
+           PngChunk("IDAT", Deflated(rows)) + PngChunk("tEXt", Bytes(70000, 'x')) + PngChunk("IEND", Bytes());
+}
+
 Bytes PcxHeader(uint16_t width, uint16_t height, uint8_t planes)
 {
     Bytes out(128, '\0');
@@ -174,12 +218,16 @@ protected:
 
     // What the driver makes of the bytes when they come wrapped, as the
     // engine hands files to Irrlicht.
-    video::IImage* ThroughDriver(const Bytes& bytes, const char* name)
+    // The image Irrlicht makes of the file as the engine hands it over;
+    // refusal, when given, takes why the gate refused it.
+    video::IImage* ThroughDriver(const Bytes& bytes, const char* name, std::string* refusal = nullptr)
     {
         io::IReadFile* file = Memory(bytes, name);
         Graphics::CWithdrawableFile* wrapped = Graphics::CWithdrawableFile::Wrap(file);
         file->drop();
         video::IImage* image = driver->createImageFromFile(wrapped);
+        if (refusal != nullptr)
+            *refusal = wrapped->GetRefusal();
         wrapped->drop();
         return image;
     }
@@ -259,6 +307,23 @@ TEST_F(ImageGateTest, EveryTakenFormatRoundTripsThroughIrrlichtsWriters)
         image->drop();
         source->drop();
     }
+}
+
+TEST_F(ImageGateTest, PngTextProfilesPalettesAndExifAreLeftUnread)
+{
+    // Whatever they hold, the chunks the reader does not use leave the
+    // pixels as they are; the cost of reading them is in the
+    // bench_image_hostile benchmark.
+    std::string error;
+    video::IImage* image = Decode(PngWithAncillaryChunks(), "x.png", error);
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_EQ(image->getDimension(), core::dimension2du(8, 8));
+    for (u32 y = 0; y < 8; ++y)
+    {
+        EXPECT_EQ(image->getPixel(3, y).getRed(), y * 16);
+        EXPECT_EQ(image->getPixel(5, y).getBlue(), y * 16);
+    }
+    image->drop();
 }
 
 TEST_F(ImageGateTest, OwnReadersTakeTheLayoutsGamesUse)
@@ -361,8 +426,9 @@ TEST_F(ImageGateTest, HostileFilesAreRefusedAndReachNoOtherLoader)
         video::IImage* image = Decode(test.bytes, test.name, error);
         EXPECT_EQ(image, nullptr);
         EXPECT_NE(error.find(test.reason), std::string::npos) << error;
-        EXPECT_EQ(ThroughDriver(test.bytes, test.name), nullptr);
-        EXPECT_NE(Graphics::CImageGate::LastRefusal(), std::string());
+        std::string refusal;
+        EXPECT_EQ(ThroughDriver(test.bytes, test.name, &refusal), nullptr);
+        EXPECT_NE(refusal.find(test.reason), std::string::npos) << refusal;
     }
     // A run that would go past the image is cut at its end.
     std::string error;
@@ -407,6 +473,7 @@ TEST_F(ImageGateTest, MutatedFilesLoadOrFailCleanly)
     };
     const SSeed seeds[] = {
         {"x.png", Written(argb, "x.png")},
+        {"t.png", PngWithAncillaryChunks()},
         {"x.jpg", Written(rgb, "x.jpg", 90)},
         {"x.bmp", Written(rgb, "x.bmp")},
         {"x.tga", Written(argb, "x.tga")},
@@ -448,7 +515,10 @@ TEST_F(ImageGateTest, MutatedFilesLoadOrFailCleanly)
             }
             if (seed.bytes.compare(0, 4, "\x89PNG") == 0)
                 FixPngChecksums(mutated);
-            video::IImage* image = ThroughDriver(mutated, seed.name);
+            std::string refusal;
+            video::IImage* image = ThroughDriver(mutated, seed.name, &refusal);
+            // A file comes back as an image or with why it was refused.
+            EXPECT_NE(image == nullptr, refusal.empty()) << refusal;
             if (image != nullptr)
             {
                 const core::dimension2du size = image->getDimension();

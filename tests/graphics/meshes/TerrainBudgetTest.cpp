@@ -1,8 +1,9 @@
 // What terrains may cost: the scene's terrains share one budget of height-
-// map samples (as many as one height map of the largest side), given back
-// when a terrain's node goes however it goes; a height map past the largest
-// side, or past what the budget has left, leaves the placeholder; a height
-// map that several terrains name is decoded once.
+// map samples (a free allowance and a number for each byte of their files,
+// at most one height map of the largest side), given back when a terrain's
+// node goes however it goes; a height map past the largest side, or past
+// what the budget has left, leaves the placeholder and says why in the
+// log; a height map that several terrains name is decoded once.
 
 #include "support/JoinedEntity.h"
 #include "graphics/textures/ScriptedEngine.h"
@@ -11,12 +12,15 @@
 #include "graphics/scene/GraphicalTerrain.h"
 #include "irrlicht/ImageGate.h"
 
+#include "support/LogLines.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -27,7 +31,8 @@ using Graphics::CTerrainBudget;
 
 const char* const kTerrain = "00000000-0000-4000-8000-0000000000f1";
 
-// A grey height map of the size, written as a bitmap.
+// A grey height map of the size, written as the name's format (a flat one
+// is a small PNG file of many samples).
 std::wstring WriteHeightMap(const CTestFolder& folder, video::IVideoDriver* driver, const char* name,
                             u32 width, u32 height)
 {
@@ -109,7 +114,7 @@ TEST_F(TerrainBudgetTest, TheScenesTerrainsShareOneBudgetOfSamples)
     // Another node holding all but one sample less than the map: the
     // terrain does not fit and is a placeholder, until that node goes.
     scene::ISceneNode* other = scripted.graphics->GetDevice()->getSceneManager()->addEmptySceneNode();
-    budget.Count(other, CTerrainBudget::kMaxSamples - 33 * 33 + 1);
+    budget.Count(other, CTerrainBudget::kMaxSamples - 33 * 33 + 1, L"other", CTerrainBudget::kMaxSamples);
     CTestTerrain second("00000000-0000-4000-8000-0000000000f2");
     EXPECT_EQ(AddedAs(second, small), scene::ESNT_CUBE);
     scripted.graphics->Remove(&second);
@@ -117,6 +122,72 @@ TEST_F(TerrainBudgetTest, TheScenesTerrainsShareOneBudgetOfSamples)
     EXPECT_EQ(budget.GetSamples(), 0u);
     EXPECT_EQ(AddedAs(second, small), scene::ESNT_TERRAIN);
     scripted.graphics->Remove(&second);
+}
+
+TEST_F(TerrainBudgetTest, TerrainsHoldAnAllowanceAndSamplesInProportionToTheirFiles)
+{
+    constexpr uint64_t kFree = CTerrainBudget::kFreeSamples;
+    constexpr uint64_t kPerByte = CTerrainBudget::kSamplesPerFileByte;
+    constexpr uint64_t kLargest = CTerrainBudget::kMaxSamples;
+    const struct
+    {
+        const char* what;
+        // Terrains there are: samples, file, file bytes.
+        std::vector<std::tuple<uint64_t, const wchar_t*, uint64_t>> held;
+        uint64_t samples;
+        const wchar_t* file;
+        uint64_t fileBytes;
+        bool fits;
+    } cases[] = {
+        {"the allowance from an empty file", {}, kFree, L"a", 0, true},
+        {"one sample more", {}, kFree + 1, L"a", 0, false},
+        {"the file's share", {}, kFree + 100 * kPerByte, L"a", 100, true},
+        {"one more than the file's share", {}, kFree + 100 * kPerByte + 1, L"a", 100, false},
+        // 4097 x 4097 from a 25 kB PNG: 1.46 GB of terrain.
+        {"the largest side from a small file", {}, kLargest, L"a", 25000, false},
+        {"the largest side from a large file", {}, kLargest, L"a", 4u << 20, true},
+        {"never more than the largest side", {}, kLargest + 1, L"a", 1u << 30, false},
+        {"beside a terrain of another file", {{kFree, L"a", 1000}}, 1000 * kPerByte, L"b", 0, true},
+        {"the same file again counts once", {{kFree, L"a", 1000}}, 1000 * kPerByte + 1, L"a", 1000, false},
+        {"a second file adds its share", {{kFree, L"a", 1000}}, 2000 * kPerByte, L"b", 1000, true},
+    };
+    scene::ISceneManager* scene = scripted.graphics->GetDevice()->getSceneManager();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        CTerrainBudget budget;
+        scene::ISceneNode* holder = scene->addEmptySceneNode();
+        for (const auto& [samples, file, bytes] : test.held)
+            budget.Count(holder, samples, file, bytes);
+        std::string reason;
+        EXPECT_EQ(budget.Fits(test.samples, test.file, test.fileBytes, reason), test.fits);
+        EXPECT_EQ(reason.empty(), test.fits) << reason;
+        holder->remove();
+        EXPECT_EQ(budget.GetSamples(), 0u);
+        EXPECT_EQ(budget.GetFileBytes(), 0u);
+    }
+}
+
+TEST_F(TerrainBudgetTest, AFlatHeightMapOfTheLargestSideIsRefusedSayingWhy)
+{
+    // 4097 x 4097 samples, one grey: a PNG of a few dozen kilobytes that
+    // made a 1.46 GB terrain.
+    video::IVideoDriver* driver = scripted.graphics->GetDevice()->getVideoDriver();
+    const std::wstring flat =
+        WriteHeightMap(folder, driver, "flat.png", CTerrainBudget::kMaxSide, CTerrainBudget::kMaxSide);
+    const std::wstring small = WriteHeightMap(folder, driver, "small.png", 65, 65);
+    CLogLines log;
+    CTestTerrain terrain(kTerrain);
+    EXPECT_EQ(AddedAs(terrain, flat), scene::ESNT_CUBE);
+    EXPECT_EQ(scripted.graphics->GetTerrainBudget().GetSamples(), 0u);
+    const std::string lines = log.Take();
+    EXPECT_NE(lines.find("[CGraphicsEngine::Add] Height map refused ["), std::string::npos) << lines;
+    EXPECT_NE(lines.find("flat.png]: the scene's terrains would hold 16785409 height-map samples"),
+              std::string::npos)
+        << lines;
+    scripted.graphics->Remove(&terrain);
+    EXPECT_EQ(AddedAs(terrain, small), scene::ESNT_TERRAIN);
+    scripted.graphics->Remove(&terrain);
 }
 
 TEST_F(TerrainBudgetTest, AHeightMapNamedAgainIsDecodedOnce)

@@ -1,6 +1,7 @@
 // Shader materials on OpenGL: a GLSL material and an ARB assembly material
 // whose programs use the engine's constants, drawn into a render target
-// from a camera and read back. CTest runs this case alone in its process
+// from a camera and read back; programs that would overrun the driver's
+// compiler are refused before they reach it. CTest runs this case alone in its process
 // under xvfb-run (see tests.cmake, which sets HALVANE_OPENGL_TESTS and the
 // LSan suppression for the GL driver's libraries); elsewhere it is skipped.
 // A screenshot of a double-buffered OpenGL window reads black here, hence
@@ -127,6 +128,30 @@ TEST(ShaderOpenGlTest, ShaderMaterialsGetTheEnginesConstants)
     EXPECT_EQ(engine.AddHighLevelShader(folder.Wide("colour.vert"), "main", 0, folder.Wide("colour.frag"),
                                         "main", -5, video::EMT_SOLID, 0),
               -1);
+
+    // A 120 kB chain of additions overflows the stack of Mesa's compiler;
+    // it, and an assembly program too large to be one, never reach the
+    // driver: refused, saying which file and why.
+    std::string chain = "void main() { gl_FragColor = vec4(1.0";
+    for (int i = 0; i < 20000; ++i)
+        chain += " + 1.0";
+    folder.Write("chain.frag", chain + "); }\n");
+    folder.Write("large.fp", "!!ARBfp1.0\n" + std::string(300 * 1024, '#') + "\nEND\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine.AddHighLevelShader(folder.Wide("colour.vert"), "main", video::EVST_VS_1_1,
+                                        folder.Wide("chain.frag"), "main", video::EPST_PS_1_1,
+                                        video::EMT_SOLID, 0),
+              -1);
+    EXPECT_EQ(
+        engine.AddLowLevelShader(folder.Wide("colour.vp"), folder.Wide("large.fp"), video::EMT_SOLID, 0), -1);
+    const std::string refusals = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refusals.find("[CGraphicsEngine::AddHighLevelShader] Shader file refused ["), std::string::npos)
+        << refusals;
+    EXPECT_NE(refusals.find("chain.frag]: an expression nests more than 1000 operators deep"),
+              std::string::npos)
+        << refusals;
+    EXPECT_NE(refusals.find("[CGraphicsEngine::AddLowLevelShader] Shader file refused ["), std::string::npos)
+        << refusals;
 
     scene::ISceneManager* scene = engine.GetDevice()->getSceneManager();
     scene::ISceneNode* cube = scene->addCubeSceneNode(4.0f, nullptr, -1, core::vector3df(1, 0, 0));

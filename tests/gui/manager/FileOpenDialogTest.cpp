@@ -4,6 +4,7 @@
 // dialog cannot put an old folder back later.
 
 #include "gui/GuiManagerTestSupport.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -23,18 +24,14 @@ protected:
         // The NULL device has no window that could be active.
         simulation.graphics.SetBackgroundRenderingEnabled(true);
         m_before = fs::current_path();
-        m_base = fs::path(::testing::TempDir()) /
-                 ("file-open-dialog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::create_directories(m_base / "start");
-        m_base = fs::canonical(m_base);
+        // A folder of this test's own: the cases run at once in processes
+        // of their own, and one removing a shared folder would pull the
+        // working folder from under another.
+        fs::create_directories(m_folder.Path() / "start");
+        m_base = fs::canonical(m_folder.Path());
         fs::current_path(m_base);
     }
-    void TearDown() override
-    {
-        fs::current_path(m_before);
-        std::error_code ignored;
-        fs::remove_all(m_base, ignored);
-    }
+    void TearDown() override { fs::current_path(m_before); }
 
     // The dialog's button that shows the skin's text, as its caption or,
     // for the close button, as its tooltip.
@@ -56,6 +53,7 @@ protected:
         Click(center.X, center.Y);
     }
 
+    CTestFolder m_folder;
     fs::path m_before;
     fs::path m_base;
 };

@@ -410,7 +410,8 @@ TEST_F(SpriteBankTest, HandWrittenFilesAcrossVersions)
 }
 
 // A seeded mutation run: every mutant of a text and a binary bank is read;
-// only the archive's errors may come out.
+// only the archive's errors may come out, and a read that fails adds and
+// replaces no sprite.
 TEST_F(SpriteBankTest, MutatedFilesAreReadSafely)
 {
     CTestFolder folder;
@@ -427,14 +428,23 @@ TEST_F(SpriteBankTest, MutatedFilesAreReadSafely)
         CMemoryFile file(bytes);
         auto* target = new CGuiKVOSpriteBank(device.Environment());
         target->SetTextureLoader(textures.Loader());
+        ASSERT_EQ(target->AddSpriteBankEntry(L"walk", L"coin.png", {}, 0), L"walk");
+        bool failed = true;
         try
         {
             Misc::Serialization::CArchiveHandle archive(&file, false, "KVOSPRITEBANK", 1);
-            if (archive.IsOpen() && target->ReadFile(archive))
-                ++read;
+            failed = !archive.IsOpen() || !target->ReadFile(archive);
         }
         catch (const Misc::Error::CKVOError&)
         {
+        }
+        if (!failed)
+            ++read;
+        else
+        {
+            ASSERT_EQ(target->GetSpriteCount(), 1u) << "round " << round;
+            EXPECT_EQ(target->getSprites()[target->FindSprite(L"walk")].Frames.size(), 1u)
+                << "round " << round;
         }
         target->drop();
     }

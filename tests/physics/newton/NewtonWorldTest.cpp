@@ -189,6 +189,12 @@ std::vector<Matrix> FiveSeconds(const std::vector<int>& updateMs)
         NewtonBodySetJointRecursiveCollision(body, 0);
         parent = body;
     }
+    // A lattice laid out row by row, many enough to enter the broadphase
+    // as one batch, dropped onto the ground.
+    for (int i = 0; i < 100; ++i)
+        add(NewtonCreateBox(world, 0.9f, 0.9f, 0.9f, nullptr), 1,
+            Translation(10.0f + 1.0f * float(i % 10), 1.0f + 0.3f * float(i % 3),
+                        10.0f + 1.0f * float(i / 10)));
     for (int ms : updateMs)
         NewtonUpdate(world, float(ms) * 0.001f);
     std::vector<Matrix> state;

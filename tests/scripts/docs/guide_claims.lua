@@ -340,13 +340,16 @@ end
         ISound:destroy()
     end},
     {"a failed load gives the sounds back", function()
-        says("A load that fails (a damaged file) gives back every sound it loaded and puts back the sounds it "
-            .. "replaced or changed.")
+        says("A load that fails (a damaged file, or links in it that would hang an entity below itself) raises its "
+            .. "error and gives back all it took: the entities it added leave the world, the physics types and "
+            .. "joints it made or replaced, its sounds, sky, fog and data are as before")
         IWorld:unload()
         check.eq(ISound:init("", 50, false), true, "sound")
         check.eq(ISound:load("hum", sounds.wave(work .. "/hum.wav", 1), false, 1, true), "hum", "loaded")
         check.eq(ISound:load("door", work .. "/hum.wav", false, 1, false), "door", "loaded")
+        IWorld:createUnit()
         check.eq(IWorld:save(work .. "/sounds", "level.txt", "UTF8", true), true, "saved")
+        IWorld:unload()
         ISound:unload("door")
         ISound:setVolume("hum", 0.5)
         local file = assert(io.open(work .. "/sounds/level.txt", "rb"))
@@ -356,6 +359,7 @@ end
         file:write(text:sub(1, -30))
         file:close()
         check.eq(pcall(IWorld.load, IWorld, work .. "/sounds", "level.txt", nil, true, false), false, "fails")
+        check.eq(IWorld:getNumberOfEntities(), 0, "the unit it read is gone")
         check.eq(ISound:soundExists("door"), false, "the sound it loaded is gone")
         check.eq(ISound:getVolume("hum"), 0.5, "the sound it changed is as it was")
         ISound:destroy()

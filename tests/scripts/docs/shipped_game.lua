@@ -16,7 +16,7 @@ local work = os.getenv("HALVANE_TEST_WORK")
 local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
 local here = debug.getinfo(1, "S").source:sub(2):match("^(.*)/[^/]*$")
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 -- Runs halvane on the script from the work folder: the exit status, the
 -- standard output and the standard error.

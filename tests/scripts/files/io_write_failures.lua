@@ -6,10 +6,11 @@
 -- ignores SIGXFSZ, so the write fails with "File too large"); this script
 -- runs itself again under the limit.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local limited = os.getenv("HALVANE_TEST_LIMITED")
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 if limited then
     -- Counts the refused rounds of each kind over 400, each kind in its own

@@ -11,7 +11,7 @@ local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local G = IGraphics
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 -- 16 MiB of text in 4 Mi characters (each of four UTF-8 bytes).
 local big = string.rep("\240\159\152\128", 4 * 1024 * 1024)

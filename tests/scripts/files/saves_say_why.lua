@@ -15,7 +15,7 @@ local folder = os.getenv("HALVANE_TEST_SAVE_FOLDER")
 local fill = os.getenv("HALVANE_TEST_FILL_DISK") == "1"
 
 local function shell(command) return os.execute(command) == 0 end
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 -- Each save, by the name of the file it writes.
 local G = IGraphics

@@ -16,7 +16,7 @@ local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
 local hostile = dofile(os.getenv("HALVANE_TEST_LIB") .. "/hostile.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 local function put(path, text)
     IApp:pathCreate(path:match("^(.*)/[^/]*$"))
     files.write(path, text)

@@ -7,18 +7,12 @@
 -- its own, which loads its map twice (the second answer comes from the
 -- cache and says nothing).
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 
-local function quoted(text)
-    return "'" .. text:gsub("'", "'\\''") .. "'"
-end
+local quoted = files.quoted
 
-local function read(path)
-    local file = io.open(path, "rb")
-    local text = file and file:read("*a") or ""
-    if file then file:close() end
-    return text
-end
+local function read(path) return files.read(path) or "" end
 
 -- The run of one case: the map of the folder, loaded twice with the folder
 -- as a search path; prints its vertices.

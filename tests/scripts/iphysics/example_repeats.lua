@@ -5,12 +5,13 @@
 -- fixed steps, whatever the pace of the loop). Its models go into this
 -- test's folder.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
 local here = debug.getinfo(1, "S").source:sub(2):match("^(.*)/[^/]*$")
 local example = here .. "/../../../examples/hello/main.lua"
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 -- What the example says of its world: the collisions and where each box
 -- rests.

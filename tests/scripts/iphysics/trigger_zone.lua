@@ -9,7 +9,7 @@ local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
 local bodies = dofile(os.getenv("HALVANE_TEST_LIB") .. "/bodies.lua")
 local hostile = dofile(os.getenv("HALVANE_TEST_LIB") .. "/hostile.lua")
 local meshes = dofile(os.getenv("HALVANE_TEST_LIB") .. "/meshes.lua")
-local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
+local runs = dofile(os.getenv("HALVANE_TEST_LIB") .. "/runs.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local P, W = IPhysics, IWorld
 
@@ -18,15 +18,9 @@ local function V(x, y, z) return IMisc:vectorCreate(x, y, z) end
 local told = "[IPhysics::monitorEntityCollisions] Entity "
 
 -- The run itself happens in a second halvane, whose log this one reads.
-if os.getenv("HALVANE_TEST_ZONE_RUN") == nil then
-    local out = work .. "/run.out"
-    local status = os.execute(string.format("HALVANE_TEST_ZONE_RUN=1 '%s' '%s' > '%s' 2>&1",
-        os.getenv("HALVANE_TEST_PROGRAM"), debug.getinfo(1, "S").source:sub(2), out))
-    local text = files.read(out)
-    check.eq(status, 0, "the run passes: " .. text)
-    check.truthy(text:find("ZONE CHECKS PASSED", 1, true), "the run's checks: " .. text)
-    local _, count = text:gsub(told:gsub("%p", "%%%0"), "")
-    check.eq(count, 1, "the log says it once: " .. text)
+if not runs.inside("ZONE") then
+    local text = runs.again(check, "ZONE", work)
+    check.eq(runs.count(text, told), 1, "the log says it once: " .. text)
     check.truthy(text:find("reports no collisions: its mass -1.000000 is below the minimum mass 0.010000. "
         .. "A trigger zone takes a mass at or above the maximum mass 1000.000000 (a static body that lets "
         .. "bodies pass), then refreshEntity", 1, true), "and why: " .. text)
@@ -34,8 +28,6 @@ if os.getenv("HALVANE_TEST_ZONE_RUN") == nil then
     return
 end
 
-IApp:showConsoleWindow(65001, 0)
-ILog:setOutputLevel(ILog:getSystemLevel())
 check.eq(IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false), true, "graphics")
 check.eq(P:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false), true, "physics")
 local cube = meshes.cube(work .. "/box.obj", 0.5)
@@ -94,4 +86,4 @@ end
 W:deleteEntity(static)
 hostile.expectCleanCall(check, P, "monitorEntityCollisions", nil, static, 1)
 hostile.fromCoroutine(check, function() P:monitorEntityCollisions(made, 2) end)
-print("ZONE CHECKS PASSED")
+runs.passed("ZONE")

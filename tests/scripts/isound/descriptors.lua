@@ -6,17 +6,13 @@
 -- any load, raises an error with the reason instead of answering false or
 -- nil. Streams that stop or pause give their descriptors back.
 local check = dofile(os.getenv("HALVANE_TEST_LIB") .. "/check.lua")
+local files = dofile(os.getenv("HALVANE_TEST_LIB") .. "/files.lua")
 local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local S = ISound
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
-local function read(path)
-    local file = io.open(path, "rb")
-    local text = file and file:read("*a") or ""
-    if file then file:close() end
-    return text
-end
+local quoted = files.quoted
+local function read(path) return files.read(path) or "" end
 
 if os.getenv("HALVANE_TEST_DESCRIPTOR_RUN") == nil then
     local whole = sounds.wave(work .. "/whole.wav", 0.1)

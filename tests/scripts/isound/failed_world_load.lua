@@ -14,7 +14,7 @@ local sounds = dofile(os.getenv("HALVANE_TEST_LIB") .. "/sounds.lua")
 local work = os.getenv("HALVANE_TEST_WORK")
 local S, W = ISound, IWorld
 
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 
 if os.getenv("HALVANE_TEST_LIMITED_RUN") == nil then
     local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")

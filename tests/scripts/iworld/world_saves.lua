@@ -14,7 +14,7 @@ local work = os.getenv("HALVANE_TEST_WORK")
 local userFolder = os.getenv("HALVANE_TEST_USER_FOLDER")
 
 local function shell(command) return os.execute(command) == 0 end
-local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+local quoted = files.quoted
 local function exists(path) return shell("test -e " .. quoted(path) .. " -o -L " .. quoted(path)) end
 local function isLink(path) return shell("test -L " .. quoted(path)) end
 

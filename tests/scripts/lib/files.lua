@@ -17,11 +17,16 @@ function files.read(path)
     return text
 end
 
+-- The text quoted for a POSIX shell.
+function files.quoted(text)
+    return "'" .. text:gsub("'", "'\\''") .. "'"
+end
+
 -- Runs the calling script again with halvane (HALVANE_TEST_PROGRAM) and
 -- HALVANE_TEST_CHILD=1 in its environment; what it wrote on standard
 -- output and error together.
 function files.runSelf()
-    local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
+    local quoted = files.quoted
     local program = assert(os.getenv("HALVANE_TEST_PROGRAM"), "HALVANE_TEST_PROGRAM is not set")
     local script = debug.getinfo(2, "S").source:sub(2)
     local pipe = io.popen("HALVANE_TEST_CHILD=1 " .. quoted(program) .. " " .. quoted(script) .. " 2>&1")

@@ -1,0 +1,2 @@
+# The JPEG tests make their pictures with libjpeg.
+target_link_libraries(${name} PRIVATE PkgConfig::JPEG)
