@@ -209,6 +209,7 @@ template <class Kind> void CWorldMap<Kind>::Order()
     // were made.
     std::vector<Node> fresh;
     fresh.reserve(order.size());
+    try
     {
         Table maker(m_entities.get_allocator());
         for (const SOrdered& entry : order)
@@ -217,6 +218,14 @@ template <class Kind> void CWorldMap<Kind>::Order()
             fresh.push_back(
                 maker.extract(maker.try_emplace(maker.end(), made.key(), std::move(made.mapped()))));
         }
+    }
+    catch (...)
+    {
+        // Out of memory part way: the entities moved so far go back to the
+        // nodes the index still views, and all stay waiting.
+        for (size_t at = 0; at < fresh.size(); ++at)
+            order[at].unordered->node.mapped() = std::move(fresh[at].mapped());
+        throw;
     }
     // The emptied nodes go back as they lie in memory, in the order they
     // were made.
