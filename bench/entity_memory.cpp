@@ -6,6 +6,12 @@
 // measured once when built and once after running half a second of frames
 // (drawn and stepped).
 //
+// The level (BM_LevelMemory_*) is a world as a level script makes it, of
+// 100,000 and 1,000,000 entities: every entity named ("unit<i>",
+// "light<i>"), a light among every ten, and with bodies a box body on
+// every fourth unit; beside it raw Irrlicht cube and light nodes with the
+// same names and, with bodies, raw Bullet boxes for the same units.
+//
 // Each measurement runs in a process of its own (forked), so that no heap a
 // measurement before it left behind is reused: the counters are the growth
 // of the resident set (rss_per_entity) and of the heap in use as malloc
@@ -39,7 +45,22 @@ namespace
 
 // The test runs (HALVANE_BENCH_SMALL, set by CTest) only check that the
 // benchmark runs: there the worlds are small.
-const int kEntities = std::getenv("HALVANE_BENCH_SMALL") != nullptr ? 1000 : 100000;
+const bool kSmall = std::getenv("HALVANE_BENCH_SMALL") != nullptr;
+const int kEntities = kSmall ? 1000 : 100000;
+
+// The entities of a measurement: `count` of them; a level names every
+// entity and makes every tenth a light, and with bodies gives every fourth
+// unit a box body (bodies alone: every unit).
+struct SLayout
+{
+    int count = kEntities;
+    bool bodies = false;
+    bool level = false;
+
+    bool IsLight(int i) const { return level && i % 10 == 0; }
+    bool HasBody(int i) const { return bodies && !IsLight(i) && (!level || i % 4 == 1); }
+    std::string Name(int i) const { return (IsLight(i) ? "light" : "unit") + std::to_string(i); }
+};
 constexpr int kRunMs = 500;
 
 struct SUsage
@@ -93,9 +114,10 @@ template <class Build, class Run> bool Measure(SFigures& figures, Build build, R
         const SUsage built = Usage();
         run(*owner);
         const SUsage ran = Usage();
-        const SFigures measured{
-            (built.resident - before.resident) / kEntities, (built.heap - before.heap) / kEntities,
-            (ran.resident - before.resident) / kEntities, (ran.heap - before.heap) / kEntities};
+        const SFigures measured{(built.resident - before.resident) / build.layout.count,
+                                (built.heap - before.heap) / build.layout.count,
+                                (ran.resident - before.resident) / build.layout.count,
+                                (ran.heap - before.heap) / build.layout.count};
         const bool written = write(ends[1], &measured, sizeof measured) == ssize_t(sizeof measured);
         // Nothing is torn down: the figures are taken.
         _exit(written ? 0 : 1);
@@ -120,7 +142,7 @@ void Report(benchmark::State& state, const SFigures& figures)
 // bodies), its units built by a script as a level builds them.
 struct SEngineBuild
 {
-    bool bodies = false;
+    SLayout layout;
 
     struct SOwner
     {
@@ -144,13 +166,21 @@ struct SEngineBuild
         owner->Run(R"(
             IGraphics:init("NULL", 64, 64, false, 32, false, false, false, 60, false)
             IPhysics:init(0, 0, 0.6, 0.5, 0, 0.01, 1000, false, 60, false)
-            function build(n, bodies)
+            function build(n, bodies, level)
                 local W, P, M = IWorld, IPhysics, IMisc
                 for i = 1, n do
-                    local id = W:createUnit()
+                    local light = level and i % 10 == 0
+                    local id = light and W:createLight() or W:createUnit()
+                    if level then
+                        W:setEntityName(id, (light and "light" or "unit") .. i)
+                    end
                     W:setEntityPosition(id, M:vectorCreate((i % 100) * 2, math.floor(i / 100) * 2, 0))
-                    W:addUnit(id, "", "")
-                    if bodies then
+                    if light then
+                        W:addLight(id, "", "")
+                    else
+                        W:addUnit(id, "", "")
+                    end
+                    if bodies and not light and (not level or i % 4 == 1) then
                         P:setEntityMass(id, 1)
                         P:refreshEntity(id)
                     end
@@ -162,8 +192,8 @@ struct SEngineBuild
     }
     void operator()(SOwner& owner) const
     {
-        owner.Run("build(" + std::to_string(kEntities) + ", " + (bodies ? "true" : "false") +
-                  ") collectgarbage()");
+        owner.Run("build(" + std::to_string(layout.count) + ", " + (layout.bodies ? "true" : "false") + ", " +
+                  (layout.level ? "true" : "false") + ") collectgarbage()");
     }
 };
 
@@ -177,7 +207,7 @@ void RunEngine(SEngineBuild::SOwner& owner)
 // directly makes them.
 struct SRawBuild
 {
-    bool bodies = false;
+    SLayout layout;
 
     struct SOwner
     {
@@ -203,12 +233,17 @@ struct SRawBuild
     void operator()(SOwner& owner) const
     {
         irr::scene::ISceneManager* scene = owner.device->getSceneManager();
-        for (int i = 1; i <= kEntities; ++i)
+        for (int i = 1; i <= layout.count; ++i)
         {
             const float x = float(i % 100) * 2;
             const float y = float(i / 100) * 2;
-            scene->addCubeSceneNode(1.0f, nullptr, -1, irr::core::vector3df(x, y, 0));
-            if (!bodies)
+            irr::scene::ISceneNode* node =
+                layout.IsLight(i) ? static_cast<irr::scene::ISceneNode*>(
+                                        scene->addLightSceneNode(nullptr, irr::core::vector3df(x, y, 0)))
+                                  : scene->addCubeSceneNode(1.0f, nullptr, -1, irr::core::vector3df(x, y, 0));
+            if (layout.level)
+                node->setName(layout.Name(i).c_str());
+            if (!layout.HasBody(i))
                 continue;
             auto* shape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
             shape->setMargin(0.001f);
@@ -249,12 +284,35 @@ template <class Build, class Run> void MeasureOnce(benchmark::State& state, Buil
 
 void BM_EntityMemory_Engine(benchmark::State& state)
 {
-    MeasureOnce(state, SEngineBuild{state.range(0) != 0}, RunEngine);
+    MeasureOnce(state, SEngineBuild{{kEntities, state.range(0) != 0, false}}, RunEngine);
 }
 
 void BM_EntityMemory_Raw(benchmark::State& state)
 {
-    MeasureOnce(state, SRawBuild{state.range(0) != 0}, RunRaw);
+    MeasureOnce(state, SRawBuild{{kEntities, state.range(0) != 0, false}}, RunRaw);
+}
+
+SLayout Level(const benchmark::State& state)
+{
+    return {kSmall ? 1000 : int(state.range(1)), state.range(0) != 0, true};
+}
+
+void BM_LevelMemory_Engine(benchmark::State& state)
+{
+    MeasureOnce(state, SEngineBuild{Level(state)}, RunEngine);
+}
+
+void BM_LevelMemory_Raw(benchmark::State& state)
+{
+    MeasureOnce(state, SRawBuild{Level(state)}, RunRaw);
+}
+
+void LevelSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"bodies", "entities"});
+    for (int bodies = 0; bodies < 2; ++bodies)
+        benchmark->Args({bodies, 100000})->Args({bodies, 1000000});
+    benchmark->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -271,3 +329,5 @@ BENCHMARK(BM_EntityMemory_Engine)
     ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMemory_Raw)->Apply(LevelSizes);
+BENCHMARK(BM_LevelMemory_Engine)->Apply(LevelSizes);

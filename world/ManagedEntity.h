@@ -84,7 +84,7 @@ public:
     ~CManagedEntityBase() override;
 
     // The entity interface.
-    const char* GetId() const override { return m_id.GetId().c_str(); }
+    const char* GetId() const override { return m_id.GetId().data(); }
     // Text that is no UUID throws "[CManagedEntity::SetId] Invalid id:%s"
     // and keeps the id.
     void SetId(const char* id) override;

@@ -96,7 +96,7 @@ void CManagedEntity<CGraphicalWaypoint>::AddConnection(const CWaypointConnection
     NoteWaypointChange();
 }
 
-void CManagedEntity<CGraphicalWaypoint>::RemoveConnection(const std::string& id)
+void CManagedEntity<CGraphicalWaypoint>::RemoveConnection(std::string_view id)
 {
     const auto found =
         std::find_if(m_connections.begin(), m_connections.end(),

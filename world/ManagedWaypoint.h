@@ -7,6 +7,7 @@
 #include "world/navigation/WaypointRevision.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 HALVANE_DECLARE_MANAGED_KIND(CGraphicalWaypoint)
@@ -62,7 +63,7 @@ public:
     // connection last.
     void AddConnection(const CWaypointConnection& connection);
     // The first connection with the id; nothing when there is none.
-    void RemoveConnection(const std::string& id);
+    void RemoveConnection(std::string_view id);
 
     // No type and no connections, then every managed entity's clear.
     void Clear() override;

@@ -124,7 +124,7 @@ void CWorldData::RemoveInvalidWaypointConnections()
         for (const CWaypointConnection& connection : waypoint.GetConnections())
         {
             if (!m_waypoints.Exists(connection.GetWaypoint()))
-                gone.push_back(connection.GetId());
+                gone.emplace_back(connection.GetId());
         }
         for (const std::string& connection : gone)
             waypoint.RemoveConnection(connection);

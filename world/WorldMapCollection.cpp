@@ -201,8 +201,42 @@ template <class Kind> void CWorldMap<Kind>::Order()
                   return a.prefix != b.prefix ? a.prefix < b.prefix
                                               : a.unordered->node.key() < b.unordered->node.key();
               });
-    for (const SOrdered& entry : order)
-        Insert(entry.unordered->node, entry.unordered->entry);
+    // The entities go into nodes made now, in id order, while the nodes
+    // they were made in are still held: the new ones come out of the pool
+    // in a row, so that a walk of the table in id order (a save, a
+    // deletion in id order, the tree's own steps between neighbours) reads
+    // its nodes one after another, not scattered in the order the entities
+    // were made.
+    std::vector<Node> fresh;
+    fresh.reserve(order.size());
+    try
+    {
+        Table maker(m_entities.get_allocator());
+        for (const SOrdered& entry : order)
+        {
+            Node& made = entry.unordered->node;
+            fresh.push_back(
+                maker.extract(maker.try_emplace(maker.end(), made.key(), std::move(made.mapped()))));
+        }
+    }
+    catch (...)
+    {
+        // Out of memory part way: the entities moved so far go back to the
+        // nodes the index still views, and all stay waiting.
+        for (size_t at = 0; at < fresh.size(); ++at)
+            order[at].unordered->node.mapped() = std::move(fresh[at].mapped());
+        throw;
+    }
+    // The emptied nodes go back as they lie in memory, in the order they
+    // were made.
+    for (SUnordered& unordered : m_unordered)
+        unordered.node = Node();
+    for (size_t at = 0; at < order.size(); ++at)
+    {
+        const uint32_t entry = order[at].unordered->entry;
+        m_ids->Rekey(entry, fresh[at].key().View().data());
+        Insert(fresh[at], entry);
+    }
     m_unordered.clear();
     m_unorderedGone = 0;
 }

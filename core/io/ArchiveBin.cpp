@@ -419,6 +419,16 @@ bool CArchiveBin::ReadBytes(void* data, uint32_t count)
 
 bool CArchiveBin::WriteString(const std::string& text, bool)
 {
+    return WriteText(text);
+}
+
+bool CArchiveBin::WriteString(const char* text)
+{
+    return WriteText(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+bool CArchiveBin::WriteText(std::string_view text)
+{
     if (text.size() > kMaxStringLength)
         throw CKVOError(L"[CArchiveBin::WriteString] String size too large");
     if (m_compressed)

@@ -84,6 +84,8 @@ public:
     using IArchive::WriteWString;
     bool WriteWString(const std::wstring& text, bool quote = true) override;
     bool WriteString(const std::string& text, bool quote = true) override;
+    // Without the copy into a std::string the default makes.
+    bool WriteString(const char* text) override;
     bool WriteDouble(double value, uint8_t precision) override;
     bool WriteFloat(float value, uint8_t precision) override;
     bool WriteLong(int32_t value) override;
@@ -148,6 +150,9 @@ private:
     uint8_t ReadCode();
     [[noreturn]] void ThrowTypeError(int expected, int received) const;
     [[noreturn]] void ThrowTruncated() const;
+
+    // Binary text has no quoting: the flag of the public forms is not used.
+    bool WriteText(std::string_view text);
 
     uint32_t ReadCount();
     // A reference counts `bytesPerByte` bytes held for each byte of its

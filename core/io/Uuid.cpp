@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <uuid/uuid.h>
 
 namespace
@@ -66,37 +65,20 @@ CUuid::CUuid()
     NewId();
 }
 
-CUuid::CUuid(const CUuid& other)
-{
-    std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
-    RefreshText();
-}
-
-CUuid::CUuid(CUuid&& other) noexcept : m_text(std::move(other.m_text))
-{
-    std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
-}
-
-CUuid& CUuid::operator=(const CUuid& other)
-{
-    std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
-    RefreshText();
-    return *this;
-}
-
 void CUuid::NewId()
 {
-    if (t_batch.Take(m_bytes))
+    uuid_t bytes;
+    if (t_batch.Take(bytes))
     {
         // A random UUID: version 4, the variant of RFC 4122.
-        m_bytes[6] = static_cast<unsigned char>((m_bytes[6] & 0x0F) | 0x40);
-        m_bytes[8] = static_cast<unsigned char>((m_bytes[8] & 0x3F) | 0x80);
+        bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     }
     else
     {
-        uuid_generate(m_bytes);
+        uuid_generate(bytes);
     }
-    RefreshText();
+    uuid_unparse_lower(bytes, m_text);
 }
 
 namespace
@@ -130,7 +112,7 @@ int HexDigit(char c)
 // bytes in libuuid's order, by the rule of uuid_parse. Done here because
 // uuid_parse converts every byte through strtoul, which made reading ids
 // the slowest part of loading a world.
-bool ParseUuid(const std::string& text, unsigned char* bytes)
+bool ParseUuid(std::string_view text, unsigned char* bytes)
 {
     if (text.size() != 36)
         return false;
@@ -155,30 +137,27 @@ bool ParseUuid(const std::string& text, unsigned char* bytes)
 }
 } // namespace
 
-bool CUuid::SetId(const std::string& text)
+bool CUuid::SetId(std::string_view text)
 {
     uuid_t parsed;
     if (!ParseUuid(text, parsed))
         return false;
-    std::memcpy(m_bytes, parsed, sizeof(m_bytes));
     // Text already in the lower-case form is its own text form.
     if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'F'; }))
-        m_text = text;
+    {
+        std::memcpy(m_text, text.data(), kLength);
+        m_text[kLength] = '\0';
+    }
     else
-        RefreshText();
+    {
+        uuid_unparse_lower(parsed, m_text);
+    }
     return true;
-}
-
-void CUuid::RefreshText()
-{
-    char text[37];
-    uuid_unparse_lower(m_bytes, text);
-    m_text.assign(text, 36);
 }
 
 bool CUuid::Write(Misc::Serialization::IArchive& archive)
 {
-    return archive.WriteString("-Id") && archive.WriteSpaces(1) && archive.WriteString(m_text, true) &&
+    return archive.WriteString("-Id") && archive.WriteSpaces(1) && archive.WriteString(m_text) &&
            archive.EndLine(0);
 }
 

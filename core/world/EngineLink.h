@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Misc::World
 {
@@ -29,7 +30,9 @@ void ChangeEngineLinkStamp();
 template <class Engine> class CEngineParts;
 
 // One part's attachment to one engine. A link is never copied: a copied
-// part makes its own link and starts unattached.
+// part makes its own link and starts unattached. It is small (a world holds
+// one per entity and engine) and knows its place in the engine's list, so
+// that leaving touches no other part.
 template <class Engine> class CEngineLink
 {
 public:
@@ -37,8 +40,13 @@ public:
     using Release = void (*)(void* part);
 
     // `part` is handed to the steps as it is; see CPartRelease for the
-    // usual release step.
-    CEngineLink(void* part, Release release) : m_part(part), m_release(release) {}
+    // usual release step. The link is a member of the part: it keeps how
+    // far the part lies before it, not the part's address.
+    CEngineLink(void* part, Release release)
+        : m_release(release),
+          m_partOffset(static_cast<int32_t>(reinterpret_cast<char*>(this) - static_cast<char*>(part)))
+    {
+    }
     CEngineLink(const CEngineLink&) = delete;
     CEngineLink& operator=(const CEngineLink&) = delete;
     ~CEngineLink()
@@ -54,19 +62,20 @@ public:
     // Null while unattached.
     Engine* GetEngine() const { return m_parts != nullptr ? &m_parts->m_engine : nullptr; }
     bool IsAttached() const { return m_parts != nullptr; }
-    void* GetPart() const { return m_part; }
+    void* GetPart() const { return const_cast<char*>(reinterpret_cast<const char*>(this)) - m_partOffset; }
 
     // Joins the engine's parts, leaving another engine first. Nothing when
-    // the part is there already.
+    // the part is there already. Throws std::bad_alloc, with the part where
+    // it was, when the engine's list cannot grow.
     void Attach(CEngineParts<Engine>& parts)
     {
         if (m_parts == &parts)
             return;
+        if (parts.m_links.size() == parts.m_links.capacity())
+            parts.m_links.reserve(parts.m_links.size() < 16 ? 16 : 2 * parts.m_links.size());
         Detach();
-        m_next = parts.m_first;
-        if (m_next != nullptr)
-            m_next->m_previous = this;
-        parts.m_first = this;
+        m_slot = static_cast<uint32_t>(parts.m_links.size());
+        parts.m_links.push_back(this);
         ++parts.m_count;
         m_parts = &parts;
         ChangeEngineLinkStamp();
@@ -88,24 +97,16 @@ private:
     {
         if (m_parts == nullptr)
             return;
-        if (m_previous != nullptr)
-            m_previous->m_next = m_next;
-        else
-            m_parts->m_first = m_next;
-        if (m_next != nullptr)
-            m_next->m_previous = m_previous;
-        --m_parts->m_count;
-        m_previous = nullptr;
-        m_next = nullptr;
+        m_parts->Forget(m_slot);
         m_parts = nullptr;
         ChangeEngineLinkStamp();
     }
 
     CEngineParts<Engine>* m_parts = nullptr;
-    CEngineLink* m_previous = nullptr;
-    CEngineLink* m_next = nullptr;
-    void* m_part;
     Release m_release;
+    // The link's place in the engine's list while attached.
+    uint32_t m_slot = 0;
+    int32_t m_partOffset;
 };
 
 // The parts linked to one engine; a member of the engine.
@@ -123,14 +124,16 @@ public:
     // is the last resort.
     ~CEngineParts() { DetachAll(); }
 
-    // Every part leaves, then runs its release step.
+    // Every part leaves, the last joined first, then runs its release step.
     void DetachAll()
     {
-        while (Link* link = m_first)
+        // The list never ends in an empty place (Forget).
+        while (!m_links.empty())
         {
+            Link* link = m_links.back();
             m_leaving(m_engine, *link);
             link->Unlink();
-            link->m_release(link->m_part);
+            link->m_release(link->GetPart());
         }
     }
     size_t GetCount() const { return m_count; }
@@ -138,9 +141,39 @@ public:
 private:
     friend Link;
 
+    // Empties the link's place. Places at the end go at once; when few of
+    // the list's places are taken any more, the links close up in their
+    // order (each told its new place), so that a walk of the list stays
+    // within a small factor of the parts attached.
+    void Forget(uint32_t slot)
+    {
+        m_links[slot] = nullptr;
+        --m_count;
+        while (!m_links.empty() && m_links.back() == nullptr)
+            m_links.pop_back();
+        if (m_links.size() < kFewestToCloseUp || m_count * kCloseUpShare >= m_links.size())
+            return;
+        size_t kept = 0;
+        for (Link* link : m_links)
+        {
+            if (link == nullptr)
+                continue;
+            link->m_slot = static_cast<uint32_t>(kept);
+            m_links[kept++] = link;
+        }
+        // The room stays, for the parts of the next world: giving a large
+        // block back to the heap in the middle of a world's deletions would
+        // have the heap tidy up every small block freed before it.
+        m_links.resize(kept);
+    }
+
+    static constexpr size_t kFewestToCloseUp = 64;
+    static constexpr size_t kCloseUpShare = 4;
+
     Engine& m_engine;
     Leaving m_leaving;
-    Link* m_first = nullptr;
+    // The links in the order they joined, null where one left since.
+    std::vector<Link*> m_links;
     size_t m_count = 0;
 };
 

@@ -198,9 +198,15 @@ bool CGraphicsEngine::WriteJointTree(IArchive& archive, scene::ISceneNode* top)
             push(owner, child, false);
             continue;
         }
+        // Under an owner without a name no link is written for the child;
+        // a child with no children has nothing below it to write either, so
+        // its name (a block of its own, for a large scene far out of the
+        // cache) is not read.
+        const char* name = owner->getName();
+        if (name[0] == '\0' && child->getChildren().empty())
+            continue;
         if (!IsAttachedEntity(child, owner))
             continue;
-        const char* name = owner->getName();
         if (name[0] != '\0' &&
             !WriteJointLink(archive, child->getName(), name, joint != nullptr ? joint->getName() : nullptr))
             return false;

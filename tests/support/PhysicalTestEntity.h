@@ -62,7 +62,7 @@ public:
     }
 
     uint32_t GetTypeId() const override { return Misc::World::kTypeIdUnit; }
-    const char* GetId() const override { return m_id.GetId().c_str(); }
+    const char* GetId() const override { return m_id.GetId().data(); }
     void SetId(const char* id) override { m_id.SetId(id); }
     void NewId() override { m_id.NewId(); }
     const std::wstring& GetName() const override { return m_name; }

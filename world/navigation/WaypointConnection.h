@@ -5,6 +5,7 @@
 #include "core/io/Uuid.h"
 
 #include <string>
+#include <string_view>
 
 // One outgoing edge of a waypoint: an id of its own, the id of the waypoint
 // it leads to (which need not exist) and what taking it costs. Saved as a
@@ -18,7 +19,7 @@ public:
     CWaypointConnection& operator=(const CWaypointConnection&) = default;
     virtual ~CWaypointConnection() = default;
 
-    const std::string& GetId() const { return m_id.GetId(); }
+    std::string_view GetId() const { return m_id.GetId(); }
     // False, with the id kept, for text that is no UUID.
     bool SetId(const std::string& id) { return m_id.SetId(id); }
     const std::string& GetWaypoint() const { return m_waypoint; }

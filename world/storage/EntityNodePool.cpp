@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // A block: this header, then its slots. Each slot holds its block's
 // address, then the node.
 struct CEntityNodePool::SBlock
@@ -30,12 +34,35 @@ struct CEntityNodePool::SBlock
 
 namespace
 {
+// Under the address sanitizer a slot given back is poisoned, all but the
+// word that links it to the next free one, so that a pointer kept into a
+// node or entity that was destroyed is caught (the pool keeps the memory,
+// so the sanitizer would not see it go); a slot handed out is whole again.
+void PoisonFreed(void* node, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (size > sizeof(void*))
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(node) + sizeof(void*), size - sizeof(void*));
+#else
+    (void)node;
+    (void)size;
+#endif
+}
+
+void UnpoisonTaken(void* node, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(node, size);
+#else
+    (void)node;
+    (void)size;
+#endif
+}
+
 // The first block has room for a few nodes; each next one for twice as
 // many, up to the largest.
 constexpr size_t kFirstSlots = 4;
 constexpr size_t kMostSlots = 128;
-// In front of each node, so that a slot finds its block.
-constexpr size_t kSlotHeader = alignof(std::max_align_t);
 constexpr size_t kCacheLine = 64;
 } // namespace
 
@@ -53,14 +80,16 @@ CEntityNodePool::~CEntityNodePool()
 
 void* CEntityNodePool::Allocate(size_t size, size_t alignment)
 {
-    if (alignment > kAlignment)
-        return nullptr;
     if (m_size == 0)
     {
+        if (alignment > kAlignment)
+            return nullptr;
         m_size = size;
-        m_stride = kSlotHeader + (size + kAlignment - 1) / kAlignment * kAlignment;
+        m_alignment = alignment < sizeof(SBlock*) ? sizeof(SBlock*) : alignment;
+        // In front of each node, so that a slot finds its block.
+        m_stride = m_alignment + (size + m_alignment - 1) / m_alignment * m_alignment;
     }
-    else if (size != m_size)
+    else if (!Serves(size, alignment))
         return nullptr;
     SBlock* block = m_open;
     if (block == nullptr)
@@ -80,7 +109,7 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
     if (block->freed != nullptr)
     {
         slot = static_cast<unsigned char*>(block->freed);
-        block->freed = *reinterpret_cast<void**>(slot + kSlotHeader);
+        block->freed = *reinterpret_cast<void**>(slot + m_alignment);
     }
     else
     {
@@ -93,7 +122,8 @@ void* CEntityNodePool::Allocate(size_t size, size_t alignment)
         Close(block);
     else
         PrefetchNext(block);
-    return slot + kSlotHeader;
+    UnpoisonTaken(slot + m_alignment, m_size);
+    return slot + m_alignment;
 }
 
 void CEntityNodePool::PrefetchNext(SBlock* block) const
@@ -111,9 +141,10 @@ void CEntityNodePool::Release(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    unsigned char* slot = static_cast<unsigned char*>(pointer) - kSlotHeader;
+    unsigned char* slot = static_cast<unsigned char*>(pointer) - m_alignment;
     SBlock* block = *reinterpret_cast<SBlock**>(slot);
     *reinterpret_cast<void**>(pointer) = block->freed;
+    PoisonFreed(pointer, m_size);
     block->freed = slot;
     --block->used;
     if (block->used == 0)
@@ -138,7 +169,7 @@ void CEntityNodePool::Release(void* pointer)
 
 uint64_t CEntityNodePool::OrderOf(const void* pointer) const
 {
-    const unsigned char* slot = static_cast<const unsigned char*>(pointer) - kSlotHeader;
+    const unsigned char* slot = static_cast<const unsigned char*>(pointer) - m_alignment;
     const SBlock* block = *reinterpret_cast<SBlock* const*>(slot);
     static_assert(kMostSlots <= (size_t(1) << kSlotIndexBits), "a block's slots are counted in the low bits");
     const auto index = static_cast<uint64_t>(slot - block->Slots()) / m_stride;

@@ -36,16 +36,17 @@ public:
     CEntityNodePool(const CEntityNodePool&) = delete;
     CEntityNodePool& operator=(const CEntityNodePool&) = delete;
 
-    // A slot of the size the pool serves; the first request sets the size.
-    // Null when the size is not the pool's or the alignment is more than a
-    // slot has: the caller then uses the general heap.
+    // A slot of the size the pool serves; the first request sets the size
+    // and the alignment (that of a pointer at least, of max_align_t at
+    // most). Null when the size is not the pool's or the alignment is more
+    // than a slot has: the caller then uses the general heap.
     void* Allocate(size_t size, size_t alignment);
     // A key that orders the slots in use about as they were handed out:
     // by when their block was taken into use, then by their place in it.
     // Blocks lie wherever the heap puts them, so addresses do not.
     uint64_t OrderOf(const void* slot) const;
-    // Whether Allocate serves requests of the size.
-    bool Serves(size_t size) const { return size == m_size; }
+    // Whether Allocate serves requests of the size and alignment.
+    bool Serves(size_t size, size_t alignment) const { return size == m_size && alignment <= m_alignment; }
     // Gives back a slot Allocate gave.
     void Release(void* slot);
 
@@ -56,7 +57,7 @@ public:
 
 private:
     struct SBlock;
-    // Slots are this far apart at least, and every slot starts on it.
+    // Blocks start on this, and no slot is aligned further.
     static constexpr size_t kAlignment = alignof(std::max_align_t);
 
     SBlock* NewBlock();
@@ -66,9 +67,12 @@ private:
     void PrefetchNext(SBlock* block) const;
     size_t BytesOf(const SBlock* block) const;
 
-    // The slot size served (0 before the first request) and the stride of
-    // the slots, their block's address in front of each.
+    // The slot size served (0 before the first request), the slots'
+    // alignment, and the stride of the slots, their block's address in
+    // front of each, in a header of the alignment (a node as most tables'
+    // are, aligned as a pointer, pays 8 bytes for it, not 16).
     size_t m_size = 0;
+    size_t m_alignment = 0;
     size_t m_stride = 0;
     // Blocks with a free or uncarved slot, most recently opened first.
     SBlock* m_open = nullptr;
@@ -106,7 +110,7 @@ public:
     }
     void deallocate(T* pointer, size_t count) noexcept
     {
-        if (count == 1 && m_pool != nullptr && m_pool->Serves(sizeof(T)) && alignof(T) <= kSlotAlignment)
+        if (count == 1 && m_pool != nullptr && m_pool->Serves(sizeof(T), alignof(T)))
             m_pool->Release(pointer);
         else
             std::allocator<T>().deallocate(pointer, count);
@@ -123,7 +127,5 @@ public:
     }
 
 private:
-    static constexpr size_t kSlotAlignment = alignof(std::max_align_t);
-
     CEntityNodePool* m_pool;
 };

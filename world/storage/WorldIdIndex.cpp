@@ -32,12 +32,12 @@ uint32_t CWorldIdIndex::Insert(std::string_view id, const SEntry& entry, bool if
         if (!ifAbsent || !SameHash(m_slots[at], hash))
             continue;
         const SStored& stored = m_stored[PlaceOf(m_slots[at])];
-        if (stored.entry.holder == entry.holder && Holds(stored, hash, id))
+        if (stored.entry.holder == entry.holder && Holds(stored, id))
             return kNoEntry;
     }
     const uint32_t place = NewPlace();
-    m_stored[place] = SStored{entry, hash, id.data(), static_cast<uint32_t>(id.size()), kNone};
-    m_slots[at] = Slot(hash, place);
+    m_stored[place] = SStored{entry, id.data(), static_cast<uint32_t>(id.size()), HighOf(hash)};
+    m_slots[at] = Slot(HighOf(hash), place);
     ++m_count;
     ++m_changes;
     return place;
@@ -48,7 +48,7 @@ uint32_t CWorldIdIndex::NewPlace()
     if (m_free != kNone)
     {
         const uint32_t place = m_free;
-        m_free = m_stored[place].next;
+        m_free = m_stored[place].highOrNext;
         return place;
     }
     m_stored.emplace_back();
@@ -69,7 +69,7 @@ void CWorldIdIndex::Remove(std::string_view id, const IWorldMap* holder)
         if (!SameHash(m_slots[at], hash))
             continue;
         const SStored& stored = m_stored[PlaceOf(m_slots[at])];
-        if (stored.entry.holder == holder && Holds(stored, hash, id))
+        if (stored.entry.holder == holder && Holds(stored, id))
             break;
     }
     RemoveSlot(at);
@@ -82,7 +82,7 @@ void CWorldIdIndex::Remove(const SEntry& entry)
     const auto& stored = reinterpret_cast<const SStored&>(entry);
     const auto place = static_cast<uint32_t>(&stored - m_stored.data());
     const size_t mask = m_slots.size() - 1;
-    for (size_t at = Home(stored.hash); m_slots[at] != 0; at = (at + 1) & mask)
+    for (size_t at = Home(Slot(stored.highOrNext, place)); m_slots[at] != 0; at = (at + 1) & mask)
     {
         if (PlaceOf(m_slots[at]) == place)
         {
@@ -101,7 +101,7 @@ void CWorldIdIndex::RemoveHolder(const IWorldMap* holder)
         if (stored.size == kFreed || stored.entry.holder != holder)
             continue;
         stored.size = kFreed;
-        stored.next = m_free;
+        stored.highOrNext = m_free;
         m_free = static_cast<uint32_t>(place);
         ++removed;
     }
@@ -118,7 +118,7 @@ void CWorldIdIndex::RemoveSlot(size_t at)
     const size_t mask = m_slots.size() - 1;
     const uint32_t place = PlaceOf(m_slots[at]);
     m_stored[place].size = kFreed;
-    m_stored[place].next = m_free;
+    m_stored[place].highOrNext = m_free;
     m_free = place;
     // The rest of the run moves back over the hole, each slot as far as its
     // home allows, so that every walk still reaches its id before a gap.
@@ -150,7 +150,7 @@ const CWorldIdIndex::SEntry* CWorldIdIndex::Find(std::string_view id, const IWor
         if (!SameHash(m_slots[at], hash))
             continue;
         const SStored& stored = m_stored[PlaceOf(m_slots[at])];
-        if (stored.entry.holder == holder && Holds(stored, hash, id))
+        if (stored.entry.holder == holder && Holds(stored, id))
             return &stored.entry;
     }
     return nullptr;
@@ -168,7 +168,7 @@ const CWorldIdIndex::SEntry* CWorldIdIndex::Find(std::string_view id) const
         if (!SameHash(m_slots[at], hash))
             continue;
         const SStored& stored = m_stored[PlaceOf(m_slots[at])];
-        if ((first == nullptr || stored.entry.rank < first->rank) && Holds(stored, hash, id))
+        if ((first == nullptr || stored.entry.rank < first->rank) && Holds(stored, id))
             first = &stored.entry;
     }
     return first;
@@ -229,9 +229,10 @@ void CWorldIdIndex::Rehash(size_t slotCount)
         const SStored& stored = m_stored[place];
         if (stored.size == kFreed)
             continue;
-        size_t at = Home(stored.hash);
+        const uint64_t slot = Slot(stored.highOrNext, static_cast<uint32_t>(place));
+        size_t at = Home(slot);
         while (m_slots[at] != 0)
             at = (at + 1) & mask;
-        m_slots[at] = Slot(stored.hash, static_cast<uint32_t>(place));
+        m_slots[at] = slot;
     }
 }

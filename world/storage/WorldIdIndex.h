@@ -68,6 +68,8 @@ public:
     // The entry of a name Add or AddIfAbsent answered, for its holder to
     // note its place; valid until an entry is added or removed.
     SEntry& EntryAt(uint32_t entry) { return m_stored[entry].entry; }
+    // The same id's text now lies at `text`: for a holder whose key moved.
+    void Rekey(uint32_t entry, const char* text) { m_stored[entry].text = text; }
     // Starts reading the slot where a walk for the id begins, for a caller
     // that has other work to do before it files or finds the id: a large
     // table's slots are mostly out of the cache.
@@ -103,26 +105,29 @@ public:
     size_t GetSlotCount() const { return m_slots.size(); }
 
 private:
-    // An entry and what finds it again. A freed entry has the size kFreed
-    // and holds the place of the next freed one in `next`.
+    // An entry and what finds it again: the id's text, and the high half
+    // of its hash, which picks its slot (the low half would only settle the
+    // rare ids whose high halves are the same, which the text settles
+    // anyway). A freed entry has the size kFreed and holds the place of the
+    // next freed one in place of the hash.
     struct SStored
     {
         SEntry entry;
-        uint64_t hash;
         const char* text;
         uint32_t size;
-        uint32_t next;
+        uint32_t highOrNext;
     };
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr uint32_t kFreed = UINT32_MAX;
 
     static uint64_t Hash(std::string_view id) { return std::hash<std::string_view>()(id); }
+    static uint32_t HighOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
     // The slot: the high 32 bits of the hash, and the entry's place plus
     // one in the low ones; 0 is an empty slot. The home slot comes from the
     // same 32 bits, so that moving a slot back never reads its entry.
-    static uint64_t Slot(uint64_t hash, uint32_t place)
+    static uint64_t Slot(uint32_t high, uint32_t place)
     {
-        return (hash & 0xFFFFFFFF00000000ull) | (static_cast<uint64_t>(place) + 1);
+        return static_cast<uint64_t>(high) << 32 | (static_cast<uint64_t>(place) + 1);
     }
     static uint32_t PlaceOf(uint64_t slot) { return static_cast<uint32_t>(slot) - 1; }
     static bool SameHash(uint64_t slot, uint64_t hash) { return (slot ^ hash) >> 32 == 0; }
@@ -130,10 +135,10 @@ private:
     {
         return static_cast<size_t>(hashOrSlot >> 32) & (m_slots.size() - 1);
     }
-    bool Holds(const SStored& stored, uint64_t hash, std::string_view id) const
+    // Whether the stored entry is of the id, whose slot matched its hash.
+    static bool Holds(const SStored& stored, std::string_view id)
     {
-        return stored.hash == hash && stored.size == id.size() &&
-               std::string_view(stored.text, stored.size) == id;
+        return stored.size == id.size() && std::string_view(stored.text, stored.size) == id;
     }
 
     // The new entry's name; kNoEntry when ifAbsent and the holder has one.

@@ -43,7 +43,7 @@ std::string createWaypointConnection(LuaState*, Waypoint waypoint)
 {
     const CWaypointConnection connection;
     waypoint->AddConnection(connection);
-    return connection.GetId();
+    return std::string(connection.GetId());
 }
 
 void deleteWaypointConnection(LuaState*, Waypoint waypoint, const std::string& connectionId)

@@ -12,21 +12,32 @@
 
 using Misc::Serialization::CArchiveText;
 
+namespace
+{
+// The id's text as a string; the text is also a C string (entities hand it
+// out as one).
+std::string Text(const CUuid& id)
+{
+    EXPECT_EQ(id.GetId().data()[id.GetId().size()], '\0');
+    return std::string(id.GetId());
+}
+} // namespace
+
 TEST(Uuid, TextFormAndParsing)
 {
     const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
     CUuid id;
-    EXPECT_TRUE(std::regex_match(id.GetId(), form));
+    EXPECT_TRUE(std::regex_match(Text(id), form));
     CUuid other;
     EXPECT_NE(id.GetId(), other.GetId());
-    const std::string before = other.GetId();
+    const std::string before = Text(other);
     other.NewId();
     EXPECT_NE(other.GetId(), before);
 
     EXPECT_TRUE(id.SetId("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
     EXPECT_EQ(id.GetId(), "6ba7b810-9dad-11d1-80b4-00c04fd430c8");
     EXPECT_TRUE(id.SetId("00000000-0000-0000-0000-00000000000F"));
-    EXPECT_EQ(id.GetId(), "00000000-0000-0000-0000-00000000000f");
+    EXPECT_EQ(Text(id), "00000000-0000-0000-0000-00000000000f");
     EXPECT_TRUE(id.SetId("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
     for (const char* bad : {"", "not a uuid", "6ba7b810-9dad-11d1-80b4-00c04fd430c",
                             "{6ba7b810-9dad-11d1-80b4-00c04fd430c8}", "6ba7b810-9dad-11d1-80b4-00c04fd430c8x",
@@ -53,8 +64,8 @@ TEST(Uuid, NewIdsAreRandomAndDistinct)
     for (int i = 0; i < 2000; ++i)
     {
         id.NewId();
-        ASSERT_TRUE(std::regex_match(id.GetId(), version4)) << id.GetId();
-        ASSERT_TRUE(seen.insert(id.GetId()).second) << id.GetId();
+        ASSERT_TRUE(std::regex_match(Text(id), version4)) << id.GetId();
+        ASSERT_TRUE(seen.insert(Text(id)).second) << id.GetId();
     }
 
     int channel[2];
@@ -64,7 +75,7 @@ TEST(Uuid, NewIdsAreRandomAndDistinct)
     if (child == 0)
     {
         CUuid mine;
-        const std::string& text = mine.GetId();
+        const std::string_view text = mine.GetId();
         const bool written = write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         _exit(written ? 0 : 1);
     }
@@ -89,7 +100,7 @@ TEST(Uuid, WrittenAndReadInText)
         CArchiveText archive(folder.Wide("id.txt"), true, "KVOTEST", 1030);
         EXPECT_TRUE(id.Write(archive));
     }
-    EXPECT_EQ(folder.Read("id.txt").substr(3 + 7 + 2 + 10 + 16 + 3 + 3), "-Id " + id.GetId() + "\r\n");
+    EXPECT_EQ(folder.Read("id.txt").substr(3 + 7 + 2 + 10 + 16 + 3 + 3), "-Id " + Text(id) + "\r\n");
     CArchiveText archive(folder.Wide("id.txt"), false, "KVOTEST", 1);
     CUuid read;
     EXPECT_TRUE(read.Read(archive));
@@ -97,7 +108,7 @@ TEST(Uuid, WrittenAndReadInText)
 
     folder.Write("bad.txt", "KVOTEST -Id garbage");
     CArchiveText bad(folder.Wide("bad.txt"), false, "KVOTEST", 0);
-    const std::string kept = read.GetId();
+    const std::string kept = Text(read);
     EXPECT_FALSE(read.Read(bad));
     EXPECT_EQ(read.GetId(), kept);
 }

@@ -123,6 +123,56 @@ TEST(EngineLinkTest, JoiningAnotherEngineLeavesTheFirst)
     EXPECT_EQ(journal.size(), 2u);
 }
 
+// Hundreds of parts leave in a shuffled order, so that the engine's list
+// closes up now and then; parts that join in between go to its end. The
+// engine then lets go of the rest, the last joined first, each once.
+TEST(EngineLinkTest, PartsLeaveInAnyOrderAndTheRestGoLastJoinedFirst)
+{
+    Journal journal;
+    CFakeEngine engine("engine", journal);
+    std::vector<std::unique_ptr<CFakePart>> parts;
+    for (int index = 0; index < 600; ++index)
+    {
+        parts.push_back(std::make_unique<CFakePart>(std::to_string(index), journal));
+        parts.back()->link.Attach(engine.parts);
+    }
+    std::vector<size_t> order(parts.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = (index * 379) % order.size();
+    Journal expected;
+    for (size_t step = 0; step < 550; ++step)
+    {
+        auto& part = parts[order[step]];
+        expected.push_back("engine forgets " + part->name);
+        if (step % 2 == 0)
+            part.reset();
+        else
+            part->link.Detach();
+        if (step % 50 == 0)
+        {
+            parts.push_back(std::make_unique<CFakePart>("late" + std::to_string(step), journal));
+            parts.back()->link.Attach(engine.parts);
+        }
+    }
+    std::vector<CFakePart*> left;
+    for (const auto& part : parts)
+    {
+        if (part != nullptr && part->link.IsAttached())
+            left.push_back(part.get());
+    }
+    EXPECT_EQ(engine.parts.GetCount(), left.size());
+    EXPECT_EQ(journal, expected);
+    journal.clear();
+    expected.clear();
+    for (auto part = left.rbegin(); part != left.rend(); ++part)
+        expected.insert(expected.end(), {"engine forgets " + (*part)->name, (*part)->name + " released"});
+    engine.parts.DetachAll();
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(engine.parts.GetCount(), 0u);
+    for (CFakePart* part : left)
+        EXPECT_FALSE(part->link.IsAttached());
+}
+
 // Node-stable containers and containers of owning pointers keep entities
 // in place; relocating containers do not.
 static_assert(Misc::World::kKeepsEntitiesInPlace<std::map<std::string, CFakePart>>);

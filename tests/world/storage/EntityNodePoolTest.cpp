@@ -17,19 +17,21 @@ struct SNode
     char bytes[1200];
 };
 
-TEST(EntityNodePoolTest, SlotsAreDistinctAlignedAndGoBackWithTheirBlocks)
+// Slots of each alignment a node may have: aligned as asked (as a pointer
+// at least), apart, and given back with their blocks.
+template <class Node> void CheckSlots(size_t expectedAlignment)
 {
     CEntityNodePool pool;
     std::vector<unsigned char*> slots;
     std::set<unsigned char*> distinct;
     for (int i = 0; i < 1000; ++i)
     {
-        auto* slot = static_cast<unsigned char*>(pool.Allocate(sizeof(SNode), alignof(SNode)));
+        auto* slot = static_cast<unsigned char*>(pool.Allocate(sizeof(Node), alignof(Node)));
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot) % expectedAlignment, 0u);
         // Filling the whole slot must not reach another one (the sanitizer
         // build checks the writes, the values below the neighbours).
-        std::memset(slot, i & 0xFF, sizeof(SNode));
+        std::memset(slot, i & 0xFF, sizeof(Node));
         slots.push_back(slot);
         distinct.insert(slot);
     }
@@ -47,11 +49,27 @@ TEST(EntityNodePoolTest, SlotsAreDistinctAlignedAndGoBackWithTheirBlocks)
     EXPECT_EQ(pool.GetBlockCount(), 1u);
 
     // Made again, the slots come in a row from fresh blocks.
-    void* first = pool.Allocate(sizeof(SNode), alignof(SNode));
-    void* second = pool.Allocate(sizeof(SNode), alignof(SNode));
+    void* first = pool.Allocate(sizeof(Node), alignof(Node));
+    void* second = pool.Allocate(sizeof(Node), alignof(Node));
     EXPECT_LT(first, second);
     pool.Release(first);
     pool.Release(second);
+}
+
+struct alignas(8) SPointerAlignedNode
+{
+    char bytes[100];
+};
+struct alignas(std::max_align_t) SWidelyAlignedNode
+{
+    char bytes[100];
+};
+
+TEST(EntityNodePoolTest, SlotsAreDistinctAlignedAndGoBackWithTheirBlocks)
+{
+    CheckSlots<SNode>(sizeof(void*));
+    CheckSlots<SPointerAlignedNode>(8);
+    CheckSlots<SWidelyAlignedNode>(alignof(std::max_align_t));
 }
 
 TEST(EntityNodePoolTest, AKeepingPoolKeepsEmptiedBlocksWithinItsBound)
@@ -161,6 +179,7 @@ TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
         {"another size", sizeof(SNode) + 1, alignof(SNode)},
         {"a smaller size", 8, 8},
         {"more alignment than a slot has", sizeof(SNode), 2 * alignof(std::max_align_t)},
+        {"more alignment than the first request's", sizeof(SNode), alignof(std::max_align_t)},
     };
     CEntityNodePool pool;
     void* served = pool.Allocate(sizeof(SNode), alignof(SNode));
@@ -170,8 +189,9 @@ TEST(EntityNodePoolTest, RequestsItDoesNotServeAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pool.Allocate(c.size, c.alignment), nullptr);
     }
-    EXPECT_TRUE(pool.Serves(sizeof(SNode)));
-    EXPECT_FALSE(pool.Serves(sizeof(SNode) + 1));
+    EXPECT_TRUE(pool.Serves(sizeof(SNode), alignof(SNode)));
+    EXPECT_FALSE(pool.Serves(sizeof(SNode) + 1, alignof(SNode)));
+    EXPECT_FALSE(pool.Serves(sizeof(SNode), alignof(std::max_align_t)));
     pool.Release(served);
     pool.Release(nullptr);
 }
