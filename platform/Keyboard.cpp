@@ -2,11 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <memory>
-#include <system_error>
-#include <thread>
 
 namespace Platform
 {
@@ -61,44 +57,14 @@ bool IsF7Down(const xcb_setup_t* setup, const xcb_query_keymap_reply_t& keymap,
     return false;
 }
 
-// Whether F7 is down now: the connection's set-up, the key state, and only
-// when some key is down at all the keyboard mapping, to learn which keys
-// give F7 (the usual start-up costs the connection and one request).
-bool AskF7Held()
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool held = false;
-    if (xcb_connection_has_error(connection) == 0)
-    {
-        const Reply<xcb_query_keymap_reply_t> keymap(
-            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
-        if (keymap != nullptr && IsAnyKeyDown(*keymap))
-        {
-            const xcb_setup_t* setup = xcb_get_setup(connection);
-            const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-                connection,
-                xcb_get_keyboard_mapping(connection, setup->min_keycode,
-                                         static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-                nullptr));
-            held = mapping != nullptr && IsF7Down(setup, *keymap, *mapping);
-        }
-    }
-    xcb_disconnect(connection);
-    return held;
-}
-
 } // namespace
 
 struct CF7Check::SPending
 {
-    std::thread asking;
-    bool held = false;
+    xcb_connection_t* connection = nullptr;
+    xcb_query_keymap_cookie_t keymapAsked{};
 
-    ~SPending()
-    {
-        if (asking.joinable())
-            asking.join();
-    }
+    ~SPending() { xcb_disconnect(connection); }
 };
 
 CF7Check::CF7Check()
@@ -106,23 +72,16 @@ CF7Check::CF7Check()
     if (!HasDisplayName())
         return;
     m_pending = std::make_unique<SPending>();
-    // The quit signals stay with the program's own threads: the asking
-    // thread starts with them blocked.
-    sigset_t quit;
-    sigset_t previous;
-    sigemptyset(&quit);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&quit, signal);
-    pthread_sigmask(SIG_BLOCK, &quit, &previous);
-    try
+    // xcb_connect waits for the connection's set-up; the key state request
+    // leaves at once and its reply waits in the socket until Held().
+    m_pending->connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_pending->connection) != 0)
     {
-        m_pending->asking = std::thread([pending = m_pending.get()] { pending->held = AskF7Held(); });
+        m_pending.reset();
+        return;
     }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the answer is read when asked for.
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    m_pending->keymapAsked = xcb_query_keymap(m_pending->connection);
+    xcb_flush(m_pending->connection);
 }
 
 CF7Check::~CF7Check() = default;
@@ -132,10 +91,19 @@ bool CF7Check::Held()
     if (m_pending == nullptr)
         return false;
     const std::unique_ptr<SPending> pending = std::move(m_pending);
-    if (!pending->asking.joinable())
-        return AskF7Held();
-    pending->asking.join();
-    return pending->held;
+    xcb_connection_t* connection = pending->connection;
+    const Reply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection, pending->keymapAsked, nullptr));
+    // No key down (the usual start): no need to know which keys give F7.
+    if (keymap == nullptr || !IsAnyKeyDown(*keymap))
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        connection,
+        xcb_get_keyboard_mapping(connection, setup->min_keycode,
+                                 static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr));
+    return mapping != nullptr && IsF7Down(setup, *keymap, *mapping);
 }
 
 } // namespace Platform

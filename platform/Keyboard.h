@@ -7,11 +7,11 @@ namespace Platform
 
 // Whether F7 is held down, read from the X display when one is reachable;
 // without a display no key counts as held. The check is split in two so
-// that it costs the caller little: the constructor starts asking on a
-// thread of its own (the connection's set-up is a round trip to the server,
-// which answers while the program builds its engine), Held() waits for the
-// answer. Only when some key is down at all is the keyboard mapping asked
-// for too, to learn which keys give F7.
+// that the server answers while the caller goes on (the program builds its
+// engine meanwhile): the constructor connects and asks for the key state,
+// Held() reads the answer. Only when some key is down at all is the
+// keyboard mapping asked for too, to learn which keys give F7: the usual
+// start-up costs the connection and one request, and no thread.
 class CF7Check
 {
 public:
