@@ -1,8 +1,7 @@
 #include "script_api/core/RectScript.h"
 
-#include "script_api/core/ScriptFastCalls.h"
-
 #include "script_api/core/PointScript.h"
+#include "script_api/core/ScriptFastCalls.h"
 
 using namespace ValueMath;
 

@@ -15,8 +15,8 @@
 #include "core/script/lua/ScriptNumbers.h"
 #include "graphics/scene/GraphicalCamera.h"
 #include "graphics/scene/GraphicalEntity.h"
-#include "script_api/core/VectorScript.h"
 #include "script_api/core/SaveModeArgument.h"
+#include "script_api/core/VectorScript.h"
 #include "script_api/world/EntityArguments.h"
 #include "script_api/world/EntityFastCalls.h"
 #include "script_api/world/WorldAccess.h"
@@ -315,11 +315,10 @@ bool saveEntity(LuaState*, const std::string& id, const LuaPlus::ScriptPath& fil
     try
     {
         IEntityInterface* entity = Group().FindUnit(id);
-        if (entity == nullptr)
-            ReportSaveFailure(L"[IWorld::saveEntity] Save refused, no entity has the id " +
-                              EscapeControlCharacters(Misc::Text::Utf8ToWide(id)) + L": " + file);
-        return entity != nullptr &&
-               Misc::Serialization::SaveSerializable(*entity, file, mode.c_str(), L"IWorld::saveEntity");
+        if (entity != nullptr)
+            return Misc::Serialization::SaveSerializable(*entity, file, mode.c_str(), L"IWorld::saveEntity");
+        ReportSaveFailure(L"[IWorld::saveEntity] Save refused, no entity has the id " +
+                          EscapeControlCharacters(Misc::Text::Utf8ToWide(id)) + L": " + file);
     }
     catch (const Misc::Error::CKVOError& error)
     {

@@ -17,7 +17,8 @@
 // - Saturating<T>, Exact<T>, Index: whole numbers by a rule of their own
 //   (ScriptNumbers.h);
 // - ScriptHandle<T>, OptionalScriptHandle<T>: a live object named by a
-//   handle, or the call fails (ScriptHandle.h);
+//   handle, or the call fails (ScriptHandle.h); LiveScriptHandle<T>: the
+//   same, with any number that names no live object read as null;
 // - Resolved<Lookup>: the object a text names (an entity id, a control
 //   name, a joint id, a sound name), or the object a lookup gives without
 //   reading an argument (the GUI manager) (ScriptResolved.h);
