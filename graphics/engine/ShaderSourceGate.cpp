@@ -657,13 +657,24 @@ bool CShaderSourceGate::Check(std::string_view source, std::string& reason)
         return false;
     }
     const std::vector<SToken> tokens = Tokens(source);
+    // Every directive, from its "#" to its line's end, and whether it
+    // defines a macro.
+    struct SDirective
+    {
+        size_t first;
+        size_t last;
+        bool definition;
+    };
+    std::vector<SDirective> directives;
     std::vector<SDefinition> definitions;
     ForEachDirective(tokens,
                      [&](size_t first, size_t last)
                      {
                          SDefinition definition;
-                         if (ReadDefinition(tokens, first, last, definition))
+                         const bool defines = ReadDefinition(tokens, first, last, definition);
+                         if (defines)
                              definitions.push_back(std::move(definition));
+                         directives.push_back({first - 1, last, defines});
                      });
     CMacros macros;
     if (!WeighMacros(definitions, macros, reason))
@@ -672,8 +683,6 @@ bool CShaderSourceGate::Check(std::string_view source, std::string& reason)
     // The program: every line but the directives, then each directive
     // other than a definition on its own (conditions expand macros too).
     std::vector<SToken> program;
-    std::vector<std::pair<size_t, size_t>> directives;
-    ForEachDirective(tokens, [&](size_t first, size_t last) { directives.emplace_back(first - 1, last); });
     // Line ends matter to directives only: a macro's name and the "(" of
     // its call may stand on different lines.
     size_t next = 0;
@@ -685,10 +694,10 @@ bool CShaderSourceGate::Check(std::string_view source, std::string& reason)
                 program.push_back(tokens[index]);
         }
     };
-    for (const auto& [first, last] : directives)
+    for (const SDirective& directive : directives)
     {
-        take(next, first);
-        next = last;
+        take(next, directive.first);
+        next = directive.last;
     }
     take(next, tokens.size());
     CWeigher weigher(macros, nullptr, true);
@@ -698,14 +707,13 @@ bool CShaderSourceGate::Check(std::string_view source, std::string& reason)
         reason = weigher.Reason();
         return false;
     }
-    for (const auto& [first, last] : directives)
+    for (const SDirective& directive : directives)
     {
-        SDefinition unused;
-        if (ReadDefinition(tokens, first + 1, last, unused))
+        if (directive.definition)
             continue;
         CWeigher line(macros, nullptr, true);
         SWeight weight;
-        if (!line.Feed(tokens, first + 1, last) || !line.Finish(weight))
+        if (!line.Feed(tokens, directive.first + 1, directive.last) || !line.Finish(weight))
         {
             reason = line.Reason();
             return false;

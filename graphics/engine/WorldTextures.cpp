@@ -140,13 +140,11 @@ size_t CWorldTextures::LetGo(video::IVideoDriver* driver, scene::IMeshCache* mes
     }
     // The driver's textures as they are: a world texture that left it some
     // other way is forgotten.
-    std::vector<video::ITexture*> held;
-    for (u32 index = 0; index < driver->getTextureCount(); ++index)
-        held.push_back(driver->getTextureByIndex(index));
     std::vector<video::ITexture*> gone;
     std::map<const video::ITexture*, std::string> kept;
-    for (video::ITexture* texture : held)
+    for (u32 index = 0; index < driver->getTextureCount(); ++index)
     {
+        video::ITexture* texture = driver->getTextureByIndex(index);
         const auto world = m_textures.find(texture);
         if (world == m_textures.end() || world->second != NameOf(texture))
             continue;

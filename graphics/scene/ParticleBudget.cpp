@@ -7,6 +7,22 @@
 namespace Graphics
 {
 
+namespace
+{
+
+// Drops the end times before now; how many particles ended then.
+uint32_t EraseEndedBefore(std::map<uint32_t, uint32_t>& ends, uint32_t now)
+{
+    const auto end = ends.lower_bound(now);
+    uint32_t ended = 0;
+    for (auto entry = ends.begin(); entry != end; ++entry)
+        ended += entry->second;
+    ends.erase(ends.begin(), end);
+    return ended;
+}
+
+} // namespace
+
 // Shared with the accounts, which may outlive the budget (the scene's
 // nodes go after the engine's members).
 struct CParticleBudget::SState
@@ -21,10 +37,7 @@ struct CParticleBudget::SState
 
     void Retire(uint32_t now)
     {
-        auto end = ends.lower_bound(now);
-        for (auto entry = ends.begin(); entry != end; ++entry)
-            alive -= entry->second;
-        ends.erase(ends.begin(), end);
+        alive -= EraseEndedBefore(ends, now);
         retiredBefore = std::max(retiredBefore, now);
     }
 };
@@ -78,10 +91,7 @@ uint32_t CParticleBudget::CAccount::Grant(uint32_t now, uint32_t wanted)
     // what fits beside all it held at its last step); then the dead go.
     const uint32_t inNode = m_alive;
     state.Retire(now);
-    const auto end = m_ends.lower_bound(now);
-    for (auto entry = m_ends.begin(); entry != end; ++entry)
-        m_alive -= entry->second;
-    m_ends.erase(m_ends.begin(), end);
+    m_alive -= EraseEndedBefore(m_ends, now);
     const uint32_t room = std::min(kMaxPerSystem - std::min(kMaxPerSystem, inNode),
                                    state.max - std::min(state.max, state.alive));
     if (wanted <= room)

@@ -20,12 +20,9 @@ struct CTerrainBudget::SHeld
     uint64_t fileBytes = 0;
 };
 
-namespace
-{
-
 // Gives a terrain node's samples and file back when the node goes: an
 // animator is destroyed with its node, however the node leaves the scene.
-template <class SHeld> class CSampleCount : public scene::ISceneNodeAnimator
+class CTerrainBudget::CSampleCount : public scene::ISceneNodeAnimator
 {
 public:
     CSampleCount(std::shared_ptr<SHeld> held, uint64_t samples, std::wstring file, uint64_t fileBytes)
@@ -62,8 +59,6 @@ private:
     std::wstring m_file;
     uint64_t m_fileBytes;
 };
-
-} // namespace
 
 CTerrainBudget::CTerrainBudget() : m_held(std::make_shared<SHeld>()) {}
 
@@ -107,7 +102,7 @@ bool CTerrainBudget::Fits(uint64_t samples, const std::wstring& file, uint64_t f
 void CTerrainBudget::Count(scene::ISceneNode* node, uint64_t samples, const std::wstring& file,
                            uint64_t fileBytes)
 {
-    scene::ISceneNodeAnimator* count = new CSampleCount<SHeld>(m_held, samples, file, fileBytes);
+    scene::ISceneNodeAnimator* count = new CSampleCount(m_held, samples, file, fileBytes);
     node->addAnimator(count);
     count->drop();
 }

@@ -75,6 +75,7 @@ public:
 
 private:
     struct SHeld;
+    class CSampleCount;
     // Shared with the nodes' counters, which may outlive the budget.
     std::shared_ptr<SHeld> m_held;
     std::wstring m_key;
