@@ -98,6 +98,24 @@ std::string ProgramFolder()
     return folder + (folder == "/" ? "" : "/") + kProgramFolder;
 }
 
+// The program's folder, made when missing and opened as OpenOwnFolder
+// opens it; -1 with the reason otherwise.
+int OpenUserFileFolder(std::string& folder, std::string& error)
+{
+    folder = ProgramFolder();
+    if (folder.empty())
+    {
+        error = "no home folder is known (HOME is not set)";
+        return -1;
+    }
+    if (!MakeFolders(folder))
+    {
+        error = Failure(folder, errno);
+        return -1;
+    }
+    return OpenOwnFolder(folder, error);
+}
+
 } // namespace
 
 std::string UserFilePath(const std::string& name)
@@ -108,18 +126,8 @@ std::string UserFilePath(const std::string& name)
 
 std::string GetUserFileFolder(std::string& error)
 {
-    const std::string folder = ProgramFolder();
-    if (folder.empty())
-    {
-        error = "no home folder is known (HOME is not set)";
-        return std::string();
-    }
-    if (!MakeFolders(folder))
-    {
-        error = Failure(folder, errno);
-        return std::string();
-    }
-    const int descriptor = OpenOwnFolder(folder, error);
+    std::string folder;
+    const int descriptor = OpenUserFileFolder(folder, error);
     if (descriptor < 0)
         return std::string();
     ::close(descriptor);
@@ -133,10 +141,8 @@ std::string WriteUserFile(const std::string& name, const std::string& content, s
         error = "not a file name: " + name;
         return std::string();
     }
-    const std::string folder = GetUserFileFolder(error);
-    if (folder.empty())
-        return std::string();
-    const int directory = OpenOwnFolder(folder, error);
+    std::string folder;
+    const int directory = OpenUserFileFolder(folder, error);
     if (directory < 0)
         return std::string();
     const std::string path = folder + "/" + name;

@@ -361,10 +361,7 @@ std::optional<SFindRecord> CFileSystem::LookUpInArchive(const std::wstring& clea
                 *namesArchive = true;
             // A folder of an archive added as a search path answers for
             // what lies in it.
-            if (!entry->folderInside.empty() &&
-                (inside.size() <= entry->folderInside.size() || inside[entry->folderInside.size()] != L'/' ||
-                 !DiskPath::EqualNoCase(std::wstring_view(inside).substr(0, entry->folderInside.size()),
-                                        entry->folderInside)))
+            if (!entry->HoldsInside(inside))
                 inside.clear();
             const std::shared_ptr<CZipArchive> archive =
                 inside.empty() || !entry->mount ? nullptr : entry->mount->Current();

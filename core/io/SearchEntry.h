@@ -36,4 +36,7 @@ struct CSearchEntry
     // file system names what it finds in an archive. Empty for any other
     // name, and for a folder entry.
     std::wstring PathInside(const std::wstring& cleanedName) const;
+    // For an archive, whether the path inside it (cleaned) lies in the
+    // searched folder: always for an archive searched from its root.
+    bool HoldsInside(const std::wstring& inside) const;
 };

@@ -29,6 +29,20 @@ std::wstring Folded(std::wstring text)
     return text;
 }
 
+// Whether the name starts with the folded text, compared as Folded would
+// compare them: without a copy of each name searched.
+bool StartsFolded(std::wstring_view name, std::wstring_view folded)
+{
+    if (name.size() < folded.size())
+        return false;
+    for (size_t i = 0; i < folded.size(); ++i)
+    {
+        if (DiskPath::FoldCase(name[i]) != folded[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<CZipArchive> CZipArchive::Open(const std::string& nativePath, const std::string& password)
@@ -122,9 +136,8 @@ std::wstring CZipArchive::FindFolder(std::wstring_view folder) const
         if (entry.name.size() < wanted.size() ||
             (entry.name.size() == wanted.size() ? !isFolder : entry.name[wanted.size()] != L'/'))
             continue;
-        const std::wstring spelled = entry.name.substr(0, wanted.size());
-        if (Folded(spelled) == wanted)
-            return spelled;
+        if (StartsFolded(entry.name, wanted))
+            return entry.name.substr(0, wanted.size());
     }
     return std::wstring();
 }
@@ -139,7 +152,7 @@ int CZipArchive::FindBelow(std::wstring_view folder, std::wstring_view pattern, 
     for (size_t i = 0; i < m_entries.size(); ++i)
     {
         const std::wstring& name = m_entries[i].name;
-        if (name.size() <= prefix.size() || Folded(name.substr(0, prefix.size())) != prefix)
+        if (name.size() <= prefix.size() || !StartsFolded(name, prefix))
             continue;
         // As many parts from the end as the pattern has.
         size_t start = name.size();
