@@ -310,7 +310,7 @@ uint32_t CSound::ReadStream(uint64_t& start)
             m_streamFrames = m_readFrame;
         // A stream with nothing in it ends the loop.
         const uint32_t more =
-            RewindStream() ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
+            SeekStream(0) ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
         if (more == 0)
             break;
         filled += more;
@@ -334,11 +334,6 @@ uint32_t CSound::ReadStreamPart(char* place, uint32_t size)
     if (m_frameSize != 0)
         m_readFrame += bytes / m_frameSize;
     return bytes;
-}
-
-bool CSound::RewindStream()
-{
-    return SeekStream(0);
 }
 
 bool CSound::SeekStream(uint64_t frame)

@@ -200,8 +200,6 @@ private:
     uint32_t ReadStream(uint64_t& start);
     // Up to size bytes of the stream's next data at the place given.
     uint32_t ReadStreamPart(char* place, uint32_t size);
-    // Moves the stream back to its start.
-    bool RewindStream();
     // Fills the buffer with the decode buffer's first bytes, which start at
     // the frame of the sound given, and queues it; false when OpenAL
     // refuses.
