@@ -310,7 +310,7 @@ uint32_t CSound::ReadStream(uint64_t& start)
             m_streamFrames = m_readFrame;
         // A stream with nothing in it ends the loop.
         const uint32_t more =
-            RewindStream() ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
+            SeekStream(0) ? ReadStreamPart(m_decodeBuffer.data() + filled, m_bufferSize - filled) : 0;
         if (more == 0)
             break;
         filled += more;
@@ -334,11 +334,6 @@ uint32_t CSound::ReadStreamPart(char* place, uint32_t size)
     if (m_frameSize != 0)
         m_readFrame += bytes / m_frameSize;
     return bytes;
-}
-
-bool CSound::RewindStream()
-{
-    return SeekStream(0);
 }
 
 bool CSound::SeekStream(uint64_t frame)
@@ -527,18 +522,14 @@ bool CSound::Rewind()
     return hold.Succeeded();
 }
 
-ALint CSound::GetSourceState() const
+ALint CSound::GetState() const
 {
     CSoundEngine::COpenALHold hold(*m_engine);
     hold.ClearError();
     ALint state = 0;
     hold.al.alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    return hold.Succeeded() ? state : 0;
-}
-
-ALint CSound::GetState() const
-{
-    const ALint state = GetSourceState();
+    if (!hold.Succeeded())
+        return 0;
     // A stream whose worker still refills it has only run dry for a moment
     // (the system was busy): it plays on at the worker's next pass, so it
     // is not stopped to its callers.
@@ -744,8 +735,8 @@ bool CSound::SetPlayPosition(float seconds)
         return false;
     const uint64_t target = static_cast<uint64_t>(frame);
 
-    const ALint state = GetSourceState();
-    const bool playing = state == AL_PLAYING || (state == AL_STOPPED && IsRunning());
+    const ALint state = GetState();
+    const bool playing = state == AL_PLAYING;
     const bool paused = state == AL_PAUSED;
     if (!playing && !paused && !m_queueFresh)
     {

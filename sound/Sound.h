@@ -159,7 +159,8 @@ protected:
     void OnThreadEnd() override;
 
 private:
-    // The source's state, or 0 when the query fails.
+    // The source's state, or 0 when the query fails; a stream whose worker
+    // still refills it counts as playing when its source ran dry.
     ALint GetState() const;
     float GetFloat(ALenum property) const;
     bool SetFloat(ALenum property, float value);
@@ -185,8 +186,6 @@ private:
     void ReleaseStreamFile();
     // Moves the stream's reader to the frame; false when it cannot.
     bool SeekStream(uint64_t frame);
-    // The source's state as OpenAL has it; 0 when the query fails.
-    ALint GetSourceState() const;
     // Adds buffers until the sound has count of them; false when OpenAL
     // gives none at all.
     bool CreateStreamBuffers(uint32_t count);
@@ -201,8 +200,6 @@ private:
     uint32_t ReadStream(uint64_t& start);
     // Up to size bytes of the stream's next data at the place given.
     uint32_t ReadStreamPart(char* place, uint32_t size);
-    // Moves the stream back to its start.
-    bool RewindStream();
     // Fills the buffer with the decode buffer's first bytes, which start at
     // the frame of the sound given, and queues it; false when OpenAL
     // refuses.
