@@ -280,8 +280,7 @@ template <class Action> auto CApplication::WithScope(const std::wstring& folder,
         return action(m_fileSystem);
     CFileSystem scope(nullptr, false, false);
     // The folder may lie in a zip the application has mounted.
-    if (!scope.AddSearchPath(folder, false, 0))
-        scope.AddSearchPathIn(m_fileSystem, folder, false, 0);
+    scope.AddSearchPathIn(m_fileSystem, folder, false, 0);
     return action(scope);
 }
 

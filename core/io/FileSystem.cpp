@@ -128,6 +128,8 @@ void CFileSystem::AddFolder(const std::string& native, bool recursive, int32_t k
 bool CFileSystem::AddSearchPathIn(const CFileSystem& mounts, const std::wstring& folder, bool recursive,
                                   int32_t key)
 {
+    if (AddSearchPath(folder, recursive, key))
+        return true;
     CScopedLock lock(m_lock);
     std::wstring cleaned = folder;
     CleanPath(cleaned, L"/");

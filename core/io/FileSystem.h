@@ -43,10 +43,11 @@ public:
     // what it finds there ("<archive>/<folder inside>"), is searched as a
     // folder on disk is (by full names, the archive as it is mounted).
     bool AddSearchPath(const std::wstring& folder, bool recursive, int32_t key);
-    // Adds a folder inside an archive that another file system has mounted
-    // ("<archive>/<folder inside>") as AddSearchPath adds it there: a file
-    // system of a single folder searches a folder of the other's archives
-    // too. False when no archive mounted there holds the folder.
+    // Adds the folder as AddSearchPath does or, when it is no folder on disk
+    // or of this file system's archives, a folder inside an archive that
+    // another file system has mounted ("<archive>/<folder inside>") as
+    // AddSearchPath adds it there: a file system of a single folder searches
+    // a folder of the other's archives too. False when neither holds it.
     bool AddSearchPathIn(const CFileSystem& mounts, const std::wstring& folder, bool recursive, int32_t key);
     // Mounts a zip archive under the key (its entries are read once, now,
     // and again when the file changes); false when the path is not a

@@ -48,8 +48,7 @@ template <class Search> std::wstring SearchIn(const std::wstring& folder, bool r
         return search(GetScriptApplication().GetFileSystem());
     CFileSystem own(nullptr, false, false);
     // The folder may lie in a zip the application has mounted.
-    if (!own.AddSearchPath(folder, recursive, 0))
-        own.AddSearchPathIn(GetScriptApplication().GetFileSystem(), folder, recursive, 0);
+    own.AddSearchPathIn(GetScriptApplication().GetFileSystem(), folder, recursive, 0);
     return search(own);
 }
 
